@@ -1,0 +1,16 @@
+#pragma once
+// The computer opponent's choices; the match controller and the tools share them.
+#include "Player.h"
+
+namespace rules {
+
+// The upcard is worth taking when, among the hand plus the upcard, it belongs
+// to a run of three or more or, failing that, to a set of the removing search.
+bool canTakeTheCard(const CardList& hand, Card* upcard);
+
+// The computer knocks right after drawing when the deadwood of its whole
+// eleven-card hand, still including the card to be thrown, is at most 10.
+// Groups the seat's cards (without tints) as a side effect.
+bool computerShouldKnock(Player& seat);
+
+}  // namespace rules
