@@ -42,6 +42,7 @@ bool Game::computeLevel() {
 void Game::GetPlayerLevel() { computeLevel(); }
 
 void Game::reset() {
+  useGameSkinCleaner = modifyUIWhilePlaying = false;
   curLevel = prevLevel = 0;
   normalizedXP = 0.0f;
 }

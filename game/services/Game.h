@@ -12,6 +12,11 @@ class Game {
   // Anything but "not reachable"; without a reachability service, not reachable.
   static bool isConnectedToInternet();
 
+  // Every skin lookup uses skin 0.
+  static inline bool useGameSkinCleaner = false;
+  // Styled widgets apply their style again whenever asked while the game runs.
+  static inline bool modifyUIWhilePlaying = false;
+
   static inline int curLevel = 0;
   static inline int prevLevel = 0;  // 0: not yet known
   static inline float normalizedXP = 0.0f;
