@@ -1,0 +1,259 @@
+#pragma once
+// The match controller: one component on the game scene's table. It seats
+// the local player and the computer, deals, runs the turns, lets the
+// computer play, ends rounds by a knock or an exhausted stock and hands the
+// result over, round after round, until a game is won. Card moves are real
+// node tweens whose completions carry the flow on; every rule decision is
+// the rules engine's. What the player sees besides the card nodes goes
+// through MatchView.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "match/CardNodeFactory.h"
+#include "match/MatchView.h"
+#include "match/Timer.h"
+#include "online/RelayManager.h"
+#include "online/RelayMatch.h"
+#include "rules/Deck.h"
+#include "rules/Player.h"
+#include "rules/RoundScoring.h"
+
+namespace match {
+
+// The scene objects and services the scene builder hands to the controller.
+struct GameSceneRefs {
+  engine::Node* mPlayerTarget = nullptr;      // the local hand's anchor
+  engine::Node* mPlayerCardTarget = nullptr;  // holds the hand's cards, in hand order
+  engine::Node* mLeftPlayerTarget = nullptr;  // the opponent's cards fly here
+  engine::Node* mDiscardTarget = nullptr;     // the discard pile
+  engine::Node* mDeckStack = nullptr;         // the stock; new cards appear on it
+  engine::Node* mDragCardTarget = nullptr;    // the layer above the hand while dragging
+  engine::Node* mEmptyCard = nullptr;         // the placeholder slot while dragging
+  std::vector<Timer*> mTimers;                // index = seat; made on the table when empty
+  MatchView* view = nullptr;                  // a headless view when none
+  CardNodeFactory* cardFactory = nullptr;     // bare nodes when none
+  online::RelayManager* relay = nullptr;      // found on the table's node when none
+
+  // The computer plays seat 0 too (headless autoplay).
+  bool autoplay = false;
+  // Shuffles and guest picks repeat for a seed; the system's otherwise.
+  std::optional<uint64_t> deckSeed;
+  // The backend manager's presence, which online games need for payouts.
+  std::function<bool()> backendManagerExists = [] { return false; };
+  // The backend's statistic submission; nothing happens without one.
+  std::function<void(const std::string& name, int value)> submitStatistic =
+      [](const std::string&, int) {};
+};
+
+// How a round ended, for counters and tools.
+struct RoundOutcome {
+  int round = 0;
+  bool drawn = false;        // two stock cards left and nobody knocked
+  int knockerSeat = -1;
+  rules::RoundScore score;   // empty for a drawn round
+  int winnerSeat = -1;       // of the round
+};
+
+class GameScene : public engine::Component, public online::RelayMatch {
+ public:
+  static constexpr int NUM_OF_CARDS = 10;
+  static constexpr int YOU = 0;
+  static constexpr int LEFT = 1;
+  static constexpr int RIGHT = 2;
+  static inline float CARD_DISTANCE = 60.0f;
+  static constexpr float SELECTED_RISE = 16.5f;
+
+  explicit GameScene(GameSceneRefs refs);
+  ~GameScene() override;
+
+  // --- state
+  rules::Deck mCardsDeck;
+  std::vector<rules::Player> mPlayers;
+  rules::CardList mDiscardPile;  // bottom first; the last card is the upcard
+  int mPlayerIndex = -1;
+  int mRound = 0;
+  int mPassCount = 0;
+  bool mDealing = false;
+  bool mIsMyTurn = false;
+  bool mWasPaused = false;
+  bool mIsGameOver = false;
+  bool mCanTakeDiscardCard = false;
+  bool isDragHandled = false;
+  bool isShowingRmatchDlg = false;
+  rules::Card* mDraggingCard = nullptr;
+  int newSiblingIndex = 0;
+  int childCount = 0;
+
+  // Raised when a round has ended and, for a knock, been scored.
+  engine::Event<const RoundOutcome&> roundFinished;
+  // Raised once a game is over and settled, with the winner's seat.
+  engine::Event<int> gameFinished;
+
+  // --- start and seating
+  void beginGame();
+  void onPlay();
+  void initPlayers();
+  void initRelay();
+  void setRandomBG();
+  void updateLocalPlayerProfile();
+  void updateOtherPlayerInfo(int32_t playerID, const std::string& name, const std::string& avatarUrl,
+                             int32_t betAmount, const std::string& backendid);
+
+  // --- deal
+  void onDeal(bool isNextMatch) override;
+  engine::Routine dealCards(float delay);
+  engine::Routine dealCard(int seat, rules::Card* card);
+  engine::Routine dealToPlayer(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused);
+  void openACard();
+  void broadcastDealComplete();
+  rules::Card* createCard();
+  void rotateCard(rules::Card* card);
+
+  // --- turns
+  void invokeSetTurn();
+  void setTurn(int32_t playerID);
+  void onTurnOver();
+  void onPass();
+  void onPassByOppnt();
+  void onDeckTap();
+  void onCardTap(rules::Card* card);
+  void onDiscardPileTap();
+  void discardACard(rules::Card* card, bool wasPaused);
+  void onCardDiscardComplete(rules::Card* card, int playerIndex);
+  engine::Routine playAI();
+  bool canTakeTheCard(rules::Card* inCard, rules::Player& p) const;
+  void discardCard(rules::Player& p, rules::Card* cardToDrop, bool wasPaused, bool isSort);
+
+  // --- knock and scoring
+  void showKnockSum(bool state);
+  void delayedUpdateKncokSum();
+  void onKnock();
+  void invokeDiscardOnKnock();
+  rules::Card* discardCardOnKnock(rules::Player& knocker);
+  void invokeGameover();
+  bool isAnyoneKnocked() const;
+  // Lays the defender's deadwood off on the knocker's melds; the laid-off
+  // cards move under `meldTarget` when one is given. False when none fit.
+  bool makeLayOffs(engine::Node* meldTarget, std::vector<rules::Meld>* outMeldList);
+  // Scores the round once; later calls return the first score.
+  rules::RoundScore calculatePoints();
+  bool isGameOver();
+  const rules::Player* getWinner() const;
+  void updatePlayerStats(bool meWin);
+  void updateWinAchievements();
+  int getCollectiveBetAmount() const;
+  void TriggerPlayGameAchievements();
+
+  // --- round end and between rounds
+  void onOfflineGameOver();
+  void showResultScreen();
+  void hideGameSceneElements();
+  void resetForNewRound() override;
+  void resetForReMatch();
+  void resetResultScreen() override;
+  void onRematchRequested() override;
+  void showGamePlayScreen() override;
+  void updateProfiles() override;
+  void onNewGame() override;
+  void InvokeReload();
+
+  // --- timers and pause
+  void startTimer(int playerIndex);
+  void stopTimerForOthers(int curIndex);
+  void stopTimers();
+  void onPlayTimeOut(int seatId);
+
+  // --- hand: selection, dragging, sorting, layout
+  void onBeginDrag(rules::Card* card);
+  void onCardBeingDragged(rules::Card* card);
+  void onCardDragComplete(rules::Card* card);
+  void handleDraggingCard();
+  void reAlignPlayerCards();
+  void reAlignCards();
+  bool selectCard(rules::Card* card);
+  void deselectSelectedCard();
+  void deselectAllCards();
+  void sort(int playerIndex);
+  engine::Routine sortAndSwapCardPositions();
+  // Local position of hand slot i.
+  engine::Vec3 handSlot(int index) const;
+
+  // --- HUD and table display
+  void updateRound();
+  void updatePoints();
+  void updateCardCount();
+  void updateDeadwoodSum(int sum);
+  void showPass(bool val);
+  void showDeckGlowAnimation(bool val);
+  void showDiscardPileGlowAnimation(bool val);
+  void enableTurnIndicator(int curPlayerIndex);
+  void hideTurnIndicator();
+  void showProgressOverlay(const std::string& msg);
+  void hideOverlay();
+  void showToast(const std::string& msg);
+  void playSfx(game::AudioClips clip);
+
+  // --- lookups
+  engine::Node* nodeOf(const rules::Card* card) const;
+  Timer* timer(int seat) const;
+  MatchView& view() const { return *mView; }
+  online::RelayManager& relay() const { return *mRelayMgr; }
+  const GameSceneRefs& refs() const { return mRefs; }
+  bool isAutoplay() const { return mRefs.autoplay; }
+  // A seat the computer plays: seat 1 always, seat 0 under autoplay.
+  bool isComputerSeat(int seat) const { return seat != YOU || mRefs.autoplay; }
+  std::size_t liveCardCount() const { return mOwnedCards.size(); }
+
+ protected:
+  void awake() override;
+  void onEnable() override;
+  void start() override;
+  void onDisable() override;
+  void onApplicationPause(bool paused) override;
+
+ private:
+  engine::Routine dealCardToHand(rules::Card* card);
+  void flyToOpponent(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused);
+  void passBySeat(int seat);
+  // A computer seat's knock; returns the pause before its knock card goes.
+  float computerKnock(rules::Player& p);
+  void releaseHeldCard(rules::Player& p);
+  void evaluateSeat(int seat, bool isColor);
+  void localDeadwoodRefresh();
+  void putPlaceholderBack();
+  void moveCardInHand(rules::Card* card, int index);
+  bool isHandCardOfSeat0(const rules::Card* card) const;
+  void destroyAllCards();
+  engine::Routine playResultWithoutPanel();
+  void finishScoredRound();
+  void settleGame();
+  void showNoCoinsDialog();
+
+  GameSceneRefs mRefs;
+  MatchView mHeadlessView;
+  BareCardNodeFactory mBareFactory;
+  MatchView* mView = nullptr;
+  CardNodeFactory* mFactory = nullptr;
+  online::RelayManager* mRelayMgr = nullptr;
+  std::vector<Timer*> mTimers;
+
+  std::vector<std::unique_ptr<rules::Card>> mOwnedCards;
+  std::unordered_map<const rules::Card*, engine::Ref<engine::Node>> mCardNodes;
+  std::optional<rules::RoundScore> mRoundScore;
+  bool mGameSettled = false;
+  RoundOutcome mOutcome;
+
+  engine::EventToken mTimeOutToken, mDragBeginToken, mDragToken, mDragCompleteToken;
+};
+
+}  // namespace match

@@ -1,0 +1,147 @@
+// The knock button, the local knock, layoffs, the round's score and the
+// settlement of a won game.
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "match/GameScene.h"
+#include "services/GameConsts.h"
+#include "services/PlayerPreference.h"
+#include "services/PlayerProfile.h"
+#include "services/ServiceHooks.h"
+
+namespace match {
+
+using game::AudioClips;
+using game::GameConsts;
+using localization::LKeys;
+
+void GameScene::showKnockSum(bool state) {
+  if (mPlayers.empty() || !state || !mPlayers[YOU].canKnock()) {
+    mView->showKnockButton(false, "");
+    return;
+  }
+  const rules::Player& you = mPlayers[YOU];
+  const int count = you.getCountForKnock();
+  std::string caption = mView->localize(LKeys::KNOCKFOR);
+  if (count > 0) {
+    caption += " #" + std::to_string(count);
+  } else {
+    caption += you.mDeadWoodList.empty() ? " BIG GIN!" : " GIN!";
+  }
+  mView->showKnockButton(true, caption);
+}
+
+void GameScene::delayedUpdateKncokSum() {
+  localDeadwoodRefresh();
+  showKnockSum(true);
+}
+
+void GameScene::onKnock() {
+  if (mPlayers.empty() || !mIsMyTurn) return;
+  rules::Player& you = mPlayers[YOU];
+  // A knock comes after the draw, with the hand as it lies now.
+  if (!you.mIsCardTaken || you.mIsKnocked) return;
+  localDeadwoodRefresh();
+  if (!you.canKnock()) return;
+
+  showKnockSum(false);
+  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].disableDraggable();
+  stopTimers();
+  mView->playSound(AudioClips::Knock, false);
+  you.setKnocked();
+  mView->playKnockAnimation();
+  mRelayMgr->mNewGameTimer = mRelayMgr->NEW_MATCH_INTERVAL;
+  if (mRelayMgr->isConnected()) mRelayMgr->onKnockByPlayer(you.mID);
+  invoke("invokeDiscardOnKnock", 0.6, [this] { invokeDiscardOnKnock(); });
+}
+
+void GameScene::invokeDiscardOnKnock() {
+  if (discardCardOnKnock(mPlayers[YOU])) return;
+  invoke("invokeGameover", 0.6, [this] { invokeGameover(); });
+}
+
+rules::Card* GameScene::discardCardOnKnock(rules::Player& knocker) {
+  rules::Card* card = knocker.getDiscardCardOnKnock();
+  if (!card) return nullptr;
+  // Even a card just taken from the pile may be the knock card.
+  card->mCanDiscard = true;
+  deselectAllCards();
+  card->mSelected = true;
+  onDiscardPileTap();
+  return card;
+}
+
+void GameScene::invokeGameover() {
+  if (mRelayMgr->isConnected()) {
+    mRelayMgr->notifyGameOver();
+    return;
+  }
+  onOfflineGameOver();
+}
+
+bool GameScene::makeLayOffs(engine::Node* meldTarget, std::vector<rules::Meld>* outMeldList) {
+  if (outMeldList) outMeldList->clear();
+  rules::Player* knocker = rules::findKnocker(mPlayers);
+  rules::Player* defender = rules::findDefender(mPlayers);
+  if (!knocker || !defender) return false;
+  rules::CardList laidOff = rules::makeLayOffs(*knocker, *defender);
+  if (laidOff.empty()) return false;
+  if (outMeldList) *outMeldList = knocker->mMelds;
+  if (meldTarget)
+    for (rules::Card* card : laidOff)
+      if (engine::Node* cardNode = nodeOf(card)) cardNode->setParent(meldTarget, true);
+  return true;
+}
+
+rules::RoundScore GameScene::calculatePoints() {
+  // A round is scored once, however often its result is shown.
+  if (mRoundScore) return *mRoundScore;
+  rules::Player* knocker = rules::findKnocker(mPlayers);
+  rules::Player* defender = rules::findDefender(mPlayers);
+  if (!knocker || !defender) return {};
+  mRoundScore = rules::calculatePoints(*knocker, *defender);
+  mOutcome.knockerSeat = int(knocker - mPlayers.data());
+  mOutcome.score = *mRoundScore;
+  mOutcome.winnerSeat = int(mRoundScore->winner - mPlayers.data());
+  roundFinished.invoke(mOutcome);
+  return *mRoundScore;
+}
+
+bool GameScene::isGameOver() {
+  mIsGameOver = rules::isGameOver(mPlayers);
+  return mIsGameOver;
+}
+
+const rules::Player* GameScene::getWinner() const { return rules::getWinner(mPlayers); }
+
+void GameScene::updatePlayerStats(bool meWin) {
+  // A game is settled once, however often its result is shown.
+  if (mGameSettled) return;
+  mGameSettled = true;
+  // Offline there is no backend to wait for: the local win is paid here.
+  const bool payable = GameConsts::PLAY_MODE == game::PlayMode::Offline || mRefs.backendManagerExists();
+  if (meWin && payable) {
+    updateWinAchievements();
+    game::PlayerProfile::AddCoins(getCollectiveBetAmount());
+  }
+  const rules::Player* winner = getWinner();
+  gameFinished.invoke(winner ? int(winner - mPlayers.data()) : -1);
+}
+
+void GameScene::updateWinAchievements() {
+  auto& hooks = game::ServiceHooks::get();
+  for (const char* name : {"win1game", "win5games", "win10games", "win20games"})
+    hooks.incrementAchievement(name, 1);
+  const int won = game::PlayerPreference::gamesWon() + 1;
+  game::PlayerProfile::setGamesWon(won);
+  mRefs.submitStatistic("HighScoreLeaderboard", won);
+  mRefs.submitStatistic("WeeklyLeaderboard", won);
+}
+
+void GameScene::TriggerPlayGameAchievements() {
+  game::PlayerProfile::setGamesPlayed(game::PlayerProfile::gamesPlayed() + 1);
+  game::PlayerProfile::UpdatePlayerXP(100, true);
+  auto& hooks = game::ServiceHooks::get();
+  for (const char* name : {"play1game", "play25games", "play50games"}) hooks.incrementAchievement(name, 1);
+}
+
+}  // namespace match

@@ -1,0 +1,295 @@
+// The turn cycle: hand-over, the local draw, take, pass and discard, and the
+// end of every discard.
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "match/GameScene.h"
+#include "rules/ComputerPlayer.h"
+#include "services/GameConsts.h"
+
+namespace match {
+
+using game::AudioClips;
+using game::GameConsts;
+
+void GameScene::invokeSetTurn() {
+  // The local seat opens odd rounds, the computer even ones.
+  setTurn(mRound % 2 == 1 ? 0 : 1);
+}
+
+void GameScene::setTurn(int32_t playerID) {
+  if (mPlayers.empty()) return;
+  rules::Player& you = mPlayers[YOU];
+  you.enableDraggable();
+  reAlignCards();
+  mRelayMgr->mIsWaitingForDealACK = false;
+
+  int seat = -1;
+  for (size_t i = 0; i < mPlayers.size(); ++i)
+    if (mPlayers[i].mID == playerID) seat = int(i);
+  if (seat < 0) return;
+  mPlayerIndex = seat;
+  enableTurnIndicator(seat);
+  stopTimerForOthers(seat);
+  startTimer(seat);
+
+  if (mRelayMgr->isConnected()) {
+    // Connected turns: the room service fills in the peer's side.
+    mWasPaused = false;
+    if (seat != YOU) {
+      mIsMyTurn = false;
+      mPlayers[size_t(seat)].mIsCardTaken = false;
+      showKnockSum(false);
+      showDeckGlowAnimation(false);
+      showDiscardPileGlowAnimation(false);
+      return;
+    }
+    if (you.mIsFirstPick) showPass(true);
+    mIsMyTurn = true;
+    you.mIsCardTaken = false;
+  } else if (isComputerSeat(seat)) {
+    showDeckGlowAnimation(false);
+    showDiscardPileGlowAnimation(false);
+    showKnockSum(false);
+    mIsMyTurn = false;
+    startRoutine(playAI());
+    return;
+  } else {
+    if (you.mIsFirstPick) showPass(true);
+    mIsMyTurn = true;
+  }
+  localDeadwoodRefresh();
+  if (mCanTakeDiscardCard) showDiscardPileGlowAnimation(true);
+  if (!you.mIsFirstPick) showDeckGlowAnimation(true);
+}
+
+void GameScene::onTurnOver() {
+  if (mPlayers.empty()) return;
+  localDeadwoodRefresh();
+  if (mPlayerIndex >= 0 && size_t(mPlayerIndex) < mPlayers.size()) {
+    mPlayers[size_t(mPlayerIndex)].onTurnOver();
+    mPlayers[size_t(mPlayerIndex)].mIsCardTaken = false;
+  }
+  --mPlayerIndex;
+  if (mPlayerIndex < 0) mPlayerIndex = GameConsts::NUM_OF_PLAYERS - 1;
+  setTurn(mPlayerIndex);
+}
+
+void GameScene::onDeckTap() {
+  if (mPlayers.empty()) return;
+  rules::Player& you = mPlayers[YOU];
+  if (you.mIsFirstPick || you.mIsCardTaken || !mIsMyTurn) return;
+  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].mCanTakeDiscard = true;
+  mPassCount = 0;
+  showPass(false);
+  playSfx(AudioClips::CardDraw);
+  you.mSelectedCards.clear();
+  you.mIsCardTaken = true;
+  rules::Card* card = createCard();
+  if (!card) return;
+  startRoutine(dealCard(YOU, card));
+  card->mIsPlayerCard = true;
+  if (mRelayMgr->isConnected())
+    mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DECK);
+  showDeckGlowAnimation(false);
+  showDiscardPileGlowAnimation(false);
+  invoke("delayedUpdateKncokSum", 0.4, [this] { delayedUpdateKncokSum(); });
+}
+
+bool GameScene::isHandCardOfSeat0(const rules::Card* card) const {
+  return card->mPlayerID == YOU && card->mIsPlayerCard && rules::containsCard(mPlayers[YOU].mCards, card);
+}
+
+void GameScene::onCardTap(rules::Card* card) {
+  if (!card || !mIsMyTurn || mPlayers.empty()) return;
+  rules::Player& you = mPlayers[YOU];
+  if (isHandCardOfSeat0(card)) {
+    if (selectCard(card)) {
+      if (!card->mCanDiscard) {
+        showDiscardPileGlowAnimation(false);
+      } else if (you.mIsCardTaken && you.isAnyCardSelected()) {
+        showDiscardPileGlowAnimation(true);
+      }
+      you.mSelectedCards.push_back(card);
+    } else {
+      if (!you.mIsCardTaken && you.mCanTakeDiscard) showDiscardPileGlowAnimation(true);
+      you.mSelectedCards.clear();
+      if (you.mIsCardTaken) showDiscardPileGlowAnimation(false);
+    }
+    return;
+  }
+  // Only the upcard lies open on the pile; the cards under it cannot be reached.
+  if (card->mPlayerID != -1 || !card->mIsDeckCard || mDiscardPile.empty() || mDiscardPile.back() != card)
+    return;
+  if (you.mIsCardTaken) {
+    onDiscardPileTap();
+    return;
+  }
+  if (!you.mCanTakeDiscard) return;
+  card->mIsPlayerCard = true;
+  deselectSelectedCard();
+  mPassCount = -1;
+  showPass(false);
+  showDeckGlowAnimation(false);
+  showDiscardPileGlowAnimation(false);
+  you.mIsCardTaken = true;
+  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].mIsFirstPick = false;
+  mPlayers[LEFT].mCanTakeDiscard = true;
+  rules::removeCard(mDiscardPile, card);
+  card->mCanDiscard = false;  // not thrown back in the same turn
+  startRoutine(dealCard(YOU, card));
+  if (mRelayMgr->isConnected())
+    mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DISCARD_PILE);
+  invoke("delayedReAlign", 0.7, [this] {
+    reAlignPlayerCards();
+    delayedUpdateKncokSum();
+  });
+}
+
+void GameScene::onPass() {
+  if (mPlayers.empty() || !mIsMyTurn || !mPlayers[YOU].mIsFirstPick) return;
+  rules::Player& you = mPlayers[YOU];
+  mCanTakeDiscardCard = false;
+  if (mRelayMgr->isConnected()) mRelayMgr->onPass();
+  you.mIsFirstPick = false;
+  showPass(false);
+  mIsMyTurn = false;
+  ++mPassCount;
+  you.mCanTakeDiscard = false;
+  showDeckGlowAnimation(false);
+  showDiscardPileGlowAnimation(false);
+  if (mRelayMgr->isConnected()) {
+    mRelayMgr->ackTurnOver();
+    return;
+  }
+  invoke("onTurnOver", 0.8, [this] { onTurnOver(); });
+}
+
+void GameScene::onPassByOppnt() { passBySeat(LEFT); }
+
+void GameScene::passBySeat(int seat) {
+  rules::Player& passer = mPlayers[size_t(seat)];
+  passer.mIsFirstPick = false;
+  passer.mCanTakeDiscard = false;
+  ++mPassCount;
+  // Both passed: the upcard is out of reach for good.
+  if (mPassCount > 1) mPlayers[size_t(1 - seat)].mCanTakeDiscard = false;
+  mView->showSeatStatus(seat, "PASS", 2.0f);
+}
+
+void GameScene::onDiscardPileTap() {
+  if (mPlayers.empty() || !mIsMyTurn) return;
+  rules::Player& you = mPlayers[YOU];
+  if (!you.mIsCardTaken) return;
+  rules::Card* card = nullptr;
+  for (rules::Card* held : you.mCards)
+    if (held->mSelected) {
+      card = held;
+      break;
+    }
+  if (!card || !card->mCanDiscard) return;
+
+  mIsMyTurn = false;
+  you.mIsCardTaken = false;
+  if (Timer* t = timer(YOU)) t->stopTimer();
+  you.removeCard(card, YOU);
+  card->mIsPlayerCard = false;
+  card->mSelected = false;
+  card->mIsDeckCard = true;
+  playSfx(AudioClips::CardDraw);
+  discardACard(card, false);
+  localDeadwoodRefresh();
+  showDiscardPileGlowAnimation(false);
+  if (mRelayMgr->isConnected()) {
+    mRelayMgr->onCardDiscardedByPlayer(you.mID, card->mCardStr, you.mIsKnocked);
+    you.mSelectedCards.clear();
+  }
+  releaseHeldCard(you);
+  startRoutine(sortAndSwapCardPositions());
+  showKnockSum(false);
+}
+
+void GameScene::releaseHeldCard(rules::Player& p) {
+  for (rules::Card* held : p.mCards)
+    if (!held->mCanDiscard) {
+      held->mCanDiscard = true;
+      return;
+    }
+}
+
+void GameScene::discardACard(rules::Card* card, bool wasPaused) {
+  mCanTakeDiscardCard = true;
+  card->setHighlighted(false);
+  card->mPlayerID = -1;
+  card->mSelected = false;
+  const int discarder = mPlayerIndex;
+  engine::Node* cardNode = nodeOf(card);
+  if (cardNode) {
+    cardNode->setParent(mRefs.mDiscardTarget, true);
+    cardNode->setAsLastSibling();
+  }
+  if (wasPaused || !cardNode) {
+    if (cardNode) {
+      cardNode->setLocalScale({1, 1, 1});
+      cardNode->setLocalRotation(-720.0f);
+      cardNode->setLocalPosition({});
+    }
+    onCardDiscardComplete(card, discarder);
+  } else {
+    tweens().scale(*cardNode, {1, 1, 1}, 0.1f);
+    tweens().rotate(*cardNode, -720.0f, 0.4f);
+    tweens().moveLocal(*cardNode, {}, 0.4f).onComplete([this, card, discarder] {
+      onCardDiscardComplete(card, discarder);
+    });
+  }
+  for (rules::Player& seat : mPlayers) seat.deHighlightMeldCards();
+}
+
+void GameScene::onCardDiscardComplete(rules::Card* card, int playerIndex) {
+  mDiscardPile.push_back(card);
+  const bool stockExhausted = mCardsDeck.isEmpty();
+  if (mRelayMgr->isConnected()) {
+    if (stockExhausted || isAnyoneKnocked()) {
+      handleDraggingCard();
+      if (mRelayMgr->isMasterClient()) mRelayMgr->notifyGameOver();
+    } else {
+      mRelayMgr->ackTurnOver();
+      if (playerIndex >= 0 && size_t(playerIndex) < mPlayers.size()) mPlayers[size_t(playerIndex)].onTurnOver();
+    }
+    return;
+  }
+  if (isAnyoneKnocked()) {
+    onOfflineGameOver();
+    return;
+  }
+  if (stockExhausted) {
+    handleDraggingCard();
+    onOfflineGameOver();
+    return;
+  }
+  invoke("onTurnOver", 0.9, [this] { onTurnOver(); });
+}
+
+bool GameScene::canTakeTheCard(rules::Card* inCard, rules::Player& p) const {
+  return rules::canTakeTheCard(p.mCards, inCard);
+}
+
+void GameScene::discardCard(rules::Player& p, rules::Card* cardToDrop, bool /*wasPaused*/, bool isSort) {
+  if (!cardToDrop) return;
+  const int seat = int(&p - mPlayers.data());
+  p.removeCard(cardToDrop, seat);
+  cardToDrop->mIsPlayerCard = false;
+  cardToDrop->mSelected = false;
+  cardToDrop->mIsDraggable = false;
+  cardToDrop->mIsDeckCard = true;
+  mCardsDeck.turnFaceUp(cardToDrop);
+  discardACard(cardToDrop, false);
+  if (seat == YOU && isSort) startRoutine(sortAndSwapCardPositions());
+}
+
+bool GameScene::isAnyoneKnocked() const {
+  for (const rules::Player& seat : mPlayers)
+    if (seat.mIsKnocked) return true;
+  return false;
+}
+
+}  // namespace match

@@ -1,0 +1,82 @@
+#include "online/RelayManager.h"
+
+#include "engine/core/World.h"
+#include "services/GameConsts.h"
+
+namespace online {
+
+void RelayManager::awake() {
+  instance = this;
+  mNewGameTimer = NEW_MATCH_INTERVAL;
+}
+
+void RelayManager::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void RelayManager::startNewGameNotice() {
+  cancelInvoke("startNewGameNotice");
+  countDown();
+}
+
+void RelayManager::stopNewGameNotice() { cancelInvoke("startNewGameNotice"); }
+
+void RelayManager::countDown() {
+  if (mNewGameTimer > 0) {
+    invoke("startNewGameNotice", 1.0, [this] { countDown(); });
+    onRelayNewGameEvent.invoke(mNewGameTimer);
+    --mNewGameTimer;
+    return;
+  }
+  if (!mGameComp) return;
+  if (mIsPlayingWithAi) {
+    // The substitute game carries on as an online game that is not connected.
+    mGameComp->onRematchRequested();
+    mGameComp->resetForNewRound();
+    mGameComp->showGamePlayScreen();
+    mIsWaitingforNewMatch = false;
+    mNewGameTimer = NEW_MATCH_INTERVAL;
+    game::GameConsts::PLAY_MODE = game::PlayMode::Online;
+    mGameComp->updateProfiles();
+    mGameComp->onDeal(true);
+    mGameComp->resetResultScreen();
+    return;
+  }
+  mIsWaitingforNewMatch = true;
+  mGameComp->onRematchRequested();
+  invoke("startNewMatch", 1.0, [this] { startNewMatch(); });
+}
+
+void RelayManager::startNewMatch() {
+  if (!mGameComp) return;
+  mGameComp->resetForNewRound();
+  mGameComp->showGamePlayScreen();
+  if (game::GameConsts::PLAY_MODE == game::PlayMode::Offline) {
+    mIsWaitingforNewMatch = false;
+    mNewGameTimer = NEW_MATCH_INTERVAL;
+    mGameComp->updateProfiles();
+    mGameComp->onDeal(true);
+    mGameComp->resetResultScreen();
+    return;
+  }
+  // Connected: the master checks that the opponent is still there and sends
+  // the next deck; the room service fills this in.
+}
+
+void RelayManager::onNewMatch() {
+  if (mGameComp) mGameComp->onNewGame();
+}
+
+void RelayManager::onApplicationPause(bool paused) {
+  if (paused) {
+    timeBeorePause = world().wallClock().now();
+    mPauseRecorded = true;
+    return;
+  }
+  if (!mPauseRecorded) return;
+  mPauseRecorded = false;
+  auto away = std::chrono::duration_cast<std::chrono::seconds>(world().wallClock().now() - timeBeorePause);
+  if (away.count() > 0) mNewGameTimer -= int(away.count());
+}
+
+}  // namespace online
