@@ -1,0 +1,256 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine::render {
+
+namespace {
+
+class SdlTexture final : public Texture {
+ public:
+  SdlTexture(SDL_Texture* texture, PixelSize size, std::weak_ptr<const void> rendererLife)
+      : Texture(size), mTexture(texture), mRendererLife(std::move(rendererLife)) {}
+  ~SdlTexture() override {
+    // The renderer frees its textures itself when it goes first.
+    if (!mRendererLife.expired()) SDL_DestroyTexture(mTexture);
+  }
+  SDL_Texture* sdl() const { return mRendererLife.expired() ? nullptr : mTexture; }
+
+ private:
+  SDL_Texture* mTexture;
+  std::weak_ptr<const void> mRendererLife;
+};
+
+SDL_Texture* sdlTextureOf(const Texture* texture) {
+  const auto* own = dynamic_cast<const SdlTexture*>(texture);
+  return own != nullptr ? own->sdl() : nullptr;
+}
+
+Uint8 toByte(float channel) {
+  return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color toSdl(Color color) { return {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)}; }
+
+bool near(float a, float b, float tolerance) { return std::abs(a - b) <= tolerance; }
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window& window, WindowOptions options) {
+  Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  if (options.vsync && !options.software) flags |= SDL_RENDERER_PRESENTVSYNC;
+  SDL_Renderer* renderer = SDL_CreateRenderer(&window, -1, flags);
+  if (renderer == nullptr && !options.software) {
+    // No GPU (a remote desktop, a bare VM): the software renderer still works.
+    renderer = SDL_CreateRenderer(&window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer == nullptr) {
+    log::warning(std::string("cannot create a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::forSurface(PixelSize size) {
+  SurfacePtr target = makeSurface(size);
+  if (!target) return nullptr;
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
+  if (renderer == nullptr) {
+    log::warning(std::string("cannot create a software renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, std::move(target)));
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SurfacePtr target)
+    : mRenderer(renderer), mTarget(std::move(target)) {
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  refreshLetterbox();
+}
+
+SdlRenderer::~SdlRenderer() {
+  mLife.reset();  // textures still held elsewhere stop touching SDL
+  SDL_DestroyRenderer(mRenderer);
+}
+
+PixelSize SdlRenderer::outputSize() const {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(mRenderer, &width, &height) != 0) return {};
+  return {width, height};
+}
+
+TexturePtr SdlRenderer::createTexture(SDL_Surface* pixels) {
+  if (pixels == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(mRenderer, pixels);
+  if (texture == nullptr) {
+    log::warning(std::string("cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return std::make_shared<SdlTexture>(texture, PixelSize{pixels->w, pixels->h}, mLife);
+}
+
+Affine SdlRenderer::designToPixels() const {
+  const Letterbox& box = letterbox();
+  return {box.scale, 0.0f, 0.0f, box.scale, box.offset.x, box.offset.y};
+}
+
+void SdlRenderer::beginFrame(Color background) {
+  refreshLetterbox();
+  SDL_RenderSetClipRect(mRenderer, nullptr);
+  const RectF view = letterbox().viewport();
+  const PixelSize output = letterbox().output;
+  // The bars need clearing only when there are bars.
+  if (view.x > 0.5f || view.y > 0.5f || view.width + 0.5f < static_cast<float>(output.width) ||
+      view.height + 0.5f < static_cast<float>(output.height)) {
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+  }
+  setClip(std::nullopt);
+  const SDL_Color fill = toSdl(background);
+  SDL_SetRenderDrawColor(mRenderer, fill.r, fill.g, fill.b, 255);
+  const SDL_FRect area{view.x, view.y, view.width, view.height};
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRectF(mRenderer, &area);
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::setClip(std::optional<RectF> designClip) {
+  // The bars stay clean: nothing is ever drawn outside the design canvas.
+  RectF pixels = letterbox().viewport();
+  if (designClip) pixels = intersect(pixels, letterbox().rectToPixels(*designClip));
+  const int left = static_cast<int>(std::floor(pixels.x));
+  const int top = static_cast<int>(std::floor(pixels.y));
+  const SDL_Rect clip{left, top, std::max(0, static_cast<int>(std::ceil(pixels.right())) - left),
+                      std::max(0, static_cast<int>(std::ceil(pixels.bottom())) - top)};
+  SDL_RenderSetClipRect(mRenderer, &clip);
+}
+
+void SdlRenderer::drawTexture(const Sprite& sprite, const RectF& local, const Affine& toDesign, Color tint) {
+  SDL_Texture* texture = sdlTextureOf(sprite.texture.get());
+  if (texture == nullptr || local.isEmpty() || tint.a <= 0.0f) return;
+  const SDL_Color mod = toSdl(tint);
+  SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(texture, mod.a);
+  const RectF source = sprite.sourceRect();
+  const SDL_Rect sourcePixels{static_cast<int>(source.x), static_cast<int>(source.y),
+                              static_cast<int>(source.width), static_cast<int>(source.height)};
+  const Affine toPixels = designToPixels().then(toDesign);
+  if (!toPixels.isRectilinear()) {
+    drawQuadAsTriangles(*sprite.texture, source, local, toPixels, tint);
+    return;
+  }
+  const float width = local.width * toPixels.scaleX();
+  const float height = local.height * toPixels.scaleY();
+  const Vec2 center = toPixels.apply(local.center());
+  const bool mirrored = toPixels.a * toPixels.d - toPixels.b * toPixels.c < 0.0f;
+  const float angle = mirrored ? std::atan2(-toPixels.c, toPixels.d) * 57.29577951308232f
+                               : toPixels.rotationDegrees();
+  SDL_FRect target{center.x - width * 0.5f, center.y - height * 0.5f, width, height};
+  if (!mirrored && near(angle, 0.0f, 0.01f)) {
+    // Drawn at its own size, a texture lands on whole pixels and stays sharp.
+    if (near(width, source.width, 0.5f) && near(height, source.height, 0.5f)) {
+      target = {std::round(target.x), std::round(target.y), source.width, source.height};
+    }
+    SDL_RenderCopyF(mRenderer, texture, &sourcePixels, &target);
+    return;
+  }
+  SDL_RenderCopyExF(mRenderer, texture, &sourcePixels, &target, angle, nullptr,
+                    mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderer::drawQuadAsTriangles(const Texture& texture, const RectF& source, const RectF& local,
+                                      const Affine& toPixels, Color tint) {
+  const float u0 = source.x / static_cast<float>(texture.width());
+  const float v0 = source.y / static_cast<float>(texture.height());
+  const float u1 = source.right() / static_cast<float>(texture.width());
+  const float v1 = source.bottom() / static_cast<float>(texture.height());
+  const SDL_Color color = toSdl(tint);
+  const std::array<Vec2, 4> corners{Vec2{local.x, local.y}, Vec2{local.right(), local.y},
+                                    Vec2{local.right(), local.bottom()}, Vec2{local.x, local.bottom()}};
+  const std::array<Vec2, 4> uvs{Vec2{u0, v0}, Vec2{u1, v0}, Vec2{u1, v1}, Vec2{u0, v1}};
+  std::array<SDL_Vertex, 4> vertices{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Vec2 p = toPixels.apply(corners[i]);
+    vertices[i] = {{p.x, p.y}, color, {uvs[i].x, uvs[i].y}};
+  }
+  static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+  // Geometry takes colour from the vertices, not the texture modulation.
+  SDL_Texture* sdlTexture = sdlTextureOf(&texture);
+  SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(sdlTexture, 255);
+  SDL_RenderGeometry(mRenderer, sdlTexture, vertices.data(), 4, kIndices.data(), 6);
+}
+
+void SdlRenderer::fillRect(const RectF& local, const Affine& toDesign, Color color) {
+  if (local.isEmpty() || color.a <= 0.0f) return;
+  const Affine toPixels = designToPixels().then(toDesign);
+  const bool axisAligned = std::abs(toPixels.b) < 1e-5f && std::abs(toPixels.c) < 1e-5f;
+  const SDL_Color fill = toSdl(color);
+  if (!axisAligned) {
+    const std::array<Vec2, 4> corners{Vec2{local.x, local.y}, Vec2{local.right(), local.y},
+                                      Vec2{local.right(), local.bottom()}, Vec2{local.x, local.bottom()}};
+    std::array<SDL_Vertex, 4> vertices{};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Vec2 p = toPixels.apply(corners[i]);
+      vertices[i] = {{p.x, p.y}, fill, {0, 0}};
+    }
+    static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(mRenderer, nullptr, vertices.data(), 4, kIndices.data(), 6);
+    return;
+  }
+  const Vec2 a = toPixels.apply({local.x, local.y});
+  const Vec2 b = toPixels.apply({local.right(), local.bottom()});
+  const SDL_FRect area{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  SDL_SetRenderDrawColor(mRenderer, fill.r, fill.g, fill.b, fill.a);
+  // Opaque fills skip blending: in software that is a plain memory fill.
+  if (fill.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRectF(mRenderer, &area);
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
+                                std::span<const int> indices) {
+  if (vertices.empty()) return;
+  SDL_Texture* sdlTexture = nullptr;
+  if (texture != nullptr) {
+    sdlTexture = sdlTextureOf(texture);
+    if (sdlTexture == nullptr) return;
+    SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdlTexture, 255);
+  }
+  const Affine toPixels = designToPixels();
+  mScratch.resize(vertices.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const Vec2 p = toPixels.apply(vertices[i].position);
+    mScratch[i] = {{p.x, p.y}, toSdl(vertices[i].color), {vertices[i].uv.x, vertices[i].uv.y}};
+  }
+  SDL_RenderGeometry(mRenderer, sdlTexture, mScratch.data(), static_cast<int>(mScratch.size()),
+                     indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::endFrame() {
+  SDL_RenderPresent(mRenderer);
+  countFrame();
+}
+
+SurfacePtr SdlRenderer::readPixels() {
+  const PixelSize size = outputSize();
+  SurfacePtr pixels = makeSurface(size);
+  if (!pixels) return nullptr;
+  SDL_RenderSetClipRect(mRenderer, nullptr);
+  if (SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) != 0) {
+    log::warning(std::string("cannot read the frame: ") + SDL_GetError());
+    return nullptr;
+  }
+  return pixels;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,235 @@
+#include "engine/ui/InputField.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Utf8.h"
+#include "engine/ui/UiServices.h"
+
+namespace engine::ui {
+
+namespace {
+
+constexpr double kBlinkSeconds = 0.53;
+constexpr Color kSelectionColor{0.35f, 0.6f, 1.0f, 0.45f};
+
+// Byte offset of a code point index (the end for an index past it).
+std::size_t byteOffset(const std::string& text, std::size_t codePoint) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < codePoint && at < text.size(); ++i) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return at;
+}
+
+std::size_t codePointCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string firstCodePoints(const std::string& text, std::size_t count) { return text.substr(0, byteOffset(text, count)); }
+
+bool shiftHeld() {
+  const input::InputSystem* system = inputSystem();
+  return system != nullptr && system->isShiftDown();
+}
+
+}  // namespace
+
+void InputField::setTextComponent(Text* text) {
+  mText = Ref<Text>(text);
+  if (text != nullptr) {
+    text->setRichText(false);  // what the player types is never markup
+    text->setWrap(false);
+  }
+  showValue();
+}
+
+void InputField::setPlaceholder(Text* placeholder) {
+  mPlaceholder = Ref<Text>(placeholder);
+  showValue();
+}
+
+std::size_t InputField::length() const { return codePointCount(mValue); }
+
+void InputField::setText(std::string text) {
+  text = input::validUtf8(text);
+  if (mLimit > 0) text = firstCodePoints(text, mLimit);
+  mValue = std::move(text);
+  mCaret = mAnchor = length();
+  showValue();
+}
+
+void InputField::setCharacterLimit(std::size_t limit) {
+  mLimit = limit;
+  if (mLimit > 0 && length() > mLimit) setText(mValue);
+}
+
+void InputField::select(std::size_t from, std::size_t to) {
+  mAnchor = std::min(from, length());
+  mCaret = std::min(to, length());
+  changed();
+}
+
+void InputField::focus() {
+  if (input::InputSystem* system = inputSystem()) {
+    system->setTextFocus(this);
+  } else {
+    onTextFocusChanged(true);
+  }
+}
+
+void InputField::showValue() {
+  if (Text* text = mText.get()) text->setText(mValue);
+  if (Text* placeholder = mPlaceholder.get()) placeholder->node().setActive(mValue.empty());
+  mCaretShown = true;
+  mBlinkClock = 0.0;
+  changed();
+}
+
+void InputField::eraseSelection() {
+  const std::size_t from = byteOffset(mValue, selectionStart());
+  const std::size_t to = byteOffset(mValue, selectionEnd());
+  mValue.erase(from, to - from);
+  mCaret = mAnchor = selectionStart();
+}
+
+void InputField::insert(std::string utf8) {
+  utf8 = input::validUtf8(utf8);
+  std::replace(utf8.begin(), utf8.end(), '\n', ' ');
+  std::replace(utf8.begin(), utf8.end(), '\r', ' ');
+  eraseSelection();
+  if (mLimit > 0) utf8 = firstCodePoints(utf8, mLimit > length() ? mLimit - length() : 0);
+  mValue.insert(byteOffset(mValue, mCaret), utf8);
+  mCaret += codePointCount(utf8);
+  mAnchor = mCaret;
+  showValue();
+  onValueChanged.invoke(mValue);
+}
+
+void InputField::onTextInput(const std::string& utf8) {
+  if (!utf8.empty()) insert(utf8);
+}
+
+void InputField::onPaste(const std::string& utf8) { onTextInput(utf8); }
+
+void InputField::onSelectAll() { select(0, length()); }
+
+void InputField::moveCaret(std::size_t to, bool extend) {
+  mCaret = std::min(to, length());
+  if (!extend) mAnchor = mCaret;
+  mCaretShown = true;
+  mBlinkClock = 0.0;
+  changed();
+}
+
+void InputField::onKey(input::KeyCode key) {
+  using input::KeyCode;
+  const bool hasSelection = mCaret != mAnchor;
+  switch (key) {
+    case KeyCode::Backspace:
+    case KeyCode::Delete:
+      if (!hasSelection) {
+        if (key == KeyCode::Backspace && mCaret == 0) return;
+        if (key == KeyCode::Delete && mCaret == length()) return;
+        mAnchor = key == KeyCode::Backspace ? mCaret - 1 : mCaret + 1;
+      }
+      eraseSelection();
+      showValue();
+      onValueChanged.invoke(mValue);
+      return;
+    case KeyCode::Left:
+      if (hasSelection && !shiftHeld()) return moveCaret(selectionStart(), false);
+      return moveCaret(mCaret > 0 ? mCaret - 1 : 0, shiftHeld());
+    case KeyCode::Right:
+      if (hasSelection && !shiftHeld()) return moveCaret(selectionEnd(), false);
+      return moveCaret(mCaret + 1, shiftHeld());
+    case KeyCode::Home:
+      return moveCaret(0, shiftHeld());
+    case KeyCode::End:
+      return moveCaret(length(), shiftHeld());
+    case KeyCode::Enter:
+      onSubmit.invoke(mValue);
+      if (input::InputSystem* system = inputSystem(); system != nullptr && system->textFocus() == this) {
+        system->setTextFocus(nullptr);
+      } else {
+        onTextFocusChanged(false);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void InputField::onTextFocusChanged(bool focused) {
+  if (focused == mFocused) return;
+  mFocused = focused;
+  mCaretShown = true;
+  mBlinkClock = 0.0;
+  changed();
+  if (!focused) onEndEdit.invoke(mValue);
+}
+
+std::size_t InputField::codePointAt(Vec2 designPoint) {
+  Text* text = mText.get();
+  const RectTransform* rect = text != nullptr ? text->node().getComponent<RectTransform>() : nullptr;
+  if (rect == nullptr) return length();
+  Vec2 local;
+  if (!rect->toDesign().applyInverse(designPoint, local)) return length();
+  return text->codePointNear(local.x - rect->rect().x);
+}
+
+void InputField::onPointerDown(const input::PointerEvent& event) {
+  focus();
+  moveCaret(codePointAt(event.position), shiftHeld());
+}
+
+void InputField::onDrag(const input::PointerEvent& event) {
+  if (mFocused) moveCaret(codePointAt(event.position), true);
+}
+
+void InputField::update() {
+  if (!mFocused) return;
+  mBlinkClock += time().deltaTimePrecise();
+  if (mBlinkClock < kBlinkSeconds) return;
+  mBlinkClock = 0.0;
+  mCaretShown = !mCaretShown;
+  changed();
+}
+
+void InputField::onDisable() {
+  if (input::InputSystem* system = inputSystem(); system != nullptr && system->textFocus() == this) {
+    system->setTextFocus(nullptr);
+  }
+  onTextFocusChanged(false);
+}
+
+void InputField::draw(DrawContext& context) {
+  Text* text = mText.get();
+  if (!mFocused || text == nullptr) return;
+  const RectTransform* rect = text->node().getComponent<RectTransform>();
+  if (rect == nullptr) return;
+  const render::RectF box = rect->rect();
+  const float lineHeight = text->fontSize() * 1.25f;
+  const float top = box.y + (box.height - lineHeight) * 0.5f;
+  const render::Affine toDesign = rect->toDesign();
+  const auto drawBar = [&](float left, float right, Color color) {
+    const std::array<Vec2, 4> corners{Vec2{box.x + left, top}, Vec2{box.x + right, top},
+                                      Vec2{box.x + right, top + lineHeight}, Vec2{box.x + left, top + lineHeight}};
+    std::array<render::Vertex, 4> quad{};
+    for (std::size_t i = 0; i < 4; ++i) quad[i] = {toDesign.apply(corners[i]), render::withAlpha(color, context.opacity), {}};
+    static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
+    context.renderer.drawTriangles(nullptr, quad, kQuad);
+  };
+  if (mCaret != mAnchor) drawBar(text->caretX(selectionStart()), text->caretX(selectionEnd()), kSelectionColor);
+  if (mCaretShown) {
+    const float x = text->caretX(mCaret);
+    const float width = 2.0f / std::max(0.5f, context.pixelScale());
+    drawBar(x - width * 0.5f, x + width * 0.5f, text->color());
+  }
+}
+
+}  // namespace engine::ui
