@@ -1,0 +1,143 @@
+#include "server/app/ServerApp.h"
+
+#include <csignal>
+#include <stdexcept>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "protocol/chat/ChatProtocol.h"
+#include "protocol/room/RoomProtocol.h"
+#include "server/chat/DevSessionVerifier.h"
+#include "server/common/Log.h"
+#include "server/net/Listener.h"
+#include "server/net/WebSocketHub.h"
+
+namespace server::app {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+std::shared_ptr<chat::SessionVerifier> chooseVerifier(const ServerOptions& options) {
+  if (options.devAuth) return std::make_shared<chat::DevSessionVerifier>();
+  // The backend's session-ticket verifier is installed here once it exists.
+  return nullptr;
+}
+
+// Plain HTTP services register their path prefixes here: the game backend
+// takes "/api/", the social-network stand-in "/social/".
+void registerHttpHandlers(HttpRouter& router, const ServerOptions& options) {
+  (void)router;
+  (void)options;
+}
+
+}  // namespace
+
+struct ServerApp::Impl {
+  explicit Impl(ServerOptions opts)
+      : options(std::move(opts)),
+        rooms(options.roomLimits),
+        chat(chooseVerifier(options), options.chatLimits),
+        signals(io),
+        shutdownTimer(io),
+        idleTimer(io) {}
+
+  asio::io_context io{1};
+  ServerOptions options;
+  HttpRouter router;
+  net::WebSocketHub hub;
+  room::RoomService rooms;
+  chat::ChatService chat;
+  std::shared_ptr<net::Listener> listener;
+  asio::signal_set signals;
+  asio::steady_timer shutdownTimer;
+  asio::steady_timer idleTimer;
+  bool stopping = false;
+
+  // Sweeps often enough that a connection goes at most a quarter of its
+  // limit past it.
+  void sweepIdleConnections() {
+    const auto interval = std::min<std::chrono::milliseconds>(std::chrono::seconds(1), hub.shortestIdleLimit() / 4);
+    idleTimer.expires_after(interval);
+    idleTimer.async_wait([this](boost::system::error_code ec) {
+      if (ec || stopping) return;
+      hub.closeIdle(std::chrono::steady_clock::now());
+      sweepIdleConnections();
+    });
+  }
+
+  void beginShutdown() {
+    if (stopping) return;
+    stopping = true;
+    log::info("server", "shutting down");
+    if (listener) listener->stop();
+    signals.cancel();
+    idleTimer.cancel();
+    hub.closeAll(net::CloseCode::GoingAway, "server shutting down");
+    waitForConnections(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+  }
+
+  void waitForConnections(std::chrono::steady_clock::time_point deadline) {
+    if (hub.openCount() == 0 || std::chrono::steady_clock::now() >= deadline) {
+      io.stop();
+      return;
+    }
+    shutdownTimer.expires_after(std::chrono::milliseconds(20));
+    shutdownTimer.async_wait([this, deadline](boost::system::error_code ec) {
+      if (!ec) waitForConnections(deadline);
+    });
+  }
+};
+
+ServerApp::ServerApp(ServerOptions options) : mImpl(std::make_unique<Impl>(std::move(options))) {
+  net::WebSocketLimits limits;
+  limits.idleLimit = mImpl->options.idleLimit;
+  mImpl->hub.addEndpoint(std::string(protocol::room::path), {"relay", &mImpl->rooms, limits});
+  mImpl->hub.addEndpoint(std::string(protocol::chat::path), {"chat", &mImpl->chat, limits});
+  registerHttpHandlers(mImpl->router, mImpl->options);
+}
+
+ServerApp::~ServerApp() = default;
+
+void ServerApp::start() {
+  const auto& options = mImpl->options;
+  try {
+    const tcp::endpoint endpoint(asio::ip::make_address(options.listenHost), options.listenPort);
+    mImpl->listener = std::make_shared<net::Listener>(mImpl->io, endpoint, mImpl->router, mImpl->hub);
+  } catch (const boost::system::system_error& e) {
+    throw std::runtime_error("cannot listen on " + options.listenHost + ":" + std::to_string(options.listenPort) +
+                             ": " + e.code().message());
+  }
+  mImpl->listener->start();
+  mImpl->sweepIdleConnections();
+}
+
+std::string ServerApp::host() const { return mImpl->listener->localEndpoint().address().to_string(); }
+
+std::uint16_t ServerApp::port() const { return mImpl->listener->localEndpoint().port(); }
+
+void ServerApp::run() { mImpl->io.run(); }
+
+void ServerApp::stop() {
+  asio::post(mImpl->io, [impl = mImpl.get()] { impl->beginShutdown(); });
+}
+
+void ServerApp::stopOnSignals() {
+  mImpl->signals.add(SIGINT);
+  mImpl->signals.add(SIGTERM);
+  mImpl->signals.async_wait([impl = mImpl.get()](boost::system::error_code ec, int signal) {
+    if (ec) return;
+    log::info("server", "received signal " + std::to_string(signal));
+    impl->beginShutdown();
+  });
+}
+
+HttpRouter& ServerApp::router() { return mImpl->router; }
+chat::ChatService& ServerApp::chat() { return mImpl->chat; }
+room::RoomService& ServerApp::rooms() { return mImpl->rooms; }
+
+}  // namespace server::app

@@ -1,0 +1,43 @@
+#pragma once
+// The ginrummy-server program as an object: one port serving plain HTTP
+// (routed by path prefix) and the WebSocket services "/relay" and "/chat", all
+// on the thread that calls run(). Tests run it in-process on port 0.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/app/ServerOptions.h"
+#include "server/net/HttpRouter.h"
+
+namespace server::app {
+
+class ServerApp {
+ public:
+  explicit ServerApp(ServerOptions options);
+  ~ServerApp();
+  ServerApp(const ServerApp&) = delete;
+  ServerApp& operator=(const ServerApp&) = delete;
+
+  // Binds the listening socket. Throws std::runtime_error with a readable
+  // message when the address cannot be used.
+  void start();
+  std::string host() const;
+  std::uint16_t port() const;
+
+  // Serves on the calling thread until stop() or a handled signal.
+  void run();
+  // Safe from any thread: stops accepting, closes every connection cleanly
+  // (waiting a moment for the close handshakes), then ends run().
+  void stop();
+  void stopOnSignals();  // SIGINT and SIGTERM
+
+  HttpRouter& router();
+  chat::ChatService& chat();
+  room::RoomService& rooms();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> mImpl;
+};
+
+}  // namespace server::app

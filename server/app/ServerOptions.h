@@ -1,0 +1,43 @@
+#pragma once
+// What ginrummy-server is told on its command line, and the service limits
+// (which tests set directly).
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/app/OptionParser.h"
+#include "server/chat/ChatService.h"
+#include "server/room/RoomService.h"
+
+namespace server::app {
+
+inline constexpr std::uint16_t defaultPort = 47800;
+
+struct ServerOptions {
+  std::string listenHost = "127.0.0.1";
+  std::uint16_t listenPort = defaultPort;
+  std::filesystem::path dataDir;  // empty: the default data folder
+  bool devAuth = false;
+  bool help = false;
+  std::vector<std::string> words;  // subcommand words, none yet
+
+  std::chrono::milliseconds idleLimit{30'000};
+  room::RoomLimits roomLimits;
+  chat::ChatLimits chatLimits;
+};
+
+// $XDG_DATA_HOME/ginrummy-server, else ~/.local/share/ginrummy-server; either
+// variable may be null or empty. Nothing when neither is set.
+std::optional<std::filesystem::path> defaultDataDir(const char* xdgDataHome, const char* home);
+
+// "HOST:PORT" with an IPv4 address or a bracketed IPv6 address.
+std::optional<std::pair<std::string, std::uint16_t>> parseListenAddress(std::string_view text);
+
+// The parser that fills `options`; new options are added in ServerOptions.cpp.
+OptionParser makeOptionParser(ServerOptions& options);
+
+}  // namespace server::app

@@ -1,0 +1,73 @@
+// ginrummy-server: the online services of the game on one port.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "server/app/ServerApp.h"
+#include "server/common/Log.h"
+#include "server/common/OpenFileLimit.h"
+
+namespace {
+
+constexpr int exitUsage = 2;
+
+void printUsage(const server::app::OptionParser& parser, std::FILE* out) {
+  std::fprintf(out, "usage: ginrummy-server [options]\n\noptions:\n%s", parser.help().c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  server::app::ServerOptions options;
+  const auto parser = server::app::makeOptionParser(options);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const auto parsed = parser.parse(arguments);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "ginrummy-server: %s\n", parsed.error.c_str());
+    printUsage(parser, stderr);
+    return exitUsage;
+  }
+  if (options.help) {
+    printUsage(parser, stdout);
+    return 0;
+  }
+  if (!parsed.words.empty()) {
+    std::fprintf(stderr, "ginrummy-server: unexpected argument \"%s\"\n", parsed.words.front().c_str());
+    return exitUsage;
+  }
+
+  if (options.dataDir.empty()) {
+    const auto folder = server::app::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!folder) {
+      std::fprintf(stderr, "ginrummy-server: neither XDG_DATA_HOME nor HOME is set; pass --data-dir\n");
+      return exitUsage;
+    }
+    options.dataDir = *folder;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options.dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "ginrummy-server: cannot create the data folder %s: %s\n", options.dataDir.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+
+  const auto fileLimit = server::raiseOpenFileLimit(65536);
+  try {
+    server::app::ServerApp app(options);
+    app.start();
+    app.stopOnSignals();
+    server::log::info("server", "data folder " + options.dataDir.string() + ", open-file limit " + std::to_string(fileLimit) +
+                                    (options.devAuth ? ", development chat identities accepted" : ""));
+    std::cout << "ginrummy-server listening on " << app.host() << ":" << app.port() << std::endl;
+    app.run();
+    server::log::info("server", "stopped");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ginrummy-server: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,229 @@
+#include "server/chat/ChatService.h"
+
+#include "protocol/ErrorCodes.h"
+#include "protocol/Limits.h"
+#include "protocol/chat/ChatProtocol.h"
+#include "server/common/Log.h"
+
+namespace server::chat {
+
+namespace op = protocol::chat::op;
+namespace error = protocol::error;
+namespace limits = protocol::limits;
+
+void ChatService::onOpen(const std::shared_ptr<net::Peer>& peer) {
+  mConnections.try_emplace(peer->id(), peer, TokenBucket(mLimits.messagesPerSecond, mLimits.messageBurst));
+}
+
+void ChatService::onClose(net::Peer& peer) {
+  const auto it = mConnections.find(peer.id());
+  if (it == mConnections.end()) return;
+  const std::string userId = it->second.userId;
+  const bool wasCurrent = !userId.empty();
+  forget(it->second);
+  mConnections.erase(it);
+  if (wasCurrent) announceStatus(userId, protocol::chat::statusOffline);
+}
+
+void ChatService::onText(net::Peer& peer, std::string_view text) {
+  const auto it = mConnections.find(peer.id());
+  if (it == mConnections.end()) return;
+  Connection& connection = it->second;
+  if (!connection.bucket.take()) {
+    peer.close(net::CloseCode::PolicyViolation, "too many messages");
+    return;
+  }
+  const Json request = Json::parse(text, nullptr, false);
+  if (request.is_discarded() || !request.is_object() || !request.contains("op") || !request["op"].is_string()) {
+    peer.close(net::CloseCode::PolicyViolation, "malformed message");
+    return;
+  }
+  const std::string& name = request["op"].get_ref<const std::string&>();
+  RequestReader reader(request);
+  if (connection.userId.empty()) {
+    if (name != op::auth) {
+      peer.close(net::CloseCode::PolicyViolation, "expected \"auth\" first");
+      return;
+    }
+    return authenticate(connection, reader);
+  }
+  dispatch(connection, name, reader);
+}
+
+void ChatService::authenticate(Connection& connection, RequestReader& reader) {
+  const std::string token = reader.text("token", limits::maxTokenLength);
+  if (!mVerifier) {
+    sendError(connection, op::auth, error::authUnavailable, "this server checks no chat sessions");
+    connection.peer->close(net::CloseCode::PolicyViolation, "chat authentication is not configured on this server");
+    return;
+  }
+  const auto userId = reader.ok() ? mVerifier->userIdForToken(token) : std::nullopt;
+  if (!userId) {
+    sendError(connection, op::auth, error::authFailed, "the session token is not valid");
+    connection.peer->close(net::CloseCode::PolicyViolation, "invalid session token");
+    return;
+  }
+  if (const auto existing = mUsers.find(*userId); existing != mUsers.end()) {
+    Connection& older = *existing->second;
+    older.peer->close(net::CloseCode::GoingAway, "signed in from another connection");
+    forget(older);
+  }
+  connection.userId = *userId;
+  connection.status = protocol::chat::statusOnline;
+  mUsers[*userId] = &connection;
+  log::info("chat", "connection " + std::to_string(connection.peer->id()) + " signed in as user " + *userId);
+  send(connection, Json{{"op", op::authenticated}, {"userId", *userId}});
+  announceStatus(*userId, connection.status);
+}
+
+void ChatService::dispatch(Connection& connection, const std::string& name, RequestReader& reader) {
+  if (name == op::ping) {
+    Json pong{{"op", op::pong}};
+    if (const auto* id = reader.member("id")) pong["id"] = *id;
+    return send(connection, pong);
+  }
+  if (name == op::subscribe) return subscribe(connection, reader);
+  if (name == op::unsubscribe) return unsubscribe(connection, reader);
+  if (name == op::publish) return publish(connection, reader);
+  if (name == op::setStatus) return setStatus(connection, reader);
+  if (name == op::addFriends) return addFriends(connection, reader);
+  if (name == op::removeFriends) return removeFriends(connection, reader);
+  if (name == op::privateMessage) return sendPrivate(connection, reader);
+  if (name == op::auth) return sendError(connection, name, error::badRequest, "already signed in");
+  sendError(connection, name, error::badRequest, "unknown request \"" + name + "\"");
+}
+
+void ChatService::subscribe(Connection& connection, RequestReader& reader) {
+  const auto channels = reader.texts("channels", limits::maxChannelsPerUser, limits::maxNameLength);
+  if (!reader.ok()) return sendError(connection, op::subscribe, error::badRequest, reader.fault());
+  std::set<std::string> wanted = connection.channels;
+  wanted.insert(channels.begin(), channels.end());
+  if (wanted.size() > limits::maxChannelsPerUser) {
+    return sendError(connection, op::subscribe, error::tooManyChannels,
+                     "at most " + std::to_string(limits::maxChannelsPerUser) + " channels");
+  }
+  for (const auto& channel : channels) {
+    connection.channels.insert(channel);
+    mChannels[channel].insert(&connection);
+  }
+  send(connection, Json{{"op", op::subscribed}, {"channels", channels}});
+}
+
+void ChatService::unsubscribe(Connection& connection, RequestReader& reader) {
+  const auto channels = reader.texts("channels", limits::maxChannelsPerUser, limits::maxNameLength);
+  if (!reader.ok()) return sendError(connection, op::unsubscribe, error::badRequest, reader.fault());
+  for (const auto& channel : channels) {
+    connection.channels.erase(channel);
+    const auto it = mChannels.find(channel);
+    if (it == mChannels.end()) continue;
+    it->second.erase(&connection);
+    if (it->second.empty()) mChannels.erase(it);
+  }
+  send(connection, Json{{"op", op::unsubscribed}, {"channels", channels}});
+}
+
+void ChatService::publish(Connection& connection, RequestReader& reader) {
+  const std::string channel = reader.text("channel", limits::maxNameLength);
+  const std::string message = reader.text("message", limits::maxChatMessageLength, std::nullopt, true);
+  if (!reader.ok()) return sendError(connection, op::publish, error::badRequest, reader.fault());
+  if (!connection.channels.contains(channel)) {
+    return sendError(connection, op::publish, error::notSubscribed, "subscribe to \"" + channel + "\" before publishing");
+  }
+  const std::string frame =
+      Json{{"op", op::message}, {"channel", channel}, {"sender", connection.userId}, {"message", message}}.dump();
+  for (Connection* subscriber : mChannels[channel]) subscriber->peer->send(frame);
+}
+
+void ChatService::setStatus(Connection& connection, RequestReader& reader) {
+  const int status = static_cast<int>(reader.integer("status", 0, protocol::chat::maxStatus));
+  if (!reader.ok()) return sendError(connection, op::setStatus, error::badRequest, reader.fault());
+  if (status == connection.status) return;
+  connection.status = status;
+  announceStatus(connection.userId, status);
+}
+
+void ChatService::addFriends(Connection& connection, RequestReader& reader) {
+  const auto users = reader.texts("users", limits::maxFriendsPerUser, limits::maxNameLength);
+  if (!reader.ok()) return sendError(connection, op::addFriends, error::badRequest, reader.fault());
+  std::set<std::string> wanted = connection.friends;
+  wanted.insert(users.begin(), users.end());
+  if (wanted.size() > limits::maxFriendsPerUser) {
+    return sendError(connection, op::addFriends, error::tooManyFriends,
+                     "at most " + std::to_string(limits::maxFriendsPerUser) + " friends");
+  }
+  for (const auto& user : users) {
+    connection.friends.insert(user);
+    mWatchers[user].insert(&connection);
+    send(connection, Json{{"op", op::status}, {"user", user}, {"status", statusOf(user)}});
+  }
+}
+
+void ChatService::removeFriends(Connection& connection, RequestReader& reader) {
+  const auto users = reader.texts("users", limits::maxFriendsPerUser, limits::maxNameLength);
+  if (!reader.ok()) return sendError(connection, op::removeFriends, error::badRequest, reader.fault());
+  for (const auto& user : users) {
+    connection.friends.erase(user);
+    const auto it = mWatchers.find(user);
+    if (it == mWatchers.end()) continue;
+    it->second.erase(&connection);
+    if (it->second.empty()) mWatchers.erase(it);
+  }
+}
+
+void ChatService::sendPrivate(Connection& connection, RequestReader& reader) {
+  const std::string to = reader.text("to", limits::maxNameLength);
+  const std::string message = reader.text("message", limits::maxChatMessageLength, std::nullopt, true);
+  if (!reader.ok()) return sendError(connection, op::privateMessage, error::badRequest, reader.fault());
+  const auto recipient = mUsers.find(to);
+  if (recipient == mUsers.end()) {
+    return sendError(connection, op::privateMessage, error::userOffline,
+                     "user \"" + to + "\" is not connected; the message was dropped", Json{{"to", to}});
+  }
+  recipient->second->peer->send(
+      Json{{"op", op::privateMessage}, {"sender", connection.userId}, {"message", message}}.dump());
+}
+
+void ChatService::forget(Connection& connection) {
+  for (const auto& channel : connection.channels) {
+    const auto it = mChannels.find(channel);
+    if (it == mChannels.end()) continue;
+    it->second.erase(&connection);
+    if (it->second.empty()) mChannels.erase(it);
+  }
+  for (const auto& user : connection.friends) {
+    const auto it = mWatchers.find(user);
+    if (it == mWatchers.end()) continue;
+    it->second.erase(&connection);
+    if (it->second.empty()) mWatchers.erase(it);
+  }
+  connection.channels.clear();
+  connection.friends.clear();
+  if (!connection.userId.empty()) {
+    const auto it = mUsers.find(connection.userId);
+    if (it != mUsers.end() && it->second == &connection) mUsers.erase(it);
+  }
+  connection.userId.clear();
+}
+
+void ChatService::announceStatus(const std::string& userId, int status) {
+  const auto it = mWatchers.find(userId);
+  if (it == mWatchers.end()) return;
+  const std::string frame = Json{{"op", op::status}, {"user", userId}, {"status", status}}.dump();
+  for (Connection* watcher : it->second) watcher->peer->send(frame);
+}
+
+int ChatService::statusOf(const std::string& userId) const {
+  const auto it = mUsers.find(userId);
+  return it == mUsers.end() ? protocol::chat::statusOffline : it->second->status;
+}
+
+void ChatService::send(Connection& connection, const Json& message) { connection.peer->send(message.dump()); }
+
+void ChatService::sendError(Connection& connection, std::string_view request, std::string_view code,
+                            const std::string& message, Json extra) {
+  Json reply{{"op", op::error}, {"request", request}, {"code", code}, {"message", message}};
+  reply.update(extra);
+  send(connection, reply);
+}
+
+}  // namespace server::chat

@@ -1,0 +1,76 @@
+#pragma once
+// The chat service: authenticated users, channels, presence of friends and
+// private messages between connected users. One connection per user: a new
+// login closes the older connection. Runs on the server's I/O thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "server/chat/SessionVerifier.h"
+#include "server/common/RequestReader.h"
+#include "server/common/TokenBucket.h"
+#include "server/net/Peer.h"
+
+namespace server::chat {
+
+struct ChatLimits {
+  double messagesPerSecond = 30;
+  double messageBurst = 60;
+};
+
+class ChatService : public net::WebSocketHandler {
+ public:
+  // Without a verifier every connection is refused with a clear reason.
+  explicit ChatService(std::shared_ptr<SessionVerifier> verifier, ChatLimits limits = {})
+      : mVerifier(std::move(verifier)), mLimits(limits) {}
+
+  void setVerifier(std::shared_ptr<SessionVerifier> verifier) { mVerifier = std::move(verifier); }
+
+  void onOpen(const std::shared_ptr<net::Peer>& peer) override;
+  void onText(net::Peer& peer, std::string_view text) override;
+  void onClose(net::Peer& peer) override;
+
+ private:
+  struct Connection {
+    Connection(std::shared_ptr<net::Peer> p, TokenBucket b) : peer(std::move(p)), bucket(b) {}
+    std::shared_ptr<net::Peer> peer;
+    TokenBucket bucket;
+    std::string userId;  // empty until authenticated
+    int status = 0;
+    std::set<std::string> channels;
+    std::set<std::string> friends;
+  };
+
+  using Json = nlohmann::json;
+
+  void authenticate(Connection& connection, RequestReader& reader);
+  void dispatch(Connection& connection, const std::string& op, RequestReader& reader);
+  void subscribe(Connection& connection, RequestReader& reader);
+  void unsubscribe(Connection& connection, RequestReader& reader);
+  void publish(Connection& connection, RequestReader& reader);
+  void setStatus(Connection& connection, RequestReader& reader);
+  void addFriends(Connection& connection, RequestReader& reader);
+  void removeFriends(Connection& connection, RequestReader& reader);
+  void sendPrivate(Connection& connection, RequestReader& reader);
+
+  void forget(Connection& connection);
+  void announceStatus(const std::string& userId, int status);
+  int statusOf(const std::string& userId) const;
+  void send(Connection& connection, const Json& message);
+  void sendError(Connection& connection, std::string_view request, std::string_view code, const std::string& message,
+                 Json extra = Json::object());
+
+  std::shared_ptr<SessionVerifier> mVerifier;
+  ChatLimits mLimits;
+  std::unordered_map<std::uint64_t, Connection> mConnections;      // by peer id
+  std::unordered_map<std::string, Connection*> mUsers;             // authenticated, by user ID
+  std::map<std::string, std::set<Connection*>> mChannels;          // subscribers
+  std::unordered_map<std::string, std::set<Connection*>> mWatchers;  // user ID -> who lists it as friend
+};
+
+}  // namespace server::chat

@@ -1,0 +1,49 @@
+#pragma once
+// One accepted TCP connection speaking HTTP/1.1: routes plain requests, hands
+// WebSocket upgrades on a known path to a WebSocketConnection. Header and body
+// sizes are bounded and a slow sender is timed out.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "server/net/HttpRouter.h"
+#include "server/net/WebSocketHub.h"
+
+namespace server::net {
+
+struct HttpLimits {
+  std::size_t maxHeaderBytes = 8 * 1024;
+  std::size_t maxBodyBytes = 64 * 1024;
+  std::chrono::seconds readTimeout{30};
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket socket, const HttpRouter& router, WebSocketHub& hub, HttpLimits limits);
+  void start();
+
+ private:
+  using StringResponse = boost::beast::http::response<boost::beast::http::string_body>;
+
+  void readRequest();
+  void onRead(boost::beast::error_code ec, std::size_t bytes);
+  void upgrade();
+  void answer(int status, std::string contentType, std::string body, bool keepAlive);
+  void onWrite(bool keepAlive, boost::beast::error_code ec, std::size_t bytes);
+  void shutdown();
+
+  boost::beast::tcp_stream mStream;
+  boost::beast::flat_buffer mBuffer;
+  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> mParser;
+  std::shared_ptr<StringResponse> mResponse;
+  const HttpRouter& mRouter;
+  WebSocketHub& mHub;
+  HttpLimits mLimits;
+  std::string mRemoteAddress;
+};
+
+}  // namespace server::net

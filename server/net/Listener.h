@@ -1,0 +1,38 @@
+#pragma once
+// Accepts TCP connections on one address and starts an HttpSession for each.
+#include <memory>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "server/net/HttpRouter.h"
+#include "server/net/HttpSession.h"
+#include "server/net/WebSocketHub.h"
+
+namespace server::net {
+
+class Listener : public std::enable_shared_from_this<Listener> {
+ public:
+  // Binds and listens at once; throws boost::system::system_error on failure.
+  Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const HttpRouter& router,
+           WebSocketHub& hub, HttpLimits limits = {});
+
+  void start();
+  void stop();
+  boost::asio::ip::tcp::endpoint localEndpoint() const { return mAcceptor.local_endpoint(); }
+
+ private:
+  void acceptNext();
+  void onAccept(boost::beast::error_code ec, boost::asio::ip::tcp::socket socket);
+
+  boost::asio::io_context& mIo;
+  boost::asio::ip::tcp::acceptor mAcceptor;
+  boost::asio::steady_timer mRetryTimer;
+  const HttpRouter& mRouter;
+  WebSocketHub& mHub;
+  HttpLimits mLimits;
+  bool mStopped = false;
+};
+
+}  // namespace server::net

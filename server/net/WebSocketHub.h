@@ -1,0 +1,57 @@
+#pragma once
+// The WebSocket paths of the server with their services and limits, and the
+// open connections (so that shutdown can close every one of them).
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "protocol/Limits.h"
+#include "server/net/Peer.h"
+
+namespace server::net {
+
+struct WebSocketLimits {
+  std::size_t maxFrameBytes = protocol::limits::maxFrameBytes;
+  std::size_t maxQueuedBytes = 1024 * 1024;  // a client that stops reading is dropped
+  std::chrono::milliseconds idleLimit{30'000};
+};
+
+struct WebSocketEndpoint {
+  std::string serviceName;  // for log lines: "relay", "chat"
+  WebSocketHandler* handler = nullptr;
+  WebSocketLimits limits;
+};
+
+class WebSocketHub {
+ public:
+  void addEndpoint(std::string path, WebSocketEndpoint endpoint);
+  const WebSocketEndpoint* find(const std::string& path) const;
+
+  std::uint64_t nextConnectionId() { return ++mLastId; }
+
+  // Open connections, kept as weak references with their closing function.
+  void track(std::uint64_t id, std::weak_ptr<Peer> peer, std::chrono::milliseconds idleLimit);
+  void untrack(std::uint64_t id);
+  std::size_t openCount() const { return mOpen.size(); }
+  void closeAll(CloseCode code, const std::string& reason);
+  // Closes the connections of `endpointLimits` whose last message is older
+  // than their idle limit. One sweep for all connections is far cheaper than
+  // re-arming a timer per connection on every message.
+  void closeIdle(std::chrono::steady_clock::time_point now);
+  std::chrono::milliseconds shortestIdleLimit() const;
+
+ private:
+  std::map<std::string, WebSocketEndpoint> mEndpoints;
+  struct OpenConnection {
+    std::weak_ptr<Peer> peer;
+    std::chrono::milliseconds idleLimit;
+  };
+  std::map<std::uint64_t, OpenConnection> mOpen;
+  std::uint64_t mLastId = 0;
+};
+
+}  // namespace server::net

@@ -1,0 +1,368 @@
+#include "server/room/RoomService.h"
+
+#include "protocol/ErrorCodes.h"
+#include "protocol/Limits.h"
+#include "protocol/room/RoomProtocol.h"
+
+namespace server::room {
+
+namespace op = protocol::room::op;
+namespace error = protocol::error;
+namespace limits = protocol::limits;
+using protocol::room::Target;
+
+namespace {
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+void RoomService::onOpen(const std::shared_ptr<net::Peer>& peer) {
+  mClients.try_emplace(peer->id(), peer, TokenBucket(mLimits.messagesPerSecond, mLimits.messageBurst));
+}
+
+void RoomService::onClose(net::Peer& peer) {
+  const auto it = mClients.find(peer.id());
+  if (it == mClients.end()) return;
+  leaveRoom(it->second);
+  mClients.erase(it);
+}
+
+void RoomService::onText(net::Peer& peer, std::string_view text) {
+  const auto it = mClients.find(peer.id());
+  if (it == mClients.end()) return;
+  Client& client = it->second;
+  if (!client.bucket.take()) {
+    peer.close(net::CloseCode::PolicyViolation, "too many messages");
+    return;
+  }
+  const Json request = Json::parse(text, nullptr, false);
+  if (request.is_discarded() || !request.is_object() || !request.contains("op") || !request["op"].is_string()) {
+    peer.close(net::CloseCode::PolicyViolation, "malformed message");
+    return;
+  }
+  const std::string& name = request["op"].get_ref<const std::string&>();
+  if (client.stage == Stage::AwaitingHello && name != op::hello) {
+    peer.close(net::CloseCode::PolicyViolation, "expected \"hello\" first");
+    return;
+  }
+  dispatch(client, name, request);
+}
+
+void RoomService::dispatch(Client& client, const std::string& name, const Json& request) {
+  RequestReader reader(request);
+  if (name == op::hello) return onHello(client, reader);
+  if (name == op::ping) {
+    Json pong{{"op", op::pong}};
+    if (const auto* id = reader.member("id")) pong["id"] = *id;
+    return send(client, pong);
+  }
+  if (name == op::joinLobby || name == op::leaveLobby) {
+    if (client.stage == Stage::InRoom) return sendError(client, name, error::alreadyInRoom, "leave the room first");
+    const bool join = name == op::joinLobby;
+    client.stage = join ? Stage::InLobby : Stage::Connected;
+    return send(client, Json{{"op", join ? op::joinedLobby : op::leftLobby}});
+  }
+  if (name == op::joinRandom) return onJoinRandom(client, reader);
+  if (name == op::createRoom) return onCreateRoom(client, reader);
+  if (name == op::joinRoom) return onJoinRoom(client, reader);
+  if (name == op::leaveRoom) {
+    if (!client.room) return sendError(client, name, error::notInRoom, "not in a room");
+    leaveRoom(client);
+    send(client, Json{{"op", op::leftRoom}});
+    client.stage = Stage::InLobby;  // back in the lobby, as after connecting
+    return send(client, Json{{"op", op::joinedLobby}});
+  }
+  if (name == op::setNickname) return onSetNickname(client, reader);
+  if (name == op::setPlayerProps) return onSetPlayerProps(client, reader);
+  if (name == op::setRoomProps) return onSetRoomProps(client, reader);
+  if (name == op::setRoomFlags) return onSetRoomFlags(client, reader);
+  if (name == op::setMaster) return onSetMaster(client, reader);
+  if (name == op::rpc) return onRpc(client, reader);
+  sendError(client, name, error::badRequest, "unknown request " + inQuotes(name));
+}
+
+void RoomService::onHello(Client& client, RequestReader& reader) {
+  if (client.stage != Stage::AwaitingHello) return sendError(client, op::hello, error::badRequest, "already greeted");
+  const std::string version = reader.text("version", limits::maxVersionLength);
+  const std::string nickname = reader.text("nickname", limits::maxNameLength, "", true);
+  if (!reader.ok()) {
+    client.peer->close(net::CloseCode::PolicyViolation, "bad hello: " + reader.fault());
+    return;
+  }
+  client.version = version;
+  client.nickname = nickname;
+  client.stage = Stage::InLobby;  // the lobby is joined on connecting
+  send(client, Json{{"op", op::welcome},
+                    {"maxFrameBytes", limits::maxFrameBytes},
+                    {"messagesPerSecond", mLimits.messagesPerSecond}});
+  send(client, Json{{"op", op::joinedLobby}});
+}
+
+void RoomService::onJoinRandom(Client& client, RequestReader& reader) {
+  if (client.room) return sendError(client, op::joinRandom, error::alreadyInRoom, "already in a room");
+  const int wantedMaxPlayers = static_cast<int>(reader.integer("maxPlayers", 0, limits::maxPlayersPerRoom, 0));
+  protocol::PropertyMap expected;
+  if (const auto* json = reader.member("expected")) {
+    const auto change = protocol::propertyChangeFromJson(*json, false);
+    if (!change) reader.fail("\"expected\" must be an object of typed values");
+    for (const auto& [key, value] : change.value_or(protocol::PropertyChange{})) expected[key] = *value;
+  }
+  if (!reader.ok()) return sendError(client, op::joinRandom, error::badRequest, reader.fault());
+
+  const auto candidates = mJoinable.find(client.version);
+  if (candidates != mJoinable.end()) {
+    for (const auto& [sequence, room] : candidates->second) {
+      if (room->matches(expected, wantedMaxPlayers)) return enterRoom(client, *room);
+    }
+  }
+  sendError(client, op::joinRandom, error::noMatch, "no open room matches");
+}
+
+void RoomService::onCreateRoom(Client& client, RequestReader& reader) {
+  if (client.room) return sendError(client, op::createRoom, error::alreadyInRoom, "already in a room");
+  std::string name = reader.text("name", limits::maxNameLength, "", true);
+  const int maxPlayers = static_cast<int>(reader.integer("maxPlayers", 1, limits::maxPlayersPerRoom));
+  const bool visible = reader.flag("visible", true);
+  const bool open = reader.flag("open", true);
+  const bool cleanupCache = reader.flag("cleanupCache", true);
+  protocol::PropertyMap props;
+  if (const auto* json = reader.member("props")) {
+    const auto change = protocol::propertyChangeFromJson(*json, false);
+    if (!change) reader.fail("\"props\" must be an object of typed values");
+    for (const auto& [key, value] : change.value_or(protocol::PropertyChange{})) props[key] = *value;
+  }
+  std::vector<std::string> lobbyProps;
+  if (reader.member("lobbyProps")) {
+    lobbyProps = reader.texts("lobbyProps", limits::maxLobbyProperties, limits::maxPropertyKeyLength);
+  }
+  if (!reader.ok()) return sendError(client, op::createRoom, error::badRequest, reader.fault());
+
+  if (name.empty()) name = "room-" + std::to_string(mLastSequence + 1);
+  if (findRoom(client.version, name)) {
+    return sendError(client, op::createRoom, error::nameTaken, "a room named " + inQuotes(name) + " exists");
+  }
+  if (mRooms.size() >= mLimits.maxRooms) {
+    return sendError(client, op::createRoom, error::tooManyRooms, "the server holds its maximum of rooms");
+  }
+  auto room = std::make_unique<Room>();
+  room->version = client.version;
+  room->name = name;
+  room->sequence = ++mLastSequence;
+  room->maxPlayers = maxPlayers;
+  room->open = open;
+  room->visible = visible;
+  room->cleanupCacheOnLeave = cleanupCache;
+  room->props = std::move(props);
+  room->lobbyProps = std::move(lobbyProps);
+  Room& created = *room;
+  mRooms.emplace(std::make_pair(client.version, name), std::move(room));
+  enterRoom(client, created);
+}
+
+void RoomService::onJoinRoom(Client& client, RequestReader& reader) {
+  if (client.room) return sendError(client, op::joinRoom, error::alreadyInRoom, "already in a room");
+  const std::string name = reader.text("name", limits::maxNameLength);
+  if (!reader.ok()) return sendError(client, op::joinRoom, error::badRequest, reader.fault());
+  Room* room = findRoom(client.version, name);
+  if (!room) return sendError(client, op::joinRoom, error::roomMissing, "no room named " + inQuotes(name));
+  if (!room->open) return sendError(client, op::joinRoom, error::roomClosed, "room " + inQuotes(name) + " is closed");
+  if (room->full()) return sendError(client, op::joinRoom, error::roomFull, "room " + inQuotes(name) + " is full");
+  enterRoom(client, *room);
+}
+
+void RoomService::onSetNickname(Client& client, RequestReader& reader) {
+  const std::string nickname = reader.text("nickname", limits::maxNameLength, std::nullopt, true);
+  if (!reader.ok()) return sendError(client, op::setNickname, error::badRequest, reader.fault());
+  client.nickname = nickname;
+  if (!client.room) return;
+  broadcast(*client.room, Json{{"op", op::playerNickname}, {"actor", client.actor}, {"nickname", nickname}}.dump());
+}
+
+void RoomService::onSetPlayerProps(Client& client, RequestReader& reader) {
+  const auto* json = reader.member("props");
+  const auto change = json ? protocol::propertyChangeFromJson(*json, true) : std::nullopt;
+  if (!change) return sendError(client, op::setPlayerProps, error::badRequest, "\"props\" must be an object of typed values");
+  protocol::PropertyMap next = client.props;
+  protocol::applyPropertyChange(next, *change);
+  if (next.size() > limits::maxPropertiesPerMap) {
+    return sendError(client, op::setPlayerProps, error::badRequest, "too many properties");
+  }
+  client.props = std::move(next);
+  if (!client.room) return;
+  broadcast(*client.room, Json{{"op", op::playerProps}, {"actor", client.actor}, {"props", protocol::propertyChangeToJson(*change)}}.dump());
+}
+
+void RoomService::onSetRoomProps(Client& client, RequestReader& reader) {
+  if (!client.room) return sendError(client, op::setRoomProps, error::notInRoom, "not in a room");
+  const auto* json = reader.member("props");
+  const auto change = json ? protocol::propertyChangeFromJson(*json, true) : std::nullopt;
+  if (!change) return sendError(client, op::setRoomProps, error::badRequest, "\"props\" must be an object of typed values");
+  Room& room = *client.room;
+  protocol::PropertyMap next = room.props;
+  protocol::applyPropertyChange(next, *change);
+  if (next.size() > limits::maxPropertiesPerMap) {
+    return sendError(client, op::setRoomProps, error::badRequest, "too many properties");
+  }
+  room.props = std::move(next);
+  broadcast(room, Json{{"op", op::roomProps}, {"props", protocol::propertyChangeToJson(*change)}}.dump());
+}
+
+void RoomService::onSetRoomFlags(Client& client, RequestReader& reader) {
+  if (!client.room) return sendError(client, op::setRoomFlags, error::notInRoom, "not in a room");
+  Room& room = *client.room;
+  if (room.master != client.actor) return sendError(client, op::setRoomFlags, error::notMaster, "only the master client may change the room");
+  const bool open = reader.flag("open", room.open);
+  const bool visible = reader.flag("visible", room.visible);
+  if (!reader.ok()) return sendError(client, op::setRoomFlags, error::badRequest, reader.fault());
+  room.open = open;
+  room.visible = visible;
+  updateJoinable(room);
+  broadcast(room, Json{{"op", op::roomFlags}, {"open", open}, {"visible", visible}}.dump());
+}
+
+void RoomService::onSetMaster(Client& client, RequestReader& reader) {
+  if (!client.room) return sendError(client, op::setMaster, error::notInRoom, "not in a room");
+  Room& room = *client.room;
+  if (room.master != client.actor) return sendError(client, op::setMaster, error::notMaster, "only the master client may hand over the role");
+  const auto actor = static_cast<std::int32_t>(reader.integer("actor", 1, INT32_MAX));
+  if (!reader.ok()) return sendError(client, op::setMaster, error::badRequest, reader.fault());
+  if (!room.member(actor)) return sendError(client, op::setMaster, error::noSuchPlayer, "no player " + std::to_string(actor) + " in the room");
+  if (actor == room.master) return;
+  room.master = actor;
+  broadcast(room, Json{{"op", op::masterChanged}, {"actor", actor}}.dump());
+}
+
+void RoomService::onRpc(Client& client, RequestReader& reader) {
+  if (!client.room) return sendError(client, op::rpc, error::notInRoom, "not in a room");
+  Room& room = *client.room;
+  const std::string method = reader.text("method", limits::maxNameLength);
+  const auto target = protocol::room::targetFromName(reader.text("target", 32));
+  if (reader.ok() && !target) reader.fail("unknown \"target\"");
+  std::int32_t actor = 0;
+  if (target == Target::Player) actor = static_cast<std::int32_t>(reader.integer("actor", 1, INT32_MAX));
+  Json args = Json::array();
+  if (const auto* json = reader.member("args")) {
+    if (!json->is_array() || json->size() > limits::maxArguments) {
+      reader.fail("\"args\" must be a list of at most " + std::to_string(limits::maxArguments) + " values");
+    } else {
+      for (const auto& arg : *json) {
+        if (!protocol::valueFromJson(arg)) {
+          reader.fail("\"args\" holds a value that is not a typed value");
+          break;
+        }
+      }
+      args = *json;
+    }
+  }
+  if (!reader.ok()) return sendError(client, op::rpc, error::badRequest, reader.fault());
+  if (target == Target::Player && !room.member(actor)) {
+    return sendError(client, op::rpc, error::noSuchPlayer, "no player " + std::to_string(actor) + " in the room");
+  }
+  if (target == Target::OthersBuffered && room.buffered.size() >= mLimits.maxBufferedCallsPerRoom) {
+    return sendError(client, op::rpc, error::bufferFull, "the room keeps no more buffered calls");
+  }
+
+  // The sender is always the connection's own actor, whatever the client wrote.
+  std::string frame = Json{{"op", op::rpc}, {"sender", client.actor}, {"method", method}, {"args", std::move(args)}}.dump();
+  switch (*target) {
+    case Target::All:
+    case Target::Others:
+      broadcast(room, frame, client.peer->id());
+      break;
+    case Target::OthersBuffered:
+      broadcast(room, frame, client.peer->id());
+      room.buffered.push_back({client.actor, std::move(frame)});
+      break;
+    case Target::MasterClient:
+      actor = room.master;
+      [[fallthrough]];
+    case Target::Player:
+      if (actor == client.actor) break;  // the library ran it locally
+      if (const Member* member = room.member(actor)) mClients.at(member->clientId).peer->send(std::move(frame));
+      break;
+  }
+}
+
+void RoomService::enterRoom(Client& client, Room& room) {
+  client.room = &room;
+  client.stage = Stage::InRoom;
+  client.actor = room.add(client.peer->id());
+  updateJoinable(room);
+
+  Json players = Json::array();
+  for (const auto& member : room.members) players.push_back(playerJson(mClients.at(member.clientId)));
+  send(client, Json{{"op", op::joined}, {"room", roomJson(room)}, {"actor", client.actor}, {"master", room.master}, {"players", std::move(players)}});
+  for (const auto& call : room.buffered) client.peer->send(call.frame);
+  broadcast(room, Json{{"op", op::playerEntered}, {"player", playerJson(client)}}.dump(), client.peer->id());
+}
+
+void RoomService::leaveRoom(Client& client) {
+  if (!client.room) return;
+  Room& room = *client.room;
+  const std::int32_t actor = client.actor;
+  client.room = nullptr;
+  client.actor = 0;
+  client.stage = Stage::InLobby;
+  const bool masterChanged = room.remove(actor);
+  if (room.members.empty()) return deleteRoom(room);
+  if (room.cleanupCacheOnLeave) room.dropBufferedCallsOf(actor);
+  updateJoinable(room);
+  // The new master travels with the departure so that clients know it while
+  // they handle the departure; "masterChanged" follows as for any change.
+  broadcast(room, Json{{"op", op::playerLeft}, {"actor", actor}, {"master", room.master}}.dump());
+  if (masterChanged) broadcast(room, Json{{"op", op::masterChanged}, {"actor", room.master}}.dump());
+}
+
+Room* RoomService::findRoom(const std::string& version, const std::string& name) {
+  const auto it = mRooms.find(std::make_pair(version, name));
+  return it == mRooms.end() ? nullptr : it->second.get();
+}
+
+void RoomService::deleteRoom(Room& room) {
+  const auto versionIt = mJoinable.find(room.version);
+  if (versionIt != mJoinable.end()) {
+    versionIt->second.erase(room.sequence);
+    if (versionIt->second.empty()) mJoinable.erase(versionIt);
+  }
+  mRooms.erase(std::make_pair(room.version, room.name));  // destroys the room
+}
+
+void RoomService::updateJoinable(Room& room) {
+  if (room.joinableAtRandom()) {
+    mJoinable[room.version][room.sequence] = &room;
+    return;
+  }
+  const auto versionIt = mJoinable.find(room.version);
+  if (versionIt == mJoinable.end()) return;
+  versionIt->second.erase(room.sequence);
+  if (versionIt->second.empty()) mJoinable.erase(versionIt);
+}
+
+void RoomService::send(Client& client, const Json& message) { client.peer->send(message.dump()); }
+
+void RoomService::broadcast(const Room& room, const std::string& frame, std::uint64_t exceptClient) {
+  for (const auto& member : room.members) {
+    if (member.clientId != exceptClient) mClients.at(member.clientId).peer->send(frame);
+  }
+}
+
+void RoomService::sendError(Client& client, std::string_view request, std::string_view code, const std::string& message) {
+  send(client, Json{{"op", op::error}, {"request", request}, {"code", code}, {"message", message}});
+}
+
+RoomService::Json RoomService::playerJson(const Client& client) const {
+  return Json{{"actor", client.actor}, {"nickname", client.nickname}, {"props", protocol::propertiesToJson(client.props)}};
+}
+
+RoomService::Json RoomService::roomJson(const Room& room) const {
+  return Json{{"name", room.name},
+              {"maxPlayers", room.maxPlayers},
+              {"open", room.open},
+              {"visible", room.visible},
+              {"cleanupCache", room.cleanupCacheOnLeave},
+              {"props", protocol::propertiesToJson(room.props)},
+              {"lobbyProps", room.lobbyProps}};
+}
+
+}  // namespace server::room

@@ -1,0 +1,88 @@
+#pragma once
+// The realtime room service: lobby, rooms by name or by random match on
+// lobby-listed properties, actor numbers, master client, properties and
+// remote calls relayed with the sender's actor number stamped by the server.
+// Runs on the server's one I/O thread; no locks.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "server/common/RequestReader.h"
+#include "server/common/TokenBucket.h"
+#include "server/net/Peer.h"
+#include "server/room/Room.h"
+
+namespace server::room {
+
+struct RoomLimits {
+  std::size_t maxRooms = 50'000;
+  std::size_t maxBufferedCallsPerRoom = 512;
+  double messagesPerSecond = 60;  // sustained, per connection
+  double messageBurst = 120;
+};
+
+class RoomService : public net::WebSocketHandler {
+ public:
+  explicit RoomService(RoomLimits limits = {}) : mLimits(limits) {}
+
+  void onOpen(const std::shared_ptr<net::Peer>& peer) override;
+  void onText(net::Peer& peer, std::string_view text) override;
+  void onClose(net::Peer& peer) override;
+
+  std::size_t roomCount() const { return mRooms.size(); }
+  std::size_t clientCount() const { return mClients.size(); }
+
+ private:
+  enum class Stage { AwaitingHello, Connected, InLobby, InRoom };
+
+  struct Client {
+    Client(std::shared_ptr<net::Peer> p, TokenBucket b) : peer(std::move(p)), bucket(b) {}
+    std::shared_ptr<net::Peer> peer;
+    TokenBucket bucket;
+    Stage stage = Stage::AwaitingHello;
+    std::string version;
+    std::string nickname;
+    Room* room = nullptr;
+    std::int32_t actor = 0;
+    protocol::PropertyMap props;
+  };
+
+  using Json = nlohmann::json;
+
+  void dispatch(Client& client, const std::string& op, const Json& request);
+  void onHello(Client& client, RequestReader& reader);
+  void onJoinRandom(Client& client, RequestReader& reader);
+  void onCreateRoom(Client& client, RequestReader& reader);
+  void onJoinRoom(Client& client, RequestReader& reader);
+  void onSetNickname(Client& client, RequestReader& reader);
+  void onSetPlayerProps(Client& client, RequestReader& reader);
+  void onSetRoomProps(Client& client, RequestReader& reader);
+  void onSetRoomFlags(Client& client, RequestReader& reader);
+  void onSetMaster(Client& client, RequestReader& reader);
+  void onRpc(Client& client, RequestReader& reader);
+
+  void enterRoom(Client& client, Room& room);
+  void leaveRoom(Client& client);
+  Room* findRoom(const std::string& version, const std::string& name);
+  void deleteRoom(Room& room);
+  void updateJoinable(Room& room);
+
+  void send(Client& client, const Json& message);
+  void broadcast(const Room& room, const std::string& frame, std::uint64_t exceptClient = 0);
+  void sendError(Client& client, std::string_view request, std::string_view code, const std::string& message);
+  Json playerJson(const Client& client) const;
+  Json roomJson(const Room& room) const;
+
+  RoomLimits mLimits;
+  std::unordered_map<std::uint64_t, Client> mClients;
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<Room>> mRooms;  // by (version, name)
+  std::map<std::string, std::map<std::uint64_t, Room*>> mJoinable;                // version -> sequence -> room
+  std::uint64_t mLastSequence = 0;
+};
+
+}  // namespace server::room

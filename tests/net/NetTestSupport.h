@@ -1,0 +1,33 @@
+#pragma once
+// Runs "frames" of the main-thread queue until a condition holds; every wait
+// is bounded.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/core/MainThreadQueue.h"
+
+namespace nettest {
+
+using namespace std::chrono_literals;
+
+// Each frame runs the posted completions and then `everyFrame` (e.g. flush).
+inline bool runFramesUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done,
+                           const std::function<void()>& everyFrame = nullptr,
+                           std::chrono::milliseconds timeout = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    queue.runPending();
+    if (everyFrame) everyFrame();
+    if (done()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return done();
+}
+
+inline void runFramesFor(engine::MainThreadQueue& queue, std::chrono::milliseconds time,
+                         const std::function<void()>& everyFrame = nullptr) {
+  runFramesUntil(queue, [] { return false; }, everyFrame, time);
+}
+
+}  // namespace nettest

@@ -1,0 +1,263 @@
+#include "tools/loadtest/LoadRun.h"
+
+#include <cstdio>
+#include <optional>
+#include <random>
+
+#include <boost/asio/post.hpp>
+#include <nlohmann/json.hpp>
+
+namespace loadtest {
+
+using Json = nlohmann::json;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+std::int64_t nowNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The stamp travels as the last argument; the latency is now minus it.
+std::optional<Clock::duration> latencyOf(const Json& message, Clock::time_point received) {
+  const auto& args = message.value("args", Json::array());
+  if (args.empty() || !args.back().contains("s")) return std::nullopt;
+  const std::int64_t sent = std::stoll(args.back()["s"].get<std::string>());
+  return received - Clock::time_point(std::chrono::nanoseconds(sent));
+}
+
+void reportFailure(RunState& state, const std::string& what) {
+  if (state.phase.load() == Phase::Done) return;
+  if (state.failures.fetch_add(1) < 5) std::fprintf(stderr, "ginrummy-loadtest: %s\n", what.c_str());
+}
+
+std::string hello(const std::string& nickname) {
+  return Json{{"op", "hello"}, {"version", "loadtest"}, {"nickname", nickname}}.dump();
+}
+
+}  // namespace
+
+struct Shard::Room {
+  explicit Room(boost::asio::io_context& io) : timer(io) {}
+  int index = 0;
+  std::shared_ptr<LoadClient> creator, joiner;
+  bool creatorIn = false, joinerInLobby = false, seated = false;
+  int turn = 0;  // 0: the creator (actor 1) plays, 1: the joiner (actor 2)
+  boost::asio::steady_timer timer;
+};
+
+Shard::Shard(int id, const RunSettings& settings, RunState& state, tcp::endpoint server)
+    : mPacer(mIo), mSettings(settings), mState(state), mServer(server), mId(id) {
+  mHooks.onOpen = [this](LoadClient&) { ++mState.connected; };
+  mHooks.onText = [this](LoadClient& client, const std::string& text, Clock::time_point received) {
+    onText(client, text, received);
+  };
+  mHooks.onClosed = [this](LoadClient& client, const std::string& why) {
+    reportFailure(mState, "client " + std::to_string(mId) + "/" + std::to_string(client.index()) + " closed: " + why);
+  };
+}
+
+Shard::~Shard() { stop(); }
+
+void Shard::addRoom(int roomIndex) {
+  auto room = std::make_unique<Room>(mIo);
+  room->index = roomIndex;
+  const int local = static_cast<int>(mRooms.size());
+  room->creator = std::make_shared<LoadClient>(mIo, local * 2, mHooks);
+  room->joiner = std::make_shared<LoadClient>(mIo, local * 2 + 1, mHooks);
+  mRooms.push_back(std::move(room));
+}
+
+void Shard::start() {
+  boost::asio::post(mIo, [this] { connectBatch(); });
+  mThread = std::thread([this] { mIo.run(); });
+}
+
+void Shard::connectBatch() {
+  const int perTick = std::max(1, mSettings.rampPerSecond / mSettings.threads / 100 / 2);  // rooms per 10 ms
+  for (int i = 0; i < perTick && mNextToConnect < mRooms.size(); ++i, ++mNextToConnect) {
+    Room& room = *mRooms[mNextToConnect];
+    const std::string name = std::to_string(room.index);
+    room.creator->connect(mServer, "/relay");
+    room.creator->send(hello("c" + name));
+    room.joiner->connect(mServer, "/relay");
+    room.joiner->send(hello("j" + name));
+  }
+  if (mNextToConnect >= mRooms.size()) return;
+  mPacer.expires_after(std::chrono::milliseconds(10));
+  mPacer.async_wait([this](boost::system::error_code ec) {
+    if (!ec) connectBatch();
+  });
+}
+
+void Shard::onText(LoadClient& client, const std::string& text, Clock::time_point received) {
+  const Json message = Json::parse(text, nullptr, false);
+  if (!message.is_object()) return;
+  const std::string op = message.value("op", "");
+  Room& room = *mRooms[static_cast<std::size_t>(client.index() / 2)];
+  const bool isCreator = client.index() % 2 == 0;
+  const std::string roomName = "lt-" + std::to_string(room.index);
+
+  if (op == "joinedLobby") {
+    if (room.seated) return;
+    if (isCreator) return client.send(Json{{"op", "createRoom"}, {"name", roomName}, {"maxPlayers", 2}}.dump());
+    room.joinerInLobby = true;
+    if (room.creatorIn) client.send(Json{{"op", "joinRoom"}, {"name", roomName}}.dump());
+    return;
+  }
+  if (op == "joined") {
+    if (!isCreator) {
+      room.seated = true;
+      ++mState.seated;
+      return;
+    }
+    room.creatorIn = true;
+    if (room.joinerInLobby) room.joiner->send(Json{{"op", "joinRoom"}, {"name", roomName}}.dump());
+    return;
+  }
+  if (op == "error") return reportFailure(mState, "room " + roomName + ": " + message.value("message", ""));
+  if (op != "rpc") return;
+
+  if (const auto latency = latencyOf(message, received); latency && mState.phase.load() == Phase::Load) {
+    latencies.push_back(static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(*latency).count()));
+    ++receivedInLoad;
+  }
+  if (message.value("method", "") != "onAckTurnOver") return;
+  // The game's acknowledgement scheme: the other player acknowledges too,
+  // and the master (the creator) then hands the turn on.
+  const bool receiverHoldsTurn = (room.turn == 0) == isCreator;
+  const int actor = isCreator ? 1 : 2;
+  if (!receiverHoldsTurn) sendCall(room, client, actor, "onAckTurnOver");
+  if (isCreator) sendCall(room, client, actor, "setNextPlayerTurn");
+}
+
+void Shard::startTurns() {
+  boost::asio::post(mIo, [this] {
+    std::mt19937 random(static_cast<unsigned>(mId) * 7919u + 1u);
+    std::uniform_int_distribution<int> offset(0, static_cast<int>(mSettings.turnInterval.count()) - 1);
+    for (auto& room : mRooms) {
+      room->timer.expires_after(std::chrono::milliseconds(offset(random)));
+      Room* r = room.get();
+      room->timer.async_wait([this, r](boost::system::error_code ec) {
+        if (!ec) playTurn(*r);
+      });
+    }
+  });
+}
+
+void Shard::playTurn(Room& room) {
+  if (room.seated) {
+    LoadClient& holder = room.turn == 0 ? *room.creator : *room.joiner;
+    const int actor = room.turn == 0 ? 1 : 2;
+    sendCall(room, holder, actor, "onAddNewCardToPlayer");
+    sendCall(room, holder, actor, "onCardDiscardedByOtherPlayer");
+    sendCall(room, holder, actor, "onAckTurnOver");
+  }
+  room.timer.expires_at(room.timer.expiry() + mSettings.turnInterval);
+  room.timer.async_wait([this, r = &room](boost::system::error_code ec) {
+    if (!ec) {
+      r->turn ^= 1;
+      playTurn(*r);
+    }
+  });
+}
+
+void Shard::sendCall(Room&, LoadClient& from, int actor, const char* method) {
+  if (mState.phase.load() == Phase::Load) ++sentInLoad;
+  from.send(std::string(R"({"op":"rpc","target":"others","method":")") + method + R"(","args":[{"i":)" +
+            std::to_string(actor) + R"(},{"s":"7,c,"},{"i":1},{"s":")" + std::to_string(nowNanos()) + R"("}]})");
+}
+
+void Shard::stop() {
+  if (!mThread.joinable()) return;
+  boost::asio::post(mIo, [this] {
+    for (auto& room : mRooms) {
+      room->timer.cancel();
+      room->creator->close();
+      room->joiner->close();
+    }
+    mPacer.cancel();
+    mIo.stop();
+  });
+  mThread.join();
+}
+
+Probe::Probe(RunState& state, tcp::endpoint server, tcp::endpoint echo) : mTimer(mIo), mState(state) {
+  mRelayHooks.onText = [this](LoadClient& client, const std::string& text, Clock::time_point received) {
+    onRelayText(client, text, received);
+  };
+  mRelayHooks.onClosed = [this](LoadClient&, const std::string& why) { reportFailure(mState, "relay probe closed: " + why); };
+  mEchoHooks.onText = [this](LoadClient&, const std::string& text, Clock::time_point received) { onEchoText(text, received); };
+  mEchoHooks.onClosed = [this](LoadClient&, const std::string& why) { reportFailure(mState, "echo probe closed: " + why); };
+  mSender = std::make_shared<LoadClient>(mIo, 0, mRelayHooks);
+  mReceiver = std::make_shared<LoadClient>(mIo, 1, mRelayHooks);
+  mEcho = std::make_shared<LoadClient>(mIo, 2, mEchoHooks);
+  mSender->connect(server, "/relay");
+  mSender->send(hello("probe-sender"));
+  mReceiver->connect(server, "/relay");
+  mReceiver->send(hello("probe-receiver"));
+  mEcho->connect(echo, "/");
+  mThread = std::thread([this] { mIo.run(); });
+}
+
+Probe::~Probe() { stop(); }
+
+void Probe::onRelayText(LoadClient& client, const std::string& text, Clock::time_point received) {
+  const Json message = Json::parse(text, nullptr, false);
+  if (!message.is_object()) return;
+  const std::string op = message.value("op", "");
+  const bool isSender = client.index() == 0;
+  if (op == "joinedLobby" && isSender) {
+    client.send(Json{{"op", "createRoom"}, {"name", "probe"}, {"maxPlayers", 2}}.dump());
+  } else if (op == "joined" && isSender) {
+    mReceiver->send(Json{{"op", "joinRoom"}, {"name", "probe"}}.dump());
+  } else if (op == "joined") {
+    mReady = true;
+    tick();
+  } else if (op == "rpc") {
+    if (const auto latency = latencyOf(message, received)) record(relayIdle, relayLoad, *latency);
+  }
+}
+
+void Probe::onEchoText(const std::string& text, Clock::time_point received) {
+  const Clock::time_point sent(std::chrono::nanoseconds(std::stoll(text)));
+  record(echoIdle, echoLoad, received - sent);
+}
+
+void Probe::record(std::vector<std::uint32_t>& idle, std::vector<std::uint32_t>& load, Clock::duration latency) {
+  const auto micros = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(latency).count());
+  const Phase phase = mState.phase.load();
+  if (phase == Phase::Idle) idle.push_back(micros);
+  if (phase == Phase::Load) load.push_back(micros);
+}
+
+void Probe::tick() {
+  // One call through each path every 50 ms (well inside the server's
+  // messages-per-second bound); the two never overlap in time.
+  mSender->send(R"({"op":"rpc","target":"others","method":"probe","args":[{"s":")" + std::to_string(nowNanos()) + R"("}]})");
+  // The receiver only listens; a ping keeps it inside the server's idle limit.
+  if (++mTicks % 20 == 0) mReceiver->send(R"({"op":"ping"})");
+  mTimer.expires_after(std::chrono::milliseconds(25));
+  mTimer.async_wait([this](boost::system::error_code ec) {
+    if (ec) return;
+    mEcho->send(std::to_string(nowNanos()));
+    mTimer.expires_after(std::chrono::milliseconds(25));
+    mTimer.async_wait([this](boost::system::error_code waitError) {
+      if (!waitError) tick();
+    });
+  });
+}
+
+void Probe::stop() {
+  if (!mThread.joinable()) return;
+  boost::asio::post(mIo, [this] {
+    mTimer.cancel();
+    mSender->close();
+    mReceiver->close();
+    mEcho->close();
+    mIo.stop();
+  });
+  mThread.join();
+}
+
+}  // namespace loadtest

@@ -1,0 +1,97 @@
+#pragma once
+// The load run: shards of two-player rooms, each shard on its own thread,
+// playing a turn's calls every turn interval, and the probes that measure
+// single calls through the relay and through a bare echo server.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "tools/loadtest/LoadClient.h"
+
+namespace loadtest {
+
+enum class Phase { Setup, Idle, Ramp, Warmup, Load, Done };
+
+struct RunSettings {
+  int clients = 2000;
+  int threads = 2;
+  int rampPerSecond = 2000;
+  std::chrono::milliseconds turnInterval{2000};
+};
+
+// What all threads share; the phase decides which samples count.
+struct RunState {
+  std::atomic<Phase> phase{Phase::Setup};
+  std::atomic<int> connected{0};
+  std::atomic<int> seated{0};
+  std::atomic<int> failures{0};
+};
+
+class Shard {
+ public:
+  Shard(int id, const RunSettings& settings, RunState& state, boost::asio::ip::tcp::endpoint server);
+  ~Shard();
+  void addRoom(int roomIndex);
+  void start();       // connects its clients at its share of the ramp rate
+  void startTurns();  // every seated room begins its turn cycle
+  void stop();
+
+  // Read after stop().
+  std::vector<std::uint32_t> latencies;  // microseconds, load phase only
+  std::uint64_t sentInLoad = 0;
+  std::uint64_t receivedInLoad = 0;
+
+ private:
+  struct Room;
+  void connectBatch();
+  void onText(LoadClient& client, const std::string& text, Clock::time_point received);
+  void playTurn(Room& room);
+  void sendCall(Room& room, LoadClient& from, int actor, const char* method);
+
+  boost::asio::io_context mIo{1};
+  boost::asio::steady_timer mPacer;
+  std::thread mThread;
+  LoadClient::Hooks mHooks;
+  const RunSettings& mSettings;
+  RunState& mState;
+  boost::asio::ip::tcp::endpoint mServer;
+  std::vector<std::unique_ptr<Room>> mRooms;
+  std::size_t mNextToConnect = 0;
+  int mId;
+};
+
+// Single calls, one at a time, through the relay (a probe room of two) and
+// through the echo server, sampled by phase.
+class Probe {
+ public:
+  Probe(RunState& state, boost::asio::ip::tcp::endpoint server, boost::asio::ip::tcp::endpoint echo);
+  ~Probe();
+  bool ready() const { return mReady.load(); }
+  void stop();
+
+  std::vector<std::uint32_t> relayIdle, relayLoad, echoIdle, echoLoad;
+
+ private:
+  void tick();
+  void onRelayText(LoadClient& client, const std::string& text, Clock::time_point received);
+  void onEchoText(const std::string& text, Clock::time_point received);
+  void record(std::vector<std::uint32_t>& idle, std::vector<std::uint32_t>& load, Clock::duration latency);
+
+  boost::asio::io_context mIo{1};
+  boost::asio::steady_timer mTimer;
+  std::thread mThread;
+  RunState& mState;
+  LoadClient::Hooks mRelayHooks;
+  LoadClient::Hooks mEchoHooks;
+  std::shared_ptr<LoadClient> mSender, mReceiver, mEcho;
+  std::atomic<bool> mReady{false};
+  int mTicks = 0;
+};
+
+}  // namespace loadtest

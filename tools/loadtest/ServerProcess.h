@@ -1,0 +1,40 @@
+#pragma once
+// The ginrummy-server under test, started as a child process on a free
+// loopback port; its memory and CPU time are read from /proc.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+namespace loadtest {
+
+class ServerProcess {
+ public:
+  // Throws std::runtime_error when the server does not report its address.
+  ServerProcess(const std::string& binary, const std::filesystem::path& workFolder);
+  ~ServerProcess();  // SIGTERM, then SIGKILL if it does not exit in 5 s
+
+  std::uint16_t port() const { return mPort; }
+  pid_t pid() const { return mPid; }
+  // Exit code after a clean SIGTERM, or -1.
+  int stop();
+
+ private:
+  pid_t mPid = -1;
+  std::uint16_t mPort = 0;
+  bool mStopped = false;
+};
+
+struct ProcessFigures {
+  std::uint64_t residentKiB = 0;      // VmRSS
+  std::uint64_t peakResidentKiB = 0;  // VmHWM
+  double cpuSeconds = 0;              // user + system
+  int threads = 0;
+};
+
+ProcessFigures readProcessFigures(pid_t pid);
+
+// Raises this process's open-file limit towards `wanted`; returns the result.
+std::uint64_t raiseOpenFileLimit(std::uint64_t wanted);
+
+}  // namespace loadtest

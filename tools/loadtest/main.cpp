@@ -1,0 +1,242 @@
+// ginrummy-loadtest: starts a ginrummy-server on a loopback port, fills it
+// with two-player rooms that play a turn's calls every turn interval, and
+// prints the relay latency, a bare WebSocket echo baseline, and the server's
+// memory and CPU. Bounded in clients and time; stops by itself.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/loadtest/EchoServer.h"
+#include "tools/loadtest/LoadRun.h"
+#include "tools/loadtest/Percentiles.h"
+#include "tools/loadtest/ServerProcess.h"
+
+namespace {
+
+using namespace loadtest;
+using namespace std::chrono_literals;
+
+constexpr int maxClients = 20'000;
+constexpr int maxSeconds = 300;
+
+struct Options {
+  std::string server;
+  int clients = 2000;
+  int seconds = 20;
+  int threads = 2;
+  int rampPerSecond = 2000;
+  int turnMillis = 2000;
+};
+
+const char* usage =
+    "usage: ginrummy-loadtest --server PATH [--clients N] [--seconds S] [--threads T] [--ramp PER_SECOND]\n"
+    "                         [--turn-ms MS]\n"
+    "  --server PATH   the ginrummy-server program to start on a loopback port\n"
+    "  --clients N     even number of clients, 2..20000 (default 2000), two per room\n"
+    "  --seconds S     length of the measured load phase, 1..300 (default 20)\n"
+    "  --threads T     client threads of this tool, 1..16 (default 2)\n"
+    "  --ramp N        new clients per second while filling (default 2000)\n"
+    "  --turn-ms MS    time between a room's turns (default 2000)\n";
+
+bool parseInt(std::string_view text, int min, int max, int& out) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
+  out = value;
+  return true;
+}
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view name = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "ginrummy-loadtest: %s needs a value\n", argv[i]);
+      return std::nullopt;
+    }
+    const std::string_view value = argv[++i];
+    bool ok = true;
+    if (name == "--server") {
+      options.server = value;
+    } else if (name == "--clients") {
+      ok = parseInt(value, 2, maxClients, options.clients) && options.clients % 2 == 0;
+    } else if (name == "--seconds") {
+      ok = parseInt(value, 1, maxSeconds, options.seconds);
+    } else if (name == "--threads") {
+      ok = parseInt(value, 1, 16, options.threads);
+    } else if (name == "--ramp") {
+      ok = parseInt(value, 100, 100'000, options.rampPerSecond);
+    } else if (name == "--turn-ms") {
+      ok = parseInt(value, 100, 60'000, options.turnMillis);
+    } else {
+      std::fprintf(stderr, "ginrummy-loadtest: unknown option %s\n", argv[i - 1]);
+      return std::nullopt;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "ginrummy-loadtest: bad value for %s: %s\n", argv[i - 1], argv[i]);
+      return std::nullopt;
+    }
+  }
+  if (options.server.empty()) {
+    std::fprintf(stderr, "ginrummy-loadtest: --server is required\n");
+    return std::nullopt;
+  }
+  return options;
+}
+
+void printLine(const char* label, const Percentiles& p) {
+  std::printf("  %-34s n=%-8zu p50 %7.3f  p95 %7.3f  p99 %7.3f  max %8.3f ms\n", label, p.count, p.p50, p.p95, p.p99, p.max);
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds timeout, const std::function<void()>& progress) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto nextProgress = std::chrono::steady_clock::now() + 2s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (std::chrono::steady_clock::now() >= nextProgress) {
+      progress();
+      nextProgress += 2s;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = parseOptions(argc, argv);
+  if (!parsed) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  const Options& options = *parsed;
+  const std::uint64_t wantedFiles = static_cast<std::uint64_t>(options.clients) + 64;  // probes, echo, pipes
+  const std::uint64_t fileLimit = raiseOpenFileLimit(wantedFiles);
+  if (fileLimit < wantedFiles) {
+    std::fprintf(stderr, "ginrummy-loadtest: open-file limit is %llu; %d clients need %llu\n",
+                 static_cast<unsigned long long>(fileLimit), options.clients, static_cast<unsigned long long>(wantedFiles));
+    return 3;
+  }
+
+  char folderTemplate[] = "/tmp/ginrummy-loadtest-XXXXXX";
+  if (!mkdtemp(folderTemplate)) {
+    std::perror("ginrummy-loadtest: mkdtemp");
+    return 3;
+  }
+  const std::filesystem::path workFolder = folderTemplate;
+
+  int exitCode = 0;
+  try {
+    ServerProcess server(options.server, workFolder);
+    EchoServer echo;
+    const auto loopback = boost::asio::ip::make_address("127.0.0.1");
+    const boost::asio::ip::tcp::endpoint serverEndpoint(loopback, server.port());
+    const boost::asio::ip::tcp::endpoint echoEndpoint(loopback, echo.port());
+    std::printf("ginrummy-loadtest: server pid %d on 127.0.0.1:%u, echo on %u, work folder %s\n", server.pid(),
+                server.port(), echo.port(), workFolder.c_str());
+
+    RunSettings settings;
+    settings.clients = options.clients;
+    settings.threads = options.threads;
+    settings.rampPerSecond = options.rampPerSecond;
+    settings.turnInterval = std::chrono::milliseconds(options.turnMillis);
+    RunState state;
+
+    Probe probe(state, serverEndpoint, echoEndpoint);
+    if (!waitUntil([&] { return probe.ready(); }, 10s, [] {})) throw std::runtime_error("the probe room did not form");
+    state.phase = Phase::Idle;
+    std::this_thread::sleep_for(3s);
+
+    state.phase = Phase::Ramp;
+    const int rooms = options.clients / 2;
+    std::vector<std::unique_ptr<Shard>> shards;
+    for (int t = 0; t < options.threads; ++t) shards.push_back(std::make_unique<Shard>(t, settings, state, serverEndpoint));
+    for (int r = 0; r < rooms; ++r) shards[static_cast<std::size_t>(r % options.threads)]->addRoom(r);
+    const auto rampStart = std::chrono::steady_clock::now();
+    for (auto& shard : shards) shard->start();
+    const auto rampLimit = std::chrono::seconds(options.clients / options.rampPerSecond + 60);
+    const bool allSeated = waitUntil([&] { return state.seated.load() >= rooms; }, rampLimit, [&] {
+      const auto figures = readProcessFigures(server.pid());
+      std::printf("  filling: %d connected, %d of %d rooms seated, server %llu MiB\n", state.connected.load(),
+                  state.seated.load(), rooms, static_cast<unsigned long long>(figures.residentKiB / 1024));
+      std::fflush(stdout);
+    });
+    const double rampSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - rampStart).count();
+    std::printf("  filled: %d of %d rooms seated in %.1f s%s\n", state.seated.load(), rooms, rampSeconds,
+                allSeated ? "" : " (time limit reached; measuring what was seated)");
+
+    for (auto& shard : shards) shard->startTurns();
+    state.phase = Phase::Warmup;
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.turnMillis + 500));
+    const auto before = readProcessFigures(server.pid());
+    state.phase = Phase::Load;
+    std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
+    state.phase = Phase::Done;
+    const auto after = readProcessFigures(server.pid());
+
+    for (auto& shard : shards) shard->stop();
+    probe.stop();
+
+    std::vector<std::uint32_t> relay;
+    std::uint64_t sent = 0, received = 0;
+    for (auto& shard : shards) {
+      relay.insert(relay.end(), shard->latencies.begin(), shard->latencies.end());
+      sent += shard->sentInLoad;
+      received += shard->receivedInLoad;
+    }
+    const auto relayLoad = percentilesOf(relay);
+    const auto relayProbeIdle = percentilesOf(probe.relayIdle);
+    const auto relayProbeLoad = percentilesOf(probe.relayLoad);
+    const auto echoIdle = percentilesOf(probe.echoIdle);
+    const auto echoLoad = percentilesOf(probe.echoLoad);
+    const double cpuShare = (after.cpuSeconds - before.cpuSeconds) / options.seconds * 100.0;
+    const double residentMiB = static_cast<double>(after.residentKiB) / 1024.0;
+    const double peakMiB = static_cast<double>(after.peakResidentKiB) / 1024.0;
+
+    std::printf("\nginrummy-loadtest: %d clients in %d two-player rooms (%d seated), a turn every %d ms, %d s measured\n",
+                options.clients, rooms, state.seated.load(), options.turnMillis, options.seconds);
+    std::printf("relay latency (send to receipt, one hop through the server):\n");
+    printLine("all rooms under load", relayLoad);
+    printLine("probe call, idle server", relayProbeIdle);
+    printLine("probe call, under load", relayProbeLoad);
+    std::printf("bare WebSocket echo round trip (same tool, own thread):\n");
+    printLine("echo, idle", echoIdle);
+    printLine("echo, under load", echoLoad);
+    std::printf("calls: %llu sent, %llu received in the window (%.0f per second)\n",
+                static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
+                static_cast<double>(received) / options.seconds);
+    std::printf("server: %.1f MiB resident (peak %.1f MiB), %.1f%% of one core, %d threads, %d failures seen\n",
+                residentMiB, peakMiB, cpuShare, after.threads, state.failures.load());
+
+    const double ratioIdle = echoIdle.p50 > 0 ? relayProbeIdle.p50 / echoIdle.p50 : 0;
+    const double ratioLoad = echoLoad.p50 > 0 ? relayProbeLoad.p50 / echoLoad.p50 : 0;
+    const double ratioLoad99 = echoLoad.p99 > 0 ? relayProbeLoad.p99 / echoLoad.p99 : 0;
+    std::printf("relay / echo (median, idle): %.2f   (median, under load): %.2f   (p99, under load): %.2f\n", ratioIdle,
+                ratioLoad, ratioLoad99);
+    const bool latencyOk = relayLoad.p99 <= 10.0;
+    const bool memoryOk = peakMiB <= 1024.0;
+    const bool ratioOk = ratioLoad <= 2.0 && ratioIdle <= 2.0;
+    const bool complete = allSeated && state.failures.load() == 0;
+    std::printf("targets: p99 <= 10 ms %s; memory <= 1 GiB %s; relay <= 2x echo %s; all seated, no failures %s\n",
+                latencyOk ? "met" : "MISSED", memoryOk ? "met" : "MISSED", ratioOk ? "met" : "MISSED",
+                complete ? "yes" : "NO");
+    const int serverExit = server.stop();
+    std::printf("server stopped with exit code %d\n", serverExit);
+    exitCode = latencyOk && memoryOk && ratioOk && complete ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ginrummy-loadtest: %s\n", e.what());
+    exitCode = 3;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(workFolder, ignored);
+  return exitCode;
+}
