@@ -1,0 +1,197 @@
+// Logins, social linking and the account's name and picture.
+#include "server/backend/BackendService.h"
+#include "server/backend/Secrets.h"
+#include "server/backend/TextRules.h"
+#include "server/storage/StorageError.h"
+
+namespace server::backend {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t kMaxCustomIdBytes = 100;
+constexpr std::size_t kMaxTokenBytes = 4096;
+constexpr std::size_t kMaxUrlBytes = 1024;
+
+json accountInfoJson(const storage::Account& account) {
+  json social = nullptr;
+  if (account.socialId) social = {{"id", *account.socialId}, {"fullName", account.socialName}};
+  return {{"accountId", account.id},
+          {"created", account.created},
+          {"displayName", account.displayName},
+          {"avatarUrl", account.avatarUrl},
+          {"socialInfo", social}};
+}
+
+json userDataJson(const storage::UserData& data) {
+  json result = json::object();
+  for (const auto& [key, record] : data) {
+    result[key] = {{"value", record.value},
+                   {"permission", record.isPublic ? "Public" : "Private"},
+                   {"lastUpdated", record.updated}};
+  }
+  return result;
+}
+
+// Custom identifiers are login secrets of a device: kept only as a hash.
+std::string customIdHash(const std::string& customId) { return sha256Hex("custom:" + customId); }
+
+std::string newAccountId() { return randomHex(8); }
+
+}  // namespace
+
+json BackendService::loginPayload(const storage::Account& account) {
+  return {{"virtualCurrency", mStorage->balances(account.id)},
+          {"accountInfo", accountInfoJson(account)},
+          {"playerProfile",
+           {{"accountId", account.id},
+            {"displayName", account.displayName},
+            {"avatarUrl", account.avatarUrl}}},
+          {"userData", userDataJson(mStorage->userData(account.id, {}, false))},
+          {"titleData", mStorage->titleData()},
+          {"statistics", currentStatistics(account.id)}};
+}
+
+Reply BackendService::startSession(const storage::Account& account, bool newlyCreated) {
+  removeExpiredSessionsNow();
+  const std::string ticket = randomHex(32);  // 256 bits
+  const Millis expires = mClock->nowMillis() + mLimits.ticketLifetime;
+  mStorage->addSession(sha256Hex(ticket), account.id, expires);
+  return json{{"accountId", account.id},
+              {"sessionTicket", ticket},
+              {"ticketExpires", expires},
+              {"newlyCreated", newlyCreated},
+              {"payload", loginPayload(account)}};
+}
+
+Reply BackendService::loginWithCustomId(const Call& call) {
+  RequestFields fields(call.body);
+  const auto customId = fields.text("customId", true, kMaxCustomIdBytes);
+  const bool create = fields.flag("createAccount", false);
+  if (customId && !countPlainCharacters(*customId).value_or(0)) {
+    fields.reject("customId", "must be non-empty text without control characters");
+  }
+  if (!fields.ok()) return fields.error();
+
+  const std::string hash = customIdHash(*customId);
+  if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false);
+  if (!create) return failure(ErrorCode::AccountNotFound, "no account has this custom id");
+  try {
+    mStorage->createAccount(
+        storage::NewAccount{newAccountId(), hash, std::nullopt, "", mClock->nowMillis()});
+  } catch (const storage::StorageConflict&) {
+    // Another login with the same id created it a moment ago: use that one.
+    if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false);
+    throw;
+  }
+  const auto account = mStorage->accountByCustomIdHash(hash);
+  if (!account) throw storage::StorageError("the new account vanished");
+  return startSession(*account, true);
+}
+
+std::optional<Reply> BackendService::verifySocialToken(RequestFields& fields,
+                                                       VerifiedSocialUser& user) {
+  const auto token = fields.text("accessToken", true, kMaxTokenBytes);
+  if (token && token->empty()) fields.reject("accessToken", "must not be empty");
+  if (!fields.ok()) return Reply(fields.error());
+  if (!mSocialVerifier) {
+    return failure(ErrorCode::ServiceUnavailable, "the social network is not configured");
+  }
+  const auto verdict = mSocialVerifier->verify(*token);
+  if (std::holds_alternative<InvalidSocialToken>(verdict)) {
+    return failure(ErrorCode::InvalidSocialToken, "the social network refused the access token");
+  }
+  if (std::holds_alternative<SocialNetworkUnavailable>(verdict)) {
+    return failure(ErrorCode::ServiceUnavailable, "the social network cannot be reached");
+  }
+  user = std::get<VerifiedSocialUser>(verdict);
+  return std::nullopt;
+}
+
+Reply BackendService::loginWithSocial(const Call& call) {
+  RequestFields fields(call.body);
+  const bool create = fields.flag("createAccount", false);
+  VerifiedSocialUser user;
+  if (auto refused = verifySocialToken(fields, user)) return *refused;
+
+  auto account = mStorage->accountBySocialId(user.id);
+  bool created = false;
+  if (!account) {
+    if (!create) return failure(ErrorCode::AccountNotFound, "no account has this social identity");
+    try {
+      mStorage->createAccount(
+          storage::NewAccount{newAccountId(), std::nullopt, user.id, user.fullName,
+                              mClock->nowMillis()});
+      created = true;
+    } catch (const storage::StorageConflict&) {
+      // created by a simultaneous login: fall through and use it
+    }
+    account = mStorage->accountBySocialId(user.id);
+    if (!account) throw storage::StorageError("the new account vanished");
+  }
+  mStorage->setSocialProfile(account->id, user.fullName, user.friendIds);
+  account->socialName = user.fullName;
+  return startSession(*account, created);
+}
+
+Reply BackendService::linkSocial(const Call& call) {
+  RequestFields fields(call.body);
+  VerifiedSocialUser user;
+  if (auto refused = verifySocialToken(fields, user)) return *refused;
+
+  const auto account = mStorage->accountById(call.accountId);
+  if (!account) return failure(ErrorCode::AccountNotFound, "the account no longer exists");
+  if (account->socialId) {
+    return failure(ErrorCode::AccountAlreadyLinked, "this account already has a social identity");
+  }
+  const auto owner = mStorage->accountBySocialId(user.id);
+  if (owner) {
+    return failure(ErrorCode::LinkedAccountAlreadyClaimed,
+                   "this social identity belongs to another account");
+  }
+  try {
+    mStorage->linkSocialIdentity(account->id, user.id, user.fullName);
+  } catch (const storage::StorageConflict&) {
+    return failure(ErrorCode::LinkedAccountAlreadyClaimed,
+                   "this social identity belongs to another account");
+  }
+  mStorage->setSocialProfile(account->id, user.fullName, user.friendIds);
+  return json::object();
+}
+
+Reply BackendService::accountInfo(const Call& call) {
+  RequestFields fields(call.body);
+  const auto accountId = fields.text("accountId", false, 64);
+  if (!fields.ok()) return fields.error();
+  const auto account = mStorage->accountById(accountId.value_or(call.accountId));
+  if (!account) return failure(ErrorCode::AccountNotFound, "no such account");
+  return json{{"accountInfo", accountInfoJson(*account)}};
+}
+
+Reply BackendService::updateDisplayName(const Call& call) {
+  RequestFields fields(call.body);
+  const auto name = fields.text("displayName", true, 200);
+  if (!fields.ok()) return fields.error();
+  if (!isValidDisplayName(*name)) {
+    ApiError error{ErrorCode::InvalidDisplayName,
+                   "a display name has 1 to 25 characters and no control characters", {}};
+    error.details["displayName"].push_back(error.message);
+    return error;
+  }
+  mStorage->setDisplayName(call.accountId, *name);
+  return json{{"displayName", *name}};
+}
+
+Reply BackendService::updateAvatarUrl(const Call& call) {
+  RequestFields fields(call.body);
+  const auto url = fields.text("imageUrl", true, kMaxUrlBytes);
+  if (url && !url->empty() && !countPlainCharacters(*url)) {
+    fields.reject("imageUrl", "must not hold control characters");
+  }
+  if (!fields.ok()) return fields.error();
+  mStorage->setAvatarUrl(call.accountId, *url);
+  return json::object();
+}
+
+}  // namespace server::backend

@@ -1,0 +1,105 @@
+#include <sstream>
+
+#include "server/backend/AdminCommand.h"
+#include "tests/server/backend/BackendFixture.h"
+
+namespace server::backend {
+namespace {
+
+class BackendTitleCallsTest : public BackendFixture {
+ protected:
+  int admin(std::vector<std::string> args, std::string* printed = nullptr) {
+    args.insert(args.begin(), {"--db", db.url});
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = runAdminCommand(args, out, err);
+    if (printed) *printed = out.str();
+    return code;
+  }
+};
+
+TEST_F(BackendTitleCallsTest, TheOperatorsTitleDataAndNewsReachThePlayers) {
+  const auto player = guest("p");
+  ASSERT_EQ(admin({"title-data", "set", "adnetpriority", "2"}), 0);
+  ASSERT_EQ(admin({"title-data", "set", "crosspromotiondata", R"({"games":[]})"}), 0);
+  ASSERT_EQ(admin({"news", "add", "Welcome", "First news"}), 0);
+  clock->advance(1000);
+  ASSERT_EQ(admin({"news", "add", "Update", "Second news"}), 0);
+
+  const auto all = call(api::kTitleData, json::object(), player.ticket).data()["data"];
+  EXPECT_EQ(all, json({{"adnetpriority", "2"}, {"crosspromotiondata", R"({"games":[]})"}}));
+  const auto some = call(api::kTitleData, {{"keys", {"adnetpriority", "missing"}}}, player.ticket);
+  EXPECT_EQ(some.data()["data"], json({{"adnetpriority", "2"}}));
+
+  const auto news = call(api::kTitleNews, {{"count", 1}}, player.ticket).data()["news"];
+  ASSERT_EQ(news.size(), 1U);
+  EXPECT_EQ(news[0]["title"], "Update");
+  EXPECT_EQ(news[0]["body"], "Second news");
+
+  ASSERT_EQ(admin({"title-data", "remove", "adnetpriority"}), 0);
+  EXPECT_FALSE(call(api::kTitleData, json::object(), player.ticket).data()["data"].contains("adnetpriority"));
+}
+
+TEST_F(BackendTitleCallsTest, AnalyticsEventsAreStoredWithTheirBodyForTheOperator) {
+  const auto player = guest("p");
+  ASSERT_EQ(call(api::kWriteEvent, {{"eventName", "Login"}, {"body", {{"loginType", "Guest"}}}}, player.ticket).status, 200);
+  ASSERT_EQ(call(api::kWriteEvent, {{"eventName", "RateUs"}, {"body", {{"RateUs", true}}}}, player.ticket).status, 200);
+  ASSERT_EQ(call(api::kWriteEvent, {{"eventName", "ShareGame"}}, player.ticket).status, 200);
+
+  std::string printed;
+  ASSERT_EQ(admin({"events", "--name", "RateUs"}, &printed), 0);
+  const auto line = json::parse(printed);
+  EXPECT_EQ(line["eventName"], "RateUs");
+  EXPECT_EQ(line["accountId"], player.accountId);
+  EXPECT_EQ(line["body"], json({{"RateUs", true}}));
+  ASSERT_EQ(admin({"events"}, &printed), 0);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3);
+  EXPECT_NE(printed.find(R"("body":null)"), std::string::npos);
+}
+
+TEST_F(BackendTitleCallsTest, AdminCommandsChangeTheirSettings) {
+  const auto player = guest("p");
+  ASSERT_EQ(admin({"statistic", "period", "WeeklyLeaderboard", "Day"}), 0);
+  ASSERT_EQ(admin({"statistic", "period", "MonthlyWins", "Month"}), 0);
+  std::string printed;
+  ASSERT_EQ(admin({"statistic", "list"}, &printed), 0);
+  EXPECT_EQ(printed, "HighScoreLeaderboard Never\nMonthlyWins Month\nWeeklyLeaderboard Day\n");
+  EXPECT_EQ(call(api::kUpdateStatistics, {{"statistics", {{{"name", "MonthlyWins"}, {"value", 1}}}}}, player.ticket).status, 200);
+
+  ASSERT_EQ(admin({"currency", "start", "CN", "5000"}), 0);
+  EXPECT_EQ(guest("newcomer").login["payload"]["virtualCurrency"]["CN"], 5000);
+
+  ASSERT_EQ(admin({"social-identity", "Ann Lee", "--picture", "http://p/1"}, &printed), 0);
+  const auto ann = json::parse(printed);
+  ASSERT_EQ(admin({"social-identity", "Bo", "--friend", ann["id"]}, &printed), 0);
+  const auto token = social->issueToken(ann["id"], ann["loginCode"]);
+  ASSERT_TRUE(token);
+  const auto verdict = social->verify(*token);
+  ASSERT_TRUE(std::holds_alternative<VerifiedSocialUser>(verdict));
+  EXPECT_EQ(std::get<VerifiedSocialUser>(verdict).friendIds.size(), 1U);
+}
+
+TEST_F(BackendTitleCallsTest, BadAdminUsageChangesNothing) {
+  const std::vector<std::vector<std::string>> misuses = {
+      {},
+      {"unknown"},
+      {"title-data", "set", "only-key"},
+      {"statistic", "period", "WeeklyLeaderboard", "Fortnight"},
+      {"statistic", "period", "bad name!", "Week"},
+      {"currency", "start", "CN", "-5"},
+      {"currency", "start", "CN", "12abc"},
+      {"events", "--limit"},
+      {"social-identity", "Bo", "--friend", "no-such-identity"},
+  };
+  for (const auto& args : misuses) {
+    EXPECT_EQ(admin(args), 2) << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(db.storage->statisticDefinitions()[1].resetPeriod, "Week");
+  EXPECT_EQ(db.storage->currencies().at("CN"), 1000);
+  std::ostringstream out, err;
+  EXPECT_EQ(runAdminCommand({"--db", "postgresql:///x?host=/nonexistent&connect_timeout=1", "title-data", "list"}, out, err), 1);
+  EXPECT_FALSE(err.str().empty());
+}
+
+}  // namespace
+}  // namespace server::backend

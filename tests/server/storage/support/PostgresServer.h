@@ -1,0 +1,40 @@
+#pragma once
+// A private PostgreSQL 15 server for tests and the load tool: a fresh
+// cluster in a temporary folder, reachable only through a unix socket in
+// that folder, run as the unprivileged "postgres" user when we are root, and
+// stopped (also when this process dies) with its folder removed.
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/server/storage/support/TempFolder.h"
+
+namespace server::testing {
+
+class PostgresServer {
+ public:
+  // Throws std::runtime_error with a readable reason (programs missing,
+  // initdb or start-up failing).
+  PostgresServer();
+  ~PostgresServer();
+  PostgresServer(const PostgresServer&) = delete;
+  PostgresServer& operator=(const PostgresServer&) = delete;
+
+  // Creates an empty database and returns its libpq address.
+  std::string createDatabase();
+  std::string urlOf(const std::string& database) const;
+
+  static const char* binDir();
+
+ private:
+  void runInitdb();
+  void startPostmaster();
+  void waitUntilReady();
+
+  TempFolder mFolder{"ginrummy-pg"};
+  pid_t mPid = -1;
+  int mDatabases = 0;
+};
+
+}  // namespace server::testing
