@@ -1,0 +1,108 @@
+#pragma once
+// The long-lived manager of the player's backend account: player data,
+// statistics, leaderboards, friends, title news and analytics events.
+//
+// Every operation needs a player logged in during this run
+// (`loggedInToCurrentSession`) and, unless noted, internet reachability;
+// without them it does nothing at all, not even calling back, so callers
+// never wait on it. Requests go through a BackendService; the offline edition
+// has none and is never logged in. The login paths, which set the session and
+// fill the account fields below, come with the accounts.
+//
+// The node that carries the manager also carries its AchievementsHandler; the
+// manager adds one with the shipped definitions when the node has none.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Singleton.h"
+#include "services/BackendService.h"
+#include "services/BackendTypes.h"
+#include "services/PlayerPreference.h"
+
+namespace game {
+
+class AchievementsHandler;
+
+class BackendManager : public engine::Singleton<BackendManager> {
+ public:
+  using LoginComplete =
+      engine::Event<bool /*success*/, LoginType, bool /*isNewAccount*/, const std::optional<BackendError>&>;
+  using BackendSetupComplete = engine::Event<bool /*success*/>;
+  using TitleDataCallback = std::function<void(bool found, const std::string& value)>;
+  using AccountInfoCallback = std::function<void(bool success, const std::optional<UserAccountInfo>& info)>;
+  using GetLeaderboard = std::function<void(bool success, const std::vector<LeaderboardEntry>& entries)>;
+  using GetFriends = std::function<void(bool success, const std::vector<FriendEntry>& friends)>;
+  using GetTitleNews = std::function<void(bool success, const std::string& titleText, const std::string& bodyText)>;
+
+  // How often a failed player-data write is sent again.
+  static constexpr int kUserDataRetries = 5;
+
+  static inline LoginComplete onLoginEvent;
+  static inline BackendSetupComplete onBackendSetupCompleteEvent;
+
+  // The account as the last login delivered it; later writes go to the
+  // service only.
+  std::map<std::string, std::string> completeUserData;
+  std::optional<UserAccountInfo> userAccountInfo;
+  std::map<std::string, std::string> completeTitleData;
+  int guestAvatarIndex = -1;
+  std::string profileURL;
+  std::string crossPromotionDataJSON;
+  bool isNewAccount = false;
+
+  AchievementsHandler* achievements = nullptr;
+
+  bool loggedInToCurrentSession() const { return mLoggedInToCurrentSession; }
+  void setLoggedInToCurrentSession(bool value) { mLoggedInToCurrentSession = value; }
+
+  // Where requests go once logged in; none by default.
+  void setService(std::unique_ptr<BackendService> service) { mService = std::move(service); }
+  BackendService* service() const { return mService.get(); }
+
+  // Player data of this account; a failed write is sent again up to
+  // kUserDataRetries times while the device stays reachable.
+  void UpdateUserData(const std::string& key, const std::string& value, bool isPrivateUserData);
+  // The data of the last login, without a request and without the tests above.
+  std::optional<std::string> GetLcoalPlayerTitleDataValue(const std::string& key) const;
+  void GetLocalPlayerTitleData(const std::string& key, const TitleDataCallback& callback) const;
+  // One player-data key of any account.
+  void GetPlayerTitleData(const std::string& backendId, const std::string& key, TitleDataCallback callback);
+  void GetPlayerAccountInfo(const std::string& backendId, AccountInfoCallback callback);
+  void UpdateUserTitleDisplayName(const std::string& name);
+  void UpdateUserAvatarURL(const std::string& url);
+  void SubmitStatistic(const std::string& statisticName, int statisticValue);
+  void GetLeaderboardAroundCurrentUser(const std::string& leaderboardName, int maxResultsCount,
+                                       GetLeaderboard callback);
+  void GetTopPlayersLeaderboard(const std::string& leaderboardName, int maxResultsCount, GetLeaderboard callback);
+  // Sent without the session and reachability tests; a request that cannot
+  // be sent answers (false, "", "").
+  void FetchTitleNews(GetTitleNews callback);
+  // Needs the session only.
+  void LogEvent(GameEvents eventName, const std::optional<EventBody>& body = std::nullopt);
+  void GetFriendsList(GetFriends callback);
+  // A friend added advances the friends achievements.
+  void AddFriend(const std::string& friendBackendID);
+
+  // The account's avatar address, or "" before a login.
+  std::string GetLocalUserAvatarURL() const;
+
+ protected:
+  void awakeInstance() override;
+  void destroyInstance() override;
+
+ private:
+  bool canSendRequests() const;
+  void sendUserData(const std::string& key, const std::string& value, bool isPrivate, int retriesLeft);
+  void reportError(const std::string& operationKey, const std::string& message);
+  void attachAchievements();
+
+  bool mLoggedInToCurrentSession = false;
+  std::unique_ptr<BackendService> mService;
+};
+
+}  // namespace game

@@ -1,0 +1,66 @@
+#pragma once
+// The records the game exchanges with its backend service: errors, analytics
+// events, account information, leaderboard rows, friends and news.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace game {
+
+struct BackendError {
+  int Error = 0;
+  std::string ErrorMessage;
+  std::map<std::string, std::vector<std::string>> ErrorDetails;
+};
+
+// Analytics events; the service receives the member's name as text.
+enum class GameEvents {
+  Login,
+  GameError,
+  RateUs,
+  ChangeLanguage,
+  LocalNotificationFired,
+  LocalNotificationTapped,
+  ShareGame,
+  FBShareGame,
+  VisitKikiAdLink,
+};
+std::string_view gameEventName(GameEvents event);
+
+// The single entry an analytics event may carry.
+struct EventBody {
+  std::string key;
+  std::variant<std::string, bool> value;
+};
+
+struct UserAccountInfo {
+  std::string backendID;
+  std::string titleDisplayName;
+  std::string avatarURL;
+  std::string facebookID;
+  std::string facebookFullName;
+};
+
+struct LeaderboardEntry {
+  std::string backendID;
+  std::string displayName;
+  std::string avatarURL;
+  int Position = 0;  // from 0
+  int StatValue = 0;
+};
+
+struct FriendEntry {
+  std::string backendID;
+  std::string displayName;
+  std::string avatarURL;
+};
+
+struct TitleNewsItem {
+  std::string title;
+  std::string body;
+};
+
+}  // namespace game

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ServicesWorld.h"
+#include "engine/core/Scene.h"
+#include "services/AchievementDefinitions.h"
+#include "services/AdsManager.h"
+#include "services/FacebookManager.h"
+
+using namespace game;
+
+namespace servicestest {
+namespace {
+
+// Each manager survives scene loads as the single instance; the copy the
+// next scene brings destroys itself and takes its node along.
+template <class Manager>
+class ManagerInstance : public testing::Test {};
+using Managers = testing::Types<BackendManager, FacebookManager, AdsManager>;
+TYPED_TEST_SUITE(ManagerInstance, Managers);
+
+TYPED_TEST(ManagerInstance, IsOnePersistentInstance) {
+  {
+    engine::World world{engine::ClockMode::Manual};
+    world.scenes().registerScene("Menu", [](engine::Scene& scene) { scene.createNode("Manager").addComponent<TypeParam>(); });
+    world.scenes().load("Menu");
+    TypeParam* first = TypeParam::instance;
+    ASSERT_NE(first, nullptr);
+
+    world.scenes().load("Menu");
+    world.advanceFrames(1);
+    EXPECT_EQ(TypeParam::instance, first);
+    EXPECT_EQ(world.scenes().activeScene().rootCount(), 0u);
+    EXPECT_EQ(world.scenes().persistentScene().rootCount(), 1u);
+  }
+  EXPECT_EQ(TypeParam::instance, nullptr);
+}
+
+using ManagersOffline = ServicesWorld;
+
+struct Operation {
+  const char* name;
+  std::function<void(BackendManager&, int& callbacks)> call;
+};
+
+// Every request-sending operation, counting the callbacks it makes.
+const std::vector<Operation>& requestOperations() {
+  static const std::vector<Operation> operations = {
+      {"UpdateUserData", [](BackendManager& b, int&) { b.UpdateUserData("gamesWon", "3", true); }},
+      {"GetPlayerTitleData",
+       [](BackendManager& b, int& n) { b.GetPlayerTitleData("id", "facebookID", [&n](bool, const std::string&) { ++n; }); }},
+      {"GetPlayerAccountInfo",
+       [](BackendManager& b, int& n) { b.GetPlayerAccountInfo("id", [&n](bool, const auto&) { ++n; }); }},
+      {"UpdateUserTitleDisplayName", [](BackendManager& b, int&) { b.UpdateUserTitleDisplayName("Ann"); }},
+      {"UpdateUserAvatarURL", [](BackendManager& b, int&) { b.UpdateUserAvatarURL("3"); }},
+      {"SubmitStatistic", [](BackendManager& b, int&) { b.SubmitStatistic("HighScoreLeaderboard", 4); }},
+      {"GetLeaderboardAroundCurrentUser",
+       [](BackendManager& b, int& n) {
+         b.GetLeaderboardAroundCurrentUser("HighScoreLeaderboard", 1, [&n](bool, const auto&) { ++n; });
+       }},
+      {"GetTopPlayersLeaderboard",
+       [](BackendManager& b, int& n) {
+         b.GetTopPlayersLeaderboard("WeeklyLeaderboard", 100, [&n](bool, const auto&) { ++n; });
+       }},
+      {"GetFriendsList", [](BackendManager& b, int& n) { b.GetFriendsList([&n](bool, const auto&) { ++n; }); }},
+      {"AddFriend", [](BackendManager& b, int&) { b.AddFriend("friend"); }},
+  };
+  return operations;
+}
+
+TEST_F(ManagersOffline, BackendOperationsNeedASessionAndTheNetwork) {
+  struct State {
+    const char* name;
+    bool loggedIn, reachable, sends;
+  } states[] = {{"never logged in", false, true, false},
+                {"logged in, unreachable", true, false, false},
+                {"logged in and reachable", true, true, true}};
+  for (const State& state : states) {
+    backend->setLoggedInToCurrentSession(state.loggedIn);
+    reachability.setReachable(state.reachable);
+    for (const Operation& operation : requestOperations()) {
+      service->requests.clear();
+      int callbacks = 0;
+      operation.call(*backend, callbacks);
+      SCOPED_TRACE(std::string(state.name) + ": " + operation.name);
+      EXPECT_EQ(!service->requests.empty(), state.sends);
+      if (!state.sends) {
+        EXPECT_EQ(callbacks, 0);
+      }
+    }
+  }
+}
+
+TEST_F(ManagersOffline, EventsNeedOnlyTheSession) {
+  reachability.setReachable(false);
+  backend->LogEvent(GameEvents::RateUs, EventBody{"RateUs", true});
+  EXPECT_TRUE(service->events.empty());
+
+  logIn();
+  backend->LogEvent(GameEvents::RateUs, EventBody{"RateUs", true});
+  backend->LogEvent(GameEvents::ShareGame);
+  EXPECT_EQ(service->events, (std::vector<std::string>{"RateUs RateUs=true", "ShareGame"}));
+}
+
+TEST_F(ManagersOffline, LocalReadsAndNewsAnswerWithoutASession) {
+  backend->completeUserData = {{"gamesWon", "7"}};
+  std::vector<std::string> answers;
+  auto collect = [&](bool found, const std::string& value) { answers.push_back((found ? "+" : "-") + value); };
+  backend->GetLocalPlayerTitleData("gamesWon", collect);
+  backend->GetLocalPlayerTitleData("playerXP", collect);
+  EXPECT_EQ(answers, (std::vector<std::string>{"+7", "-"}));
+  EXPECT_EQ(backend->GetLocalUserAvatarURL(), "");
+
+  // News is asked for without the session; with no service it is a failed request.
+  backend->setService(nullptr);
+  int failures = 0;
+  backend->FetchTitleNews([&](bool success, const std::string& title, const std::string& body) {
+    failures += !success && title.empty() && body.empty();
+  });
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(ManagersOffline, AFailedWriteIsSentAgainFiveTimesWhileReachable) {
+  logIn();
+  service->failure = BackendError{1123, "unavailable", {}};
+  struct Case {
+    bool staysReachable;
+    size_t attempts;
+  } cases[] = {{true, 1 + BackendManager::kUserDataRetries}, {false, 1}};
+  for (const Case& c : cases) {
+    reachability.setReachable(true);
+    service->writes.clear();
+    service->beforeAnswer = [&] { reachability.setReachable(c.staysReachable); };
+    backend->UpdateUserData("playerXP", "100", true);
+    EXPECT_EQ(service->writes.size(), c.attempts) << "stays reachable: " << c.staysReachable;
+  }
+}
+
+TEST_F(ManagersOffline, FailuresOfALoggedInPlayerAreReportedAsGameError) {
+  logIn();
+  service->failure = BackendError{1000, "denied", {}};
+  backend->SubmitStatistic("HighScoreLeaderboard", 7);
+  bool answered = false, success = true;
+  backend->GetFriendsList([&](bool ok, const auto&) { answered = true, success = ok; });
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(service->events, (std::vector<std::string>{"GameError SubmitStatsError=deniedkey HighScoreLeaderboard value 7",
+                                                       "GameError GetFriendsListError=denied"}));
+}
+
+TEST_F(ManagersOffline, HooksReachTheManagerUntilItIsGone) {
+  handler->CreateNewAchievementsData();
+  logIn();
+  EXPECT_TRUE(ServiceHooks::get().backendLoggedInThisRun());
+  PlayerProfile::UpdatePlayerXP(100, true);  // the experience counts towards "score2000xp"
+  EXPECT_EQ(handler->achievementsData->find("score2000xp")->completedSteps, 100);
+
+  backend->node().destroy();
+  world->advanceFrames(1);
+  EXPECT_EQ(BackendManager::instance, nullptr);
+  EXPECT_FALSE(ServiceHooks::get().backendLoggedInThisRun());
+  ServiceHooks::get().incrementAchievement("score2000xp", 100);  // reaches nothing, safely
+  ServiceHooks::get().updateUserData("playerXP", "200", true);
+}
+
+TEST(BackendManagerOwnAchievements, ComeWithTheShippedDefinitions) {
+  engine::World world{engine::ClockMode::Manual};
+  BackendManager& backend = world.createNode("Backend").addComponent<BackendManager>();
+  ASSERT_NE(backend.achievements, nullptr);
+  EXPECT_EQ(&backend.achievements->node(), &backend.node());
+  EXPECT_EQ(backend.achievements->achievements.size(),
+            loadAchievementDefinitions(shippedAchievementsFile()).size());
+  EXPECT_FALSE(backend.achievements->achievementsData.has_value());
+}
+
+TEST(FacebookManagerOffline, IsNeverLoggedInAndNeverCallsBack) {
+  engine::World world{engine::ClockMode::Manual};
+  FacebookManager& facebook = world.createNode("Facebook").addComponent<FacebookManager>();
+  EXPECT_FALSE(facebook.isInitialized());
+  EXPECT_FALSE(facebook.isLoggedIn());
+  int callbacks = 0;
+  facebook.GetProfileInfo();
+  facebook.GetInvitableFriends([&](bool, const std::string&) { ++callbacks; });
+  facebook.InviteSelected([&](bool) { ++callbacks; });
+  facebook.Share([&](bool) { ++callbacks; });
+  facebook.InviteAll({"a", "b"});
+  facebook.InviteToPlayGames();
+  facebook.ShareScreenshot();
+  world.advance(1.0);
+  EXPECT_EQ(callbacks, 0);
+
+  facebook.facebookFullName = "Ann Lee Smith";
+  EXPECT_EQ(facebook.facebookFirstName(), "Ann");
+  // Selecting twice keeps one token; deselecting leaves none.
+  facebook.OnPlayerSelected(true, "t1");
+  facebook.OnPlayerSelected(true, "t1");
+  EXPECT_EQ(facebook.friendsToInvite, std::vector<std::string>{"t1"});
+  facebook.OnPlayerSelected(false, "t1");
+  EXPECT_TRUE(facebook.friendsToInvite.empty());
+}
+
+TEST(AdsManagerOffline, ShowsNothingAndNeverCallsBack) {
+  engine::World world{engine::ClockMode::Manual};
+  AdsManager& ads = world.createNode("Ads").addComponent<AdsManager>();
+  int callbacks = 0;
+  engine::EventToken loaded = AdsManager::OnRewardAdLoadedEvent.subscribe([&](bool) { ++callbacks; });
+  ads.StartAdManager();
+  ads.ShowBanner();
+  ads.ShowInterstitial(true);
+  ads.ShowAndroidExitInterstitial();
+  ads.ShowRewardVideo([&](bool, int) { ++callbacks; });
+  world.advance(30.0);  // longer than any readiness check would wait
+  EXPECT_EQ(callbacks, 0);
+  EXPECT_FALSE(ads.adsEnabled);
+  EXPECT_FALSE(ads.rewardVideoReady());
+  EXPECT_FALSE(ads.showingBannerAd());
+  EXPECT_FALSE(AdsManager::rewardAdCallback);
+  AdsManager::OnRewardAdLoadedEvent.unsubscribe(loaded);
+}
+
+}  // namespace
+}  // namespace servicestest
