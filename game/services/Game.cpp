@@ -1,16 +1,29 @@
 #include "services/Game.h"
 
 #include <algorithm>
+#include <iostream>
 #include <limits>
 
 #include "engine/platform/Reachability.h"
+#include "localization/LocalizationTable.h"
 #include "services/PlayerProfile.h"
 
 namespace game {
 
 namespace {
 const engine::Reachability* gReachability = nullptr;
+
+struct LocalizationState {
+  localization::LocalizationTable table;
+  std::filesystem::path file = GINRUMMY_LOCALIZATION_TABLE;
+  bool loaded = false;
+};
+
+LocalizationState& localizationState() {
+  static LocalizationState state;
+  return state;
 }
+}  // namespace
 
 void Game::setReachability(const engine::Reachability* reachability) { gReachability = reachability; }
 
@@ -41,10 +54,42 @@ bool Game::computeLevel() {
 
 void Game::GetPlayerLevel() { computeLevel(); }
 
+void Game::SetUIState(UIScreens state) {
+  prevUIScreen = uiScreen;
+  uiScreen = state;
+  onUIStateChangedEvent.invoke(state);
+}
+
+localization::LocalizationTable& Game::localizationTable() { return localizationState().table; }
+
+bool Game::InitLocalization() {
+  LocalizationState& state = localizationState();
+  if (state.loaded) return true;
+  if (auto error = state.table.loadFile(state.file)) {
+    std::cerr << error->message() << "\n";
+    return false;
+  }
+  state.loaded = true;
+  return true;
+}
+
+void Game::setLocalizationFile(std::filesystem::path file) {
+  localizationState().file = std::move(file);
+  localizationState().loaded = false;
+}
+
+std::string Game::GetLocTxt(localization::LKeys key) { return localizationTable().text(key); }
+
 void Game::reset() {
   useGameSkinCleaner = modifyUIWhilePlaying = false;
   curLevel = prevLevel = 0;
   normalizedXP = 0.0f;
+  uiScreen = prevUIScreen = UIScreens::SplashScreen;
+  tweeningUI = false;
+  activeScreen = {};
+  activeWindow = {};
+  onUIStateChangedEvent.clear();
+  localizationTable().setLanguage(localization::DEFAULT_LANGUAGE);
 }
 
 }  // namespace game

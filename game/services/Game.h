@@ -1,10 +1,28 @@
 #pragma once
-// Static application state: reachability and the player's level.
+// Static application state: reachability, the player's level, the state of
+// the interface and the localized texts.
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "localization/LKeys.h"
+#include "services/UIStates.h"
+
 namespace engine {
 class Reachability;
 }
 
+namespace localization {
+class LocalizationTable;
+}
+
 namespace game {
+
+namespace frontend {
+class UIScreen;
+class UIWindow;
+}  // namespace frontend
 
 class Game {
  public:
@@ -28,6 +46,28 @@ class Game {
   template <class Callback>
   static void GetPlayerLevel(Callback callback);
   static void GetPlayerLevel();
+
+  // --- the interface
+  // The screen shown last (set once it has finished appearing) and the one before.
+  static inline UIScreens uiScreen = UIScreens::SplashScreen;
+  static inline UIScreens prevUIScreen = UIScreens::SplashScreen;
+  // A screen or window transition is running; one flag for all of them, so a
+  // request made meanwhile is dropped.
+  static inline bool tweeningUI = false;
+  // The screen and window last asked to show; empty once their scene is gone.
+  static inline engine::Ref<frontend::UIScreen> activeScreen;
+  static inline engine::Ref<frontend::UIWindow> activeWindow;
+  static inline engine::Event<UIScreens> onUIStateChangedEvent;
+  static void SetUIState(UIScreens state);
+
+  // --- localized texts
+  // The process's table; empty (texts show their key names) until loaded.
+  static localization::LocalizationTable& localizationTable();
+  // Loads the table file once per process; a file that cannot be loaded is
+  // reported on standard error and leaves the texts as they were.
+  static bool InitLocalization();
+  static void setLocalizationFile(std::filesystem::path file);
+  static std::string GetLocTxt(localization::LKeys key);
 
   // Back to the start values; for tests.
   static void reset();

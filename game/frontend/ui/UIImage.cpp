@@ -1,0 +1,23 @@
+#include "frontend/ui/UIImage.h"
+
+#include "engine/core/Node.h"
+#include "frontend/ui/SpriteShapes.h"
+#include "frontend/ui/StyleColor.h"
+#include "services/Game.h"
+
+namespace game::frontend {
+
+void UIImage::applyStyle() {
+  if (!mSprite) mSprite = engine::Ref<engine::ui::Image>(node().getComponent<engine::ui::Image>());
+  engine::ui::Image* image = mSprite.get();
+  const config::UIImageStyleEntry* entry = style != nullptr ? style->currentStyle() : nullptr;
+  if (image == nullptr || entry == nullptr) return;
+  if (!overrideSprite) applySprite(*image, entry->sprite);
+  image->setColor(toEngineColor(entry->normalColor));
+}
+
+void UIImage::update() {
+  if (Game::modifyUIWhilePlaying) applyStyle();
+}
+
+}  // namespace game::frontend
