@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 play: deps build-release
-	./build/release/tools/ginrummy-tool/ginrummy-tool simulate --games 1000
+	./build/release/game/app/ginrummy --scene GameScene
 
 test: deps build-asan
 	ctest --preset asan -j $(JOBS)

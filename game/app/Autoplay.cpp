@@ -1,0 +1,103 @@
+#include "app/Autoplay.h"
+
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "match/GameScene.h"
+#include "match/GameManager.h"
+#include "scenes/GameSceneUIController.h"
+#include "scenes/Scenes.h"
+#include "services/GameConsts.h"
+#include "services/PlayerProfile.h"
+
+namespace ginapp {
+
+namespace {
+
+// A game lasts about 13,000 frames; this many means it is stuck.
+constexpr std::uint64_t kFrameLimitPerGame = 400000;
+
+match::GameScene* findTable(engine::World& world) {
+  engine::Scene* scene = world.scenes().findScene(scenes::kGameSceneName);
+  engine::Node* table = scene ? scene->find("Table") : nullptr;
+  return table ? table->getComponent<match::GameScene>() : nullptr;
+}
+
+}  // namespace
+
+std::string AutoplayReport::toJson() const {
+  nlohmann::ordered_json json;
+  json["games"] = games;
+  json["rounds"] = rounds;
+  json["wins"] = {wins[0], wins[1]};
+  json["knocks"] = knocks;
+  json["gins"] = gins;
+  json["bigGins"] = bigGins;
+  json["undercuts"] = undercuts;
+  json["drawnRounds"] = drawnRounds;
+  json["coinsBefore"] = coinsBefore;
+  json["coinsAfter"] = coinsAfter;
+  json["seconds"] = std::round(seconds * 1000.0) / 1000.0;
+  if (stoppedForCoins) json["stoppedFor"] = "coins";
+  return json.dump();
+}
+
+AutoplayReport playGames(engine::World& world, int games) {
+  AutoplayReport report;
+  report.coinsBefore = game::PlayerProfile::totalCoins();
+  const std::clock_t started = std::clock();
+  auto stake = [] { return game::GameConsts::getMinimumCoinsReqToPlay(game::GameConsts::PLAY_MODE); };
+
+  if (game::PlayerProfile::totalCoins() < stake()) {
+    report.stoppedForCoins = true;
+  } else {
+    scenes::loadGameTable(world);
+  }
+  while (!report.stoppedForCoins && report.games < games) {
+    match::GameScene* table = findTable(world);
+    if (!table) break;
+    engine::Ref<match::GameScene> current = engine::refTo(*table);
+    int finishedSeat = -2;
+    table->roundFinished.subscribe([&report](const match::RoundOutcome& o) {
+      ++report.rounds;
+      if (o.drawn) {
+        ++report.drawnRounds;
+        return;
+      }
+      ++report.knocks;
+      if (o.score.bonus == rules::RoundBonus::Gin) ++report.gins;
+      if (o.score.bonus == rules::RoundBonus::BigGin) ++report.bigGins;
+      if (o.score.bonus == rules::RoundBonus::Undercut) ++report.undercuts;
+    });
+    table->gameFinished.subscribe([&finishedSeat](int seat) { finishedSeat = seat; });
+    std::uint64_t frames = 0;
+    while (finishedSeat == -2 && frames < kFrameLimitPerGame && current.get()) {
+      world.advanceFrames(1);
+      ++frames;
+    }
+    if (finishedSeat == -2) break;  // stuck or gone: report what was played
+    ++report.games;
+    if (finishedSeat == 0 || finishedSeat == 1) ++report.wins[size_t(finishedSeat)];
+    if (game::PlayerProfile::totalCoins() < stake()) {
+      report.stoppedForCoins = report.games < games;
+      break;
+    }
+    if (report.games >= games) break;
+    // The result panel's new-game button: the table reloads a second later.
+    auto* hud = match::GameManager::instance
+                    ? dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController)
+                    : nullptr;
+    if (hud) hud->RetryGame();
+    else scenes::loadGameTable(world);
+    for (int i = 0; i < 600 && current.get(); ++i) world.advanceFrames(1);
+    if (current.get()) scenes::loadGameTable(world);
+    world.advanceFrames(1);
+  }
+  report.coinsAfter = game::PlayerProfile::totalCoins();
+  report.seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+  return report;
+}
+
+}  // namespace ginapp

@@ -1,0 +1,38 @@
+#pragma once
+// The game's own command line, after the engine has taken its options:
+//   --scene GameScene          open straight at an offline table
+//   --autoplay --games N       play N whole games, the computer on both seats
+//   --seed S                   repeatable shuffles and opponents
+//   --coins C                  the starting balance
+//   --data-dir DIR             where the profile and preferences live
+//   --deck NAME                the card deck (id or name of an installed deck)
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ginapp {
+
+struct GameOptions {
+  std::string scene = "GameScene";
+  bool autoplay = false;
+  int games = 1;
+  std::optional<uint64_t> seed;
+  std::optional<int> coins;
+  std::optional<std::string> dataDir;
+  std::string deck;
+  bool help = false;
+};
+
+struct ParsedGameOptions {
+  GameOptions options;
+  std::string error;  // empty when understood
+};
+
+// `arguments` are the ones the engine left; `headless` tells whether the
+// engine was asked for --headless (autoplay needs it).
+ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bool headless);
+
+std::string usage();
+
+}  // namespace ginapp

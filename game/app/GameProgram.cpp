@@ -1,0 +1,153 @@
+#include "app/GameProgram.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/Autoplay.h"
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/DataFolder.h"
+#include "frontend/config/GameData.h"
+#include "scenes/Scenes.h"
+#include "services/GameConsts.h"
+#include "services/PlayerPreference.h"
+#include "services/ServiceHooks.h"
+
+namespace ginapp {
+
+namespace fs = std::filesystem;
+
+fs::path findAssetFolder(const fs::path& programFile) {
+  std::error_code error;
+  if (const char* env = std::getenv("GINRUMMY_ASSET_DIR"); env && *env && fs::is_directory(env, error)) return env;
+  const fs::path beside = programFile.parent_path() / "assets";
+  if (!programFile.empty() && fs::is_directory(beside / "FX", error)) return beside;
+  return GINRUMMY_BUILD_ASSET_DIR;
+}
+
+namespace {
+
+fs::path localizationFile(const fs::path& assets) {
+  std::error_code error;
+  const fs::path shipped = assets / "localization" / "texts.tsv";
+  return fs::exists(shipped, error) ? shipped : fs::path(GINRUMMY_LOCALIZATION_TABLE);
+}
+
+// The configuration's guest avatars; the numbered pictures when it cannot be read.
+std::vector<std::string> guestAvatars() {
+  try {
+    return game::config::GameData::load(fs::path(GINRUMMY_SOURCE_ASSET_DIR) / "config" / "GameData.json").guestAvatars;
+  } catch (const std::exception& e) {
+    engine::log::warning(e.what());
+  }
+  std::vector<std::string> names;
+  for (int i = 1; i <= 15; ++i) names.push_back(std::to_string(i));
+  return names;
+}
+
+// A fresh folder for a run that must not touch the player's own data.
+fs::path makeTemporaryFolder() {
+  std::string pattern = (fs::temp_directory_path() / "ginrummy-autoplay-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+}  // namespace
+
+GameSession::GameSession(engine::app::Application& app, const GameOptions& options, const fs::path& assets,
+                         const fs::path& dataFolder) {
+  mStore = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(dataFolder));
+  game::PlayerPreference::setStore(mStore.get());
+  game::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
+  if (options.coins) game::PlayerPreference::setCoins(*options.coins);
+  const std::vector<std::string> avatars = guestAvatars();
+  game::ServiceHooks::get().guestAvatarNames = [avatars] { return avatars; };
+  if (auto error = mTexts.loadFile(localizationFile(assets))) engine::log::warning(error->message());
+
+  mServices.renderer = &app.renderer();
+  mServices.cards = &app.cards();
+  mServices.decks = engine::render::installedDecks();
+  mServices.cardTheme = std::max(0, scenes::pickCardTheme(mServices.decks, options.deck));
+  mServices.assetDir = assets;
+  mServices.texts = &mTexts;
+  mServices.autoplay = options.autoplay;
+  mServices.deckSeed = options.seed;
+  if (options.seed) engine::Random::shared().seed(*options.seed);
+  scenes::setServices(&mServices);
+}
+
+GameSession::~GameSession() {
+  scenes::setServices(nullptr);
+  game::PlayerPreference::save();
+  game::PlayerPreference::setStore(nullptr);
+}
+
+int runGame(int argc, const char* const* argv) {
+  const engine::app::ParsedArguments engineArgs = engine::app::parseArguments(argc, argv);
+  if (!engineArgs.error.empty()) {
+    std::fprintf(stderr, "ginrummy: %s\n%s", engineArgs.error.c_str(), usage().c_str());
+    return 2;
+  }
+  const bool headless = engineArgs.options.display == engine::app::DisplayMode::Headless;
+  const ParsedGameOptions parsed = parseGameOptions(engineArgs.rest, headless);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "ginrummy: %s\n%s", parsed.error.c_str(), usage().c_str());
+    return 2;
+  }
+  const GameOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  if (!options.deck.empty() && scenes::pickCardTheme(engine::render::installedDecks(), options.deck) < 0) {
+    std::fprintf(stderr, "ginrummy: no installed deck is called %s\n", options.deck.c_str());
+    return 2;
+  }
+
+  engine::app::AppOptions appOptions = engineArgs.options;
+  if (options.autoplay) appOptions.clock = engine::ClockMode::Manual;
+  engine::app::Application app(appOptions);
+  if (!app.ok()) {
+    std::fprintf(stderr, "ginrummy: %s\n", app.error().c_str());
+    return 1;
+  }
+
+  fs::path dataFolder;
+  fs::path temporary;
+  if (options.dataDir) {
+    dataFolder = *options.dataDir;
+  } else if (options.autoplay) {
+    temporary = dataFolder = makeTemporaryFolder();
+    if (dataFolder.empty()) {
+      std::fprintf(stderr, "ginrummy: cannot make a temporary data folder\n");
+      return 1;
+    }
+  } else {
+    dataFolder = engine::defaultDataFolder();
+  }
+
+  int code = 0;
+  {
+    GameSession session(app, options, findAssetFolder(argc > 0 ? fs::path(argv[0]) : fs::path()), dataFolder);
+    scenes::registerScenes(app.world().scenes());
+    if (options.autoplay) {
+      const AutoplayReport report = playGames(app.world(), options.games);
+      std::cout << report.toJson() << std::endl;
+      code = report.games > 0 || report.stoppedForCoins ? 0 : 1;
+    } else {
+      scenes::loadGameTable(app.world());
+      code = app.run();
+    }
+  }
+  if (!temporary.empty()) {
+    std::error_code error;
+    fs::remove_all(temporary, error);
+  }
+  return code;
+}
+
+}  // namespace ginapp

@@ -1,0 +1,44 @@
+#pragma once
+// The ginrummy program: finds its assets and data folder, opens the
+// player's store, fills the scenes' services and opens the table, or plays
+// whole games by itself and reports them.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "engine/app/AppOptions.h"
+#include "engine/platform/KeyValueStore.h"
+#include "localization/LocalizationTable.h"
+#include "scenes/SceneServices.h"
+
+namespace engine::app {
+class Application;
+}
+
+namespace ginapp {
+
+// The folder with FX/, music/, avatars/ and localization/: $GINRUMMY_ASSET_DIR,
+// then "assets" beside the program, then the build's asset folder.
+std::filesystem::path findAssetFolder(const std::filesystem::path& programFile);
+
+// Everything a run keeps alive: the store, the texts, the services.
+class GameSession {
+ public:
+  GameSession(engine::app::Application& app, const GameOptions& options, const std::filesystem::path& assets,
+              const std::filesystem::path& dataFolder);
+  ~GameSession();
+
+  scenes::SceneServices& services() { return mServices; }
+  engine::KeyValueStore& store() { return *mStore; }
+
+ private:
+  std::unique_ptr<engine::KeyValueStore> mStore;
+  localization::LocalizationTable mTexts;
+  scenes::SceneServices mServices;
+};
+
+// Runs the program; returns its exit code.
+int runGame(int argc, const char* const* argv);
+
+}  // namespace ginapp

@@ -1,0 +1,18 @@
+#pragma once
+// The table's cloth, drawn here rather than shipped: rich green, deep teal
+// or burgundy, lit in the middle, darkening towards the edges, with a fine
+// fibre grain so the cloth does not look like flat paint.
+#include "engine/render/Renderer.h"
+#include "engine/render/Surface.h"
+
+namespace scenes {
+
+inline constexpr int kFeltCount = 3;
+
+// The cloth of `style` (0 to 2) at a pixel size.
+engine::render::SurfacePtr makeFeltSurface(int style, engine::render::PixelSize size);
+struct SceneServices;
+// The cloth as a texture of the services' renderer, made once per style.
+engine::render::TexturePtr feltTexture(SceneServices& services, int style);
+
+}  // namespace scenes

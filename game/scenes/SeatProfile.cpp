@@ -1,0 +1,238 @@
+#include "scenes/SeatProfile.h"
+
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/core/Tweens.h"
+#include "engine/core/World.h"
+#include "scenes/SceneServices.h"
+#include "scenes/UiKit.h"
+#include "services/PlayerPreference.h"
+#include "services/PlayerProfile.h"
+#include "services/ServiceHooks.h"
+
+namespace scenes {
+
+using engine::Node;
+using engine::render::HorizontalAlign;
+namespace palette = kit::palette;
+
+namespace {
+constexpr engine::Vec2 kSize{270.0f, 96.0f};
+constexpr float kAvatar = 78.0f;
+}  // namespace
+
+void Profile::setAvatar(int position) {
+  if (!mAvatar) return;
+  const std::vector<std::string> names = game::ServiceHooks::get().guestAvatarNames();
+  SceneServices* s = services();
+  if (!s || position < 0 || size_t(position) >= names.size()) return;
+  if (auto texture = s->picture("avatars/" + names[size_t(position)] + ".png")) {
+    mAvatar->setTexture(texture);
+    mAvatar->setColor({1, 1, 1, 1});
+  }
+}
+
+const engine::render::Sprite& Profile::avatarSprite() const {
+  static const engine::render::Sprite none;
+  return mAvatar ? mAvatar->sprite() : none;
+}
+
+const std::string& Profile::shownName() const {
+  static const std::string none;
+  return mName ? mName->text() : none;
+}
+
+const std::string& Profile::shownWinType() const {
+  static const std::string none;
+  return mWinType ? mWinType->text() : none;
+}
+
+bool Profile::winTypeShown() const { return mWinTypeBubble && mWinTypeBubble->activeSelf(); }
+bool Profile::isShown() const { return mContent && mContent->activeSelf(); }
+
+const std::string& Profile::bannerText() const {
+  static const std::string none;
+  return mBannerText && mBanner && mBanner->activeSelf() ? mBannerText->text() : none;
+}
+
+void Profile::updateLocalProfileInfo(rules::Player& seat) {
+  seat.mName = game::PlayerProfile::playerName();
+  if (mName) mName->setText(seat.mName);
+  if (mBetAmount) mBetAmount->setText("-" + std::to_string(seat.mBetAmount));
+  if (game::PlayerPreference::store()) setAvatar(game::PlayerPreference::avatarIndex());
+  enableProfiles();
+}
+
+void Profile::updateOtherProfileInfo(rules::Player& seat, const std::string&, const std::string& avatarUrl) {
+  if (mName) mName->setText(seat.mName);
+  if (mBetAmount) mBetAmount->setText("-" + std::to_string(seat.mBetAmount));
+  int position = 0;
+  try {
+    position = std::stoi(avatarUrl);
+  } catch (...) {
+    position = 0;  // an address, not a guest picture's number
+  }
+  setAvatar(position);
+  enableProfiles();
+}
+
+void Profile::enableProfiles() {
+  if (mContent) mContent->setActive(true);
+}
+
+void Profile::hideProfile() {
+  if (mContent) mContent->setActive(false);
+}
+
+void Profile::showBetAmountAnim() {
+  if (!mBetPill) return;
+  mBetPill->setActive(true);
+  kit::scaleNode(*this, *mBetPill, 1.6f, 1.0f, 0.45f).setEase(engine::Ease::OutBounce);
+}
+
+void Profile::hideBetAmount() {
+  if (mBetPill) mBetPill->setActive(false);
+}
+
+void Profile::showBanner(const std::string& text, engine::Color color) {
+  if (!mBanner || !mBannerText) return;
+  mBannerText->setText(text);
+  mBannerText->setColor(color);
+  mBanner->setActive(true);
+  kit::scaleNode(*this, *mBanner, 0.2f, 1.0f, 0.5f).setEase(engine::Ease::OutBounce);
+}
+
+void Profile::showGinAnim() { showBanner("GIN!", palette::gold); }
+void Profile::showBigGinAnim() { showBanner("BIG GIN!", {1.0f, 0.55f, 0.95f, 1.0f}); }
+void Profile::showUndercutAnim() { showBanner("UNDERCUT!", {0.55f, 0.85f, 1.0f, 1.0f}); }
+void Profile::playWinAnim() { showBanner("WINNER!", palette::gold); }
+
+void Profile::hideAllAnims() {
+  if (mBanner) mBanner->setActive(false);
+  hidePassState();
+}
+
+void Profile::setShown(bool shown) {
+  if (mRing) mRing->node().setActive(shown);
+  if (mRingTrack) mRingTrack->setActive(shown);
+}
+
+void Profile::setFill(float amount) {
+  if (!mRing) return;
+  mRing->setFillAmount(amount);
+  // Green to amber to red as the turn runs out.
+  const float t = std::clamp(amount, 0.0f, 1.0f);
+  mRing->setColor({0.3f + 0.7f * t, 0.85f - 0.6f * t * t, 0.3f, 1.0f});
+}
+
+void Profile::updatePlayerStatus(const std::string& status) {
+  if (!mPlayerStatusText) return;
+  mPlayerStatusText->setText(status);
+  mPlayerStatusText->node().setActive(!status.empty());
+}
+
+void Profile::updateWinType(const std::string& type, float seconds) {
+  if (!mWinType || !mWinTypeBubble) return;
+  mWinType->setText(type);
+  mWinTypeBubble->setActive(true);
+  kit::scaleNode(*this, *mWinTypeBubble, 0.5f, 1.0f, 0.25f).setEase(engine::Ease::OutCubic);
+  invoke("hidePassState", seconds, [this] { hidePassState(); });
+}
+
+void Profile::hidePassState() {
+  cancelInvoke("hidePassState");
+  if (mWinTypeBubble) mWinTypeBubble->setActive(false);
+}
+
+void Profile::setTurnIndicator(bool shown) {
+  if (mTurnIndicator) mTurnIndicator->setActive(shown);
+  mPulse = 0.0f;
+}
+
+void Profile::update() {
+  // The seat whose turn it is breathes a soft light.
+  if (!mTurnIndicator || !mTurnIndicator->activeInHierarchy()) return;
+  mPulse += time().deltaTime();
+  if (auto* glow = mTurnIndicator->getComponent<engine::ui::Image>()) {
+    const float a = 0.55f + 0.35f * std::sin(mPulse * 4.0f);
+    glow->setOutline(4.0f, {1.0f, 0.85f, 0.35f, a});
+  }
+}
+
+Profile& buildSeatProfile(Node& parent, const std::string& name, engine::Vec2 center, bool below) {
+  Node& root = kit::placeAt(parent, name, center, kSize);
+  auto& profile = root.addComponent<Profile>();
+  Node& content = kit::place(root, "Content", {0, 0, kSize.x, kSize.y});
+  profile.mContent = &content;
+
+  Node& glow = kit::place(content, "TurnIndicator", {-6, -6, kSize.x + 12, kSize.y + 12});
+  kit::panel(glow, {1, 0.85f, 0.35f, 0.10f}, 54.0f, 4.0f, {1, 0.85f, 0.35f, 0.8f}).setRaycastTarget(false);
+  glow.setActive(false);
+  profile.mTurnIndicator = &glow;
+
+  kit::panel(kit::place(content, "Back", {0, 0, kSize.x, kSize.y}), {0.03f, 0.05f, 0.06f, 0.62f}, 48.0f, 1.5f,
+             {1, 1, 1, 0.14f})
+      .setRaycastTarget(false);
+
+  const engine::Vec2 avatarAt{kSize.y * 0.5f, kSize.y * 0.5f};
+  Node& track = kit::placeAt(content, "RingTrack", avatarAt, {kAvatar + 16, kAvatar + 16});
+  auto& trackRing = kit::panel(track, {0, 0, 0, 0.45f});
+  trackRing.setFillMethod(engine::ui::FillMethod::Radial);
+  trackRing.setRingThickness(6.0f);
+  track.setActive(false);
+  profile.mRingTrack = &track;
+
+  Node& avatarBack = kit::placeAt(content, "AvatarBack", avatarAt, {kAvatar + 4, kAvatar + 4});
+  kit::panel(avatarBack, {1, 1, 1, 0.9f}, (kAvatar + 4) * 0.5f).setRaycastTarget(false);
+  Node& avatar = kit::placeAt(content, "Avatar", avatarAt, {kAvatar, kAvatar});
+  profile.mAvatar = &kit::panel(avatar, {0.35f, 0.45f, 0.5f, 1.0f}, kAvatar * 0.5f);
+  profile.mAvatar->setPreserveAspect(true);
+  profile.mAvatar->setRaycastTarget(false);
+
+  Node& ring = kit::placeAt(content, "TimerRing", avatarAt, {kAvatar + 16, kAvatar + 16});
+  profile.mRing = &kit::panel(ring, {0.3f, 0.85f, 0.3f, 1.0f});
+  profile.mRing->setFillMethod(engine::ui::FillMethod::Radial);
+  profile.mRing->setRingThickness(6.0f);
+  profile.mRing->setFillAmount(0.0f);
+  profile.mRing->setRaycastTarget(false);
+  ring.setActive(false);
+
+  const float textX = kSize.y + 2.0f;
+  profile.mName = &kit::labelAt(content, "Name", {textX, 12, kSize.x - textX - 16, 34}, "", 21.0f, palette::paper,
+                                HorizontalAlign::Left, true);
+  profile.mName->setWrap(false);
+
+  Node& bet = kit::place(content, "Bet", {textX, 52, 110, 30});
+  kit::panel(bet, {0, 0, 0, 0.45f}, 15.0f, 1.5f, {1.0f, 0.8f, 0.3f, 0.6f}).setRaycastTarget(false);
+  kit::panel(kit::placeAt(bet, "Coin", {15, 15}, {18, 18}), palette::gold, 9.0f, 2.0f, palette::goldDeep)
+      .setRaycastTarget(false);
+  profile.mBetAmount =
+      &kit::labelAt(bet, "Amount", {28, 0, 78, 30}, "", 17.0f, palette::gold, HorizontalAlign::Left, true);
+  profile.mBetPill = &bet;
+
+  const float bubbleY = below ? kSize.y + 22.0f : -24.0f;
+  profile.mPlayerStatusText = &kit::labelAt(root, "Status", {0, bubbleY - 14, kSize.x, 28}, "", 17.0f,
+                                            palette::muted, HorizontalAlign::Center);
+  profile.mPlayerStatusText->node().setActive(false);
+
+  Node& bubble = kit::placeAt(root, "WinType", {kSize.x - 40, below ? kSize.y + 20 : -20}, {104, 40});
+  kit::panel(bubble, palette::paper, 20.0f, 2.0f, palette::goldDeep).setRaycastTarget(false);
+  profile.mWinType = &kit::labelAt(bubble, "Text", {0, 0, 104, 40}, "", 19.0f, palette::ink,
+                                   HorizontalAlign::Center, true);
+  bubble.setActive(false);
+  profile.mWinTypeBubble = &bubble;
+
+  Node& banner = kit::placeAt(root, "Banner", {kSize.x * 0.5f, below ? -40.0f : kSize.y + 44.0f}, {300, 64});
+  kit::panel(banner, {0, 0, 0, 0.55f}, 30.0f, 2.0f, {1, 0.85f, 0.35f, 0.8f}).setRaycastTarget(false);
+  profile.mBannerText = &kit::labelAt(banner, "Text", {0, 0, 300, 64}, "", 36.0f, palette::gold,
+                                      HorizontalAlign::Center, true);
+  banner.setActive(false);
+  profile.mBanner = &banner;
+
+  content.setActive(false);
+  return profile;
+}
+
+}  // namespace scenes
