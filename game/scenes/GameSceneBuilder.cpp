@@ -15,6 +15,7 @@
 #include "scenes/TableView.h"
 #include "scenes/TableWidgets.h"
 #include "scenes/UiKit.h"
+#include "services/BackendManager.h"
 
 namespace scenes {
 
@@ -188,6 +189,10 @@ void buildGameScene(engine::Scene& scene) {
   refs.view = &view;
   refs.cardFactory = factory.get();
   refs.relay = &relay;
+  refs.backendManagerExists = [] { return game::BackendManager::instance != nullptr; };
+  refs.submitStatistic = [](const std::string& name, int value) {
+    if (game::BackendManager* backend = game::BackendManager::instance) backend->SubmitStatistic(name, value);
+  };
   if (s) {
     refs.autoplay = s->autoplay;
     refs.deckSeed = s->deckSeed;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "audio/SoundManager.h"
 #include "engine/render/Surface.h"
+#include "frontend/config/GameSkins.h"
+#include "frontend/ui/SpriteShapes.h"
 
 namespace scenes {
 
@@ -36,7 +39,16 @@ engine::render::TexturePtr SceneServices::picture(const std::string& relativePat
 }
 
 SceneServices* services() { return gServices; }
-void setServices(SceneServices* services) { gServices = services; }
+void setServices(SceneServices* services) {
+  gServices = services;
+  if (!services) return;
+  // The screen framework draws its styled sprites with the program's renderer,
+  // reads the skins of the build and plays the generated clips.
+  game::frontend::setSpriteRenderer(services->renderer);
+  if (game::config::GameSkinData::configFolder().empty())
+    game::config::GameSkinData::setConfigFolder(std::filesystem::path(GINRUMMY_SOURCE_ASSET_DIR) / "config");
+  if (!services->assetDir.empty()) game::audio::SoundManager::setAssetFolder(services->assetDir);
+}
 
 std::string localize(localization::LKeys key) {
   if (gServices && gServices->texts) return gServices->texts->text(key);

@@ -2,7 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "match/GameManager.h"
-#include "scenes/TableSounds.h"
+#include "scenes/PersistentManagers.h"
 
 namespace scenes {
 
@@ -13,8 +13,7 @@ void registerScenes(engine::SceneManager& scenes) {
 
 void loadGameTable(engine::World& world) {
   // The long-lived managers come with the first scene and stay.
-  if (!match::GameManager::instance) world.createNode("GameManager").addComponent<match::GameManager>();
-  if (!TableSounds::instance) world.createNode("SoundManager").addComponent<TableSounds>();
+  ensurePersistentManagers(world);
   world.scenes().load(kGameSceneName, engine::LoadMode::Single);
   world.scenes().load(kGameSceneHudName, engine::LoadMode::Additive);
 }

@@ -1,30 +1,12 @@
 #include "scenes/TableSounds.h"
 
-#include "engine/audio/AudioDevice.h"
-#include "scenes/SceneServices.h"
+#include "audio/SoundManager.h"
 #include "services/PlayerPreference.h"
 #include "services/ServiceHooks.h"
 
 namespace scenes {
 
-namespace {
-engine::audio::AudioClip loadClip(const std::string& relative) {
-  SceneServices* s = services();
-  if (!s || s->assetDir.empty()) return {};
-  return engine::audio::defaultAudioDevice().clip(s->assetDir / relative);
-}
-}  // namespace
-
-void TableSounds::awakeInstance() {
-  mEffects = &node().addComponent<engine::audio::AudioPlayer>();
-  mMusic = &node().addComponent<engine::audio::AudioPlayer>();
-  mMusic->setLoop(true);
-  mMusic->setVolume(0.45f);
-  // Coins taken or paid ring the jingle.
-  game::ServiceHooks::get().playCoinJingle = [] { playEffect(game::AudioClips::CoinJingle, false); };
-}
-
-void TableSounds::start() { applyMusic(); }
+using game::audio::SoundManager;
 
 bool TableSounds::musicEnabled() { return game::PlayerPreference::store() && game::PlayerPreference::isMusicEnabled(); }
 bool TableSounds::sfxEnabled() { return game::PlayerPreference::store() && game::PlayerPreference::isSFXEnabled(); }
@@ -32,36 +14,30 @@ bool TableSounds::sfxEnabled() { return game::PlayerPreference::store() && game:
 void TableSounds::playEffect(game::AudioClips clip, bool replace) {
   if (!sfxEnabled()) return;
   onEffect.invoke(clip, replace);
-  if (!instance || !instance->mEffects) return;
-  engine::audio::AudioClip sound = loadClip("FX/" + std::string(game::audioClipName(clip)) + ".wav");
+  SoundManager* sound = SoundManager::instance;
   if (!sound) return;
-  if (replace) {
-    instance->mEffects->setClip(sound);
-    instance->mEffects->play();
-  } else {
-    instance->mEffects->playOneShot(sound, 1.0f);
-  }
+  if (replace) sound->PlaySound(clip, 1.0f);
+  else sound->PlayOneShot(clip, 1.0f);
+}
+
+void TableSounds::routeCoinJingle() {
+  game::ServiceHooks::get().playCoinJingle = [] { playEffect(game::AudioClips::CoinJingle, false); };
 }
 
 void TableSounds::setMusicEnabled(bool enabled) {
-  if (game::PlayerPreference::store()) game::PlayerPreference::setIsMusicEnabled(enabled);
-  if (instance) instance->applyMusic();
+  if (SoundManager* sound = SoundManager::instance) {
+    enabled ? sound->UnMuteMusic() : sound->MuteMusic();
+  } else if (game::PlayerPreference::store()) {
+    game::PlayerPreference::setIsMusicEnabled(enabled);
+  }
 }
 
 void TableSounds::setSfxEnabled(bool enabled) {
-  if (game::PlayerPreference::store()) game::PlayerPreference::setIsSFXEnabled(enabled);
-  if (!enabled && instance && instance->mEffects) instance->mEffects->stop();
-}
-
-void TableSounds::applyMusic() {
-  if (!mMusic) return;
-  if (!musicEnabled()) {
-    mMusic->stop();
-    return;
+  if (SoundManager* sound = SoundManager::instance) {
+    enabled ? sound->UnMuteSFX() : sound->MuteSFX();
+  } else if (game::PlayerPreference::store()) {
+    game::PlayerPreference::setIsSFXEnabled(enabled);
   }
-  if (mMusic->isPlaying()) return;
-  if (mMusic->clip().empty()) mMusic->setClip(loadClip("music/background.wav"));
-  mMusic->play();
 }
 
 }  // namespace scenes

@@ -1,15 +1,12 @@
 #pragma once
-// The game's sound output until the shared sound manager takes over: one
-// persistent player for effects and one for the music loop, reading the
-// clips from the asset folder and honouring the player's two switches.
+// The table's sounds, asked for in the table's terms and played by the
+// game's sound manager, which honours the player's two switches.
 #include "audio/AudioClips.h"
-#include "engine/audio/AudioPlayer.h"
 #include "engine/core/Event.h"
-#include "engine/core/Singleton.h"
 
 namespace scenes {
 
-class TableSounds : public engine::Singleton<TableSounds> {
+class TableSounds {
  public:
   // Raised for every effect asked for while effects are on, played or not.
   static inline engine::Event<game::AudioClips, bool> onEffect;
@@ -20,15 +17,9 @@ class TableSounds : public engine::Singleton<TableSounds> {
   static void setSfxEnabled(bool enabled);
   static bool musicEnabled();
   static bool sfxEnabled();
-
- protected:
-  void awakeInstance() override;
-  void start() override;
-
- private:
-  void applyMusic();
-  engine::audio::AudioPlayer* mEffects = nullptr;
-  engine::audio::AudioPlayer* mMusic = nullptr;
+  // Coins taken and paid ring through here too, so every effect of a game
+  // is told on onEffect.
+  static void routeCoinJingle();
 };
 
 }  // namespace scenes

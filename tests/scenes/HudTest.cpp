@@ -35,6 +35,7 @@ TEST_F(HudTest, TheBackKeyWalksBackFromDialogsWindowsAndThePauseScreen) {
   hud().QuitGame();
   ASSERT_TRUE(scenes::TableDialogs::instance->isDialogOpen());
   backKey();
+  advance(0.6);  // the dialog fades out
   EXPECT_FALSE(scenes::TableDialogs::instance->isDialogOpen()) << "the cancel path";
   EXPECT_EQ(hud().currentScreen(), UIScreens::PauseScreen);
   backKey();

@@ -3,6 +3,7 @@
 #include "TableFixture.h"
 #include "engine/core/Node.h"
 #include "online/RelayManager.h"
+#include "frontend/ui/TextCase.h"
 #include "scenes/TableDialogs.h"
 #include "scenes/TableSounds.h"
 #include "services/PlayerPreference.h"
@@ -91,10 +92,10 @@ TEST_F(ResultPanelTest, TooFewCoinsForTheNextGameHideTheButtonAndLeadBackToATabl
   hud().RetryGame();
   scenes::TableDialogs* dialogs = scenes::TableDialogs::instance;
   ASSERT_TRUE(dialogs && dialogs->isDialogOpen());
-  EXPECT_EQ(dialogs->dialogTitle(), scenes::localize(localization::LKeys::NOCOINS));
+  EXPECT_EQ(dialogs->dialogTitle(), game::frontend::toUpperCase(scenes::localize(localization::LKeys::NOCOINS)));
   engine::Ref<match::GameScene> old = engine::refTo(table());
   dialogs->press(0);
-  advance(0.1);
+  advance(0.7);  // the answer comes when the dialog has faded out
   EXPECT_TRUE(old.isGone()) << "the way back reloads a table";
 }
 
