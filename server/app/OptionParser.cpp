@@ -22,8 +22,8 @@ OptionParser::Result OptionParser::parse(const std::vector<std::string_view>& ar
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (!argument.starts_with("--")) {
-      result.words.emplace_back(argument);
-      continue;
+      result.words.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+      return result;
     }
     const auto equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);

@@ -1,8 +1,8 @@
 #pragma once
 // A small command-line parser: options are registered with a handler each, so
 // adding one is one call. Accepts "--name value" and "--name=value"; rejects
-// unknown options. Words that are not options are collected in order (for
-// subcommands).
+// unknown options. The first word that is not an option starts a
+// subcommand: it and every argument after it are collected unparsed.
 #include <functional>
 #include <optional>
 #include <string>

@@ -10,6 +10,9 @@
 
 #include "protocol/chat/ChatProtocol.h"
 #include "protocol/room/RoomProtocol.h"
+#include "server/app/BackendHost.h"
+#include "server/app/SessionVerifiers.h"
+#include "server/backend/BackendOptions.h"
 #include "server/chat/DevSessionVerifier.h"
 #include "server/common/Log.h"
 #include "server/net/Listener.h"
@@ -22,17 +25,21 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-std::shared_ptr<chat::SessionVerifier> chooseVerifier(const ServerOptions& options) {
-  if (options.devAuth) return std::make_shared<chat::DevSessionVerifier>();
-  // The backend's session-ticket verifier is installed here once it exists.
-  return nullptr;
+// Without a backend the chat service can check only development identities
+// (and, without --dev-auth, refuses everyone with a clear reason).
+std::shared_ptr<chat::SessionVerifier> chooseVerifier(const ServerOptions& options, const BackendHost* backend) {
+  std::vector<std::shared_ptr<chat::SessionVerifier>> verifiers;
+  if (backend) verifiers.push_back(std::make_shared<TicketSessionVerifier>(backend->service()));
+  if (options.devAuth) verifiers.push_back(std::make_shared<chat::DevSessionVerifier>());
+  if (verifiers.empty()) return nullptr;
+  if (verifiers.size() == 1) return verifiers.front();
+  return std::make_shared<ChainedSessionVerifier>(std::move(verifiers));
 }
 
-// Plain HTTP services register their path prefixes here: the game backend
-// takes "/api/", the social-network stand-in "/social/".
-void registerHttpHandlers(HttpRouter& router, const ServerOptions& options) {
-  (void)router;
-  (void)options;
+std::unique_ptr<BackendHost> makeBackend(const ServerOptions& options) {
+  if (options.databaseUrl.empty() && options.dataDir.empty()) return nullptr;
+  const backend::BackendOptions where{options.databaseUrl, options.dataDir, options.devSocial};
+  return std::make_unique<BackendHost>(backend::resolvedDatabaseUrl(where), options.devSocial);
 }
 
 }  // namespace
@@ -40,14 +47,17 @@ void registerHttpHandlers(HttpRouter& router, const ServerOptions& options) {
 struct ServerApp::Impl {
   explicit Impl(ServerOptions opts)
       : options(std::move(opts)),
+        backend(makeBackend(options)),
         rooms(options.roomLimits),
-        chat(chooseVerifier(options), options.chatLimits),
+        chat(chooseVerifier(options, backend.get()), options.chatLimits),
         signals(io),
         shutdownTimer(io),
         idleTimer(io) {}
 
   asio::io_context io{1};
   ServerOptions options;
+  // After `io`: the worker is joined before the context it posts to goes.
+  std::unique_ptr<BackendHost> backend;
   HttpRouter router;
   net::WebSocketHub hub;
   room::RoomService rooms;
@@ -98,7 +108,7 @@ ServerApp::ServerApp(ServerOptions options) : mImpl(std::make_unique<Impl>(std::
   limits.idleLimit = mImpl->options.idleLimit;
   mImpl->hub.addEndpoint(std::string(protocol::room::path), {"relay", &mImpl->rooms, limits});
   mImpl->hub.addEndpoint(std::string(protocol::chat::path), {"chat", &mImpl->chat, limits});
-  registerHttpHandlers(mImpl->router, mImpl->options);
+  if (mImpl->backend) mImpl->backend->registerRoutes(mImpl->router);
 }
 
 ServerApp::~ServerApp() = default;

@@ -1,7 +1,9 @@
 #pragma once
 // The ginrummy-server program as an object: one port serving plain HTTP
-// (routed by path prefix) and the WebSocket services "/relay" and "/chat", all
-// on the thread that calls run(). Tests run it in-process on port 0.
+// (routed by path prefix: the game backend under "/api/", the social-network
+// stand-in under "/social/") and the WebSocket services "/relay" and "/chat",
+// all on the thread that calls run(); only the backend's storage calls run on
+// a worker of their own. Tests run it in-process on port 0.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@ namespace server::app {
 
 class ServerApp {
  public:
+  // Opens the backend's database when one is configured (throws
+  // storage::StorageError when it cannot).
   explicit ServerApp(ServerOptions options);
   ~ServerApp();
   ServerApp(const ServerApp&) = delete;

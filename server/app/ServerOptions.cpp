@@ -49,7 +49,14 @@ OptionParser makeOptionParser(ServerOptions& options) {
                     options.dataDir = std::filesystem::path(value);
                     return std::nullopt;
                   });
-  parser.addFlag("--dev-auth", "accept development chat identities \"dev:USERID\"", [&options] { options.devAuth = true; });
+  parser.addValue("--db", "URL", "backend database: postgresql://... or sqlite:PATH (default: a file in the data folder)",
+                  [&options](std::string_view value) -> std::optional<std::string> {
+                    if (value.empty()) return "the address must not be empty";
+                    options.databaseUrl = std::string(value);
+                    return std::nullopt;
+                  });
+  parser.addFlag("--dev-auth", "also accept development chat identities \"dev:USERID\"", [&options] { options.devAuth = true; });
+  parser.addFlag("--dev-social", "serve the social-network stand-in under /social/", [&options] { options.devSocial = true; });
   parser.addFlag("--help", "show this help", [&options] { options.help = true; });
   return parser;
 }

@@ -20,10 +20,15 @@ inline constexpr std::uint16_t defaultPort = 47800;
 struct ServerOptions {
   std::string listenHost = "127.0.0.1";
   std::uint16_t listenPort = defaultPort;
-  std::filesystem::path dataDir;  // empty: the default data folder
+  // The backend is served when either is set: its database is `databaseUrl`,
+  // else an SQLite file in `dataDir`. The program always sets `dataDir`;
+  // in-process tests of the relay and chat may leave both empty.
+  std::filesystem::path dataDir;
+  std::string databaseUrl;
   bool devAuth = false;
+  bool devSocial = false;
   bool help = false;
-  std::vector<std::string> words;  // subcommand words, none yet
+  std::vector<std::string> words;  // a subcommand ("admin") and its arguments
 
   std::chrono::milliseconds idleLimit{30'000};
   room::RoomLimits roomLimits;

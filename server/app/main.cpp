@@ -1,4 +1,5 @@
-// ginrummy-server: the online services of the game on one port.
+// ginrummy-server: the online services of the game on one port, and the
+// operator's commands on the backend's storage ("admin").
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -7,15 +8,37 @@
 #include <vector>
 
 #include "server/app/ServerApp.h"
+#include "server/backend/AdminCommand.h"
 #include "server/common/Log.h"
 #include "server/common/OpenFileLimit.h"
+#include "server/storage/OpenStorage.h"
 
 namespace {
 
 constexpr int exitUsage = 2;
 
 void printUsage(const server::app::OptionParser& parser, std::FILE* out) {
-  std::fprintf(out, "usage: ginrummy-server [options]\n\noptions:\n%s", parser.help().c_str());
+  std::fprintf(out,
+               "usage: ginrummy-server [options]\n"
+               "       ginrummy-server [--data-dir DIR] [--db URL] admin COMMAND ... (admin help lists them)\n\n"
+               "options:\n%s",
+               parser.help().c_str());
+}
+
+// The admin command sees the program's data folder and database first, so
+// that its own --data-dir or --db (after "admin") win.
+int runAdmin(const server::app::ServerOptions& options) {
+  std::vector<std::string> args{"--data-dir", options.dataDir.string()};
+  if (!options.databaseUrl.empty()) args.insert(args.end(), {"--db", options.databaseUrl});
+  args.insert(args.end(), options.words.begin() + 1, options.words.end());
+  return server::backend::runAdminCommand(args, std::cout, std::cerr);
+}
+
+// Never the address itself: a PostgreSQL address may carry a password.
+std::string describeDatabase(const server::app::ServerOptions& options) {
+  if (server::storage::isPostgresUrl(options.databaseUrl)) return "PostgreSQL";
+  if (!options.databaseUrl.empty()) return "SQLite " + options.databaseUrl;
+  return "SQLite in the data folder";
 }
 
 }  // namespace
@@ -34,8 +57,9 @@ int main(int argc, char** argv) {
     printUsage(parser, stdout);
     return 0;
   }
-  if (!parsed.words.empty()) {
-    std::fprintf(stderr, "ginrummy-server: unexpected argument \"%s\"\n", parsed.words.front().c_str());
+  options.words = parsed.words;
+  if (!options.words.empty() && options.words.front() != "admin") {
+    std::fprintf(stderr, "ginrummy-server: unexpected argument \"%s\"\n", options.words.front().c_str());
     return exitUsage;
   }
 
@@ -54,14 +78,17 @@ int main(int argc, char** argv) {
                  ec.message().c_str());
     return 1;
   }
+  if (!options.words.empty()) return runAdmin(options);
 
   const auto fileLimit = server::raiseOpenFileLimit(65536);
   try {
     server::app::ServerApp app(options);
     app.start();
     app.stopOnSignals();
-    server::log::info("server", "data folder " + options.dataDir.string() + ", open-file limit " + std::to_string(fileLimit) +
-                                    (options.devAuth ? ", development chat identities accepted" : ""));
+    server::log::info("server", "data folder " + options.dataDir.string() + ", backend on " + describeDatabase(options) +
+                                    ", open-file limit " + std::to_string(fileLimit) +
+                                    (options.devAuth ? ", development chat identities accepted" : "") +
+                                    (options.devSocial ? ", social-network stand-in served" : ""));
     std::cout << "ginrummy-server listening on " << app.host() << ":" << app.port() << std::endl;
     app.run();
     server::log::info("server", "stopped");

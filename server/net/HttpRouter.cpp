@@ -9,7 +9,11 @@
 namespace server {
 
 void HttpRouter::addPrefix(std::string prefix, Handler handler) {
-  mRoutes.push_back({std::move(prefix), std::move(handler)});
+  mRoutes.push_back({std::move(prefix), std::move(handler), nullptr});
+}
+
+void HttpRouter::addDeferredPrefix(std::string prefix, DeferredHandler handler) {
+  mRoutes.push_back({std::move(prefix), nullptr, std::move(handler)});
 }
 
 std::string_view HttpRouter::pathOf(std::string_view target) { return target.substr(0, target.find('?')); }
@@ -21,21 +25,44 @@ HttpResponse HttpRouter::jsonError(int status, std::string_view code, std::strin
   return response;
 }
 
-HttpResponse HttpRouter::route(const HttpRequest& request) const {
-  const std::string_view path = pathOf(request.target);
+const HttpRouter::Route* HttpRouter::find(std::string_view path) const {
   const Route* best = nullptr;
   for (const auto& route : mRoutes) {
     if (path.starts_with(route.prefix) && (!best || route.prefix.size() > best->prefix.size())) best = &route;
   }
-  if (!best) return jsonError(404, "notFound", "no such resource");
+  return best;
+}
+
+HttpResponse HttpRouter::guarded(const HttpRequest& request, const std::function<HttpResponse()>& call) {
+  const std::string path(pathOf(request.target));
   try {
-    return best->handler(request);
+    return call();
   } catch (const std::exception& e) {
-    log::error("http", request.method + " " + std::string(path) + " failed: " + e.what());
+    log::error("http", request.method + " " + path + " failed: " + e.what());
   } catch (...) {
-    log::error("http", request.method + " " + std::string(path) + " failed");
+    log::error("http", request.method + " " + path + " failed");
   }
   return jsonError(500, "internal", "the request could not be handled");
+}
+
+HttpResponse HttpRouter::route(const HttpRequest& request) const {
+  const Route* best = find(pathOf(request.target));
+  if (!best) return jsonError(404, "notFound", "no such resource");
+  if (!best->handler) return jsonError(500, "internal", "the request could not be handled");
+  return guarded(request, [&] { return best->handler(request); });
+}
+
+void HttpRouter::dispatch(HttpRequest request, Respond respond) const {
+  const Route* best = find(pathOf(request.target));
+  if (!best || !best->deferred) return respond(route(request));
+  // A handler that throws before taking the request is answered here; one
+  // that has taken it answers by itself.
+  try {
+    best->deferred(std::move(request), respond);
+  } catch (const std::exception& e) {
+    log::error("http", std::string("a deferred handler failed: ") + e.what());
+    respond(jsonError(500, "internal", "the request could not be handled"));
+  }
 }
 
 }  // namespace server

@@ -2,6 +2,8 @@
 // Plain HTTP requests go to the handler registered for the longest matching
 // path prefix ("/api/", "/social/"); anything else is answered 404 with a JSON
 // error body. A handler that throws is answered 500, never a crash.
+// A handler may also answer later, from another thread (the backend answers
+// from its worker so that storage never stalls the relay).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,8 +16,17 @@ namespace server {
 class HttpRouter {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  using Respond = std::function<void(HttpResponse)>;
+  // Calls `respond` exactly once, from any thread (or throws without
+  // having called it).
+  using DeferredHandler = std::function<void(HttpRequest, Respond)>;
 
   void addPrefix(std::string prefix, Handler handler);
+  void addDeferredPrefix(std::string prefix, DeferredHandler handler);
+
+  // Answers through `respond`, at once for plain handlers.
+  void dispatch(HttpRequest request, Respond respond) const;
+  // Plain handlers only; a deferred prefix is answered 500 here.
   HttpResponse route(const HttpRequest& request) const;
 
   static HttpResponse jsonError(int status, std::string_view code, std::string_view message);
@@ -26,7 +37,10 @@ class HttpRouter {
   struct Route {
     std::string prefix;
     Handler handler;
+    DeferredHandler deferred;
   };
+  const Route* find(std::string_view path) const;
+  static HttpResponse guarded(const HttpRequest& request, const std::function<HttpResponse()>& call);
   std::vector<Route> mRoutes;
 };
 

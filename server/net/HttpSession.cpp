@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include <boost/asio/post.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "server/net/WebSocketConnection.h"
@@ -62,8 +63,13 @@ void HttpSession::onRead(beast::error_code ec, std::size_t) {
   for (const auto& field : request) plain.headers[lowerCase(field.name_string())] = toString(field.value());
   plain.body = request.body();
   plain.remoteAddress = mRemoteAddress;
-  const HttpResponse response = mRouter.route(plain);
-  answer(response.status, response.contentType, response.body, request.keep_alive());
+  // The answer may come from another thread; it is written on ours. No
+  // further request is read until then, so answers keep their order.
+  mRouter.dispatch(std::move(plain), [self = shared_from_this(), keepAlive = request.keep_alive()](HttpResponse response) {
+    boost::asio::post(self->mStream.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
+      self->answer(response.status, std::move(response.contentType), std::move(response.body), keepAlive);
+    });
+  });
 }
 
 void HttpSession::upgrade() {

@@ -241,18 +241,17 @@ void RoomService::onRpc(Client& client, RequestReader& reader) {
   if (reader.ok() && !target) reader.fail("unknown \"target\"");
   std::int32_t actor = 0;
   if (target == Target::Player) actor = static_cast<std::int32_t>(reader.integer("actor", 1, INT32_MAX));
-  Json args = Json::array();
-  if (const auto* json = reader.member("args")) {
-    if (!json->is_array() || json->size() > limits::maxArguments) {
+  const Json* args = reader.member("args");
+  if (args) {
+    if (!args->is_array() || args->size() > limits::maxArguments) {
       reader.fail("\"args\" must be a list of at most " + std::to_string(limits::maxArguments) + " values");
     } else {
-      for (const auto& arg : *json) {
+      for (const auto& arg : *args) {
         if (!protocol::valueFromJson(arg)) {
           reader.fail("\"args\" holds a value that is not a typed value");
           break;
         }
       }
-      args = *json;
     }
   }
   if (!reader.ok()) return sendError(client, op::rpc, error::badRequest, reader.fault());
@@ -264,7 +263,7 @@ void RoomService::onRpc(Client& client, RequestReader& reader) {
   }
 
   // The sender is always the connection's own actor, whatever the client wrote.
-  std::string frame = Json{{"op", op::rpc}, {"sender", client.actor}, {"method", method}, {"args", std::move(args)}}.dump();
+  std::string frame = rpcFrame(client.actor, method, args);
   switch (*target) {
     case Target::All:
     case Target::Others:
@@ -337,6 +336,23 @@ void RoomService::updateJoinable(Room& room) {
   if (versionIt == mJoinable.end()) return;
   versionIt->second.erase(room.sequence);
   if (versionIt->second.empty()) mJoinable.erase(versionIt);
+}
+
+// Written out directly: the relay's hottest path builds no JSON tree for
+// the frame it passes on, only the checked members are serialised.
+std::string RoomService::rpcFrame(std::int32_t sender, const std::string& method, const Json* args) {
+  std::string frame;
+  frame.reserve(64 + method.size() + 16 * (args ? args->size() : 0));
+  frame += R"({"op":")";
+  frame += op::rpc;
+  frame += R"(","sender":)";
+  frame += std::to_string(sender);
+  frame += R"(,"method":)";
+  frame += Json(method).dump();
+  frame += R"(,"args":)";
+  frame += args ? args->dump() : "[]";
+  frame += '}';
+  return frame;
 }
 
 void RoomService::send(Client& client, const Json& message) { client.peer->send(message.dump()); }

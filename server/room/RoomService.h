@@ -72,6 +72,7 @@ class RoomService : public net::WebSocketHandler {
   void deleteRoom(Room& room);
   void updateJoinable(Room& room);
 
+  static std::string rpcFrame(std::int32_t sender, const std::string& method, const Json* args);
   void send(Client& client, const Json& message);
   void broadcast(const Room& room, const std::string& frame, std::uint64_t exceptClient = 0);
   void sendError(Client& client, std::string_view request, std::string_view code, const std::string& message);

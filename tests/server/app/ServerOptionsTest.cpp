@@ -60,5 +60,15 @@ TEST(CommandLine, ParsesKnownOptionsAndNamesTheFault) {
   }
 }
 
+TEST(CommandLine, TheAdminSubcommandKeepsItsOwnArguments) {
+  ServerOptions options;
+  const auto result = makeOptionParser(options).parse(
+      {"--db", "postgresql:///game", "--dev-social", "admin", "events", "--limit", "3", "--db=sqlite:x"});
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(options.databaseUrl, "postgresql:///game");
+  EXPECT_TRUE(options.devSocial);
+  EXPECT_EQ(result.words, (std::vector<std::string>{"admin", "events", "--limit", "3", "--db=sqlite:x"}));
+}
+
 }  // namespace
 }  // namespace server::app

@@ -1,0 +1,109 @@
+#pragma once
+// Client of the game backend service (HTTP with JSON bodies; the paths and
+// answer shapes are in protocol/backend/BackendApi.h). Main thread only:
+// each call goes out on one kept-alive connection of the I/O thread and
+// answers once, during a later frame, with the call's "data" object or an
+// error. The session ticket of the last login is kept in memory only and
+// sent with every later call; it is never logged or stored.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/MainThreadQueue.h"
+#include "engine/net/IoThread.h"
+
+namespace engine::net {
+
+struct BackendError {
+  // The backend's own codes are 1000 and up (protocol/backend/BackendErrors.h);
+  // these two come from the client itself.
+  static constexpr int networkFailure = 1;    // no answer: server unreachable, connection lost, timeout
+  static constexpr int unexpectedAnswer = 2;  // an answer that is not the backend's (e.g. a 404 page)
+
+  int code = 0;
+  std::string message;
+  nlohmann::json details = nlohmann::json::object();  // {"field": ["problem", ...]}
+};
+
+struct BackendResult {
+  std::optional<BackendError> error;
+  nlohmann::json data = nlohmann::json::object();
+  bool ok() const { return !error; }
+};
+
+using BackendDone = std::function<void(const BackendResult&)>;
+
+enum class DataPermission { Private, Public };
+
+struct StatisticUpdate {
+  std::string name;
+  std::int64_t value = 0;
+};
+
+class BackendClient {
+ public:
+  BackendClient(IoThread& io, MainThreadQueue& mainThread);
+  // Answers still due are dropped; their callbacks never run.
+  ~BackendClient();
+  BackendClient(const BackendClient&) = delete;
+  BackendClient& operator=(const BackendClient&) = delete;
+
+  // "http://HOST:PORT"; ends the session of another server. False (and no
+  // change) for anything else.
+  bool setServer(const std::string& url);
+
+  bool isLoggedIn() const;
+  const std::string& accountId() const;
+  // For the chat service's sign-in, which takes the same session.
+  const std::string& sessionTicket() const;
+  // Forgets the session; later calls are refused by the server as not authorised.
+  void logout();
+
+  // Logins keep the session on success. Data: {"accountId", "newlyCreated",
+  // "payload", ...} (the ticket is taken out).
+  void loginWithCustomId(const std::string& customId, bool createAccount, BackendDone done);
+  void loginWithSocialToken(const std::string& accessToken, bool createAccount, BackendDone done);
+  void linkSocialAccount(const std::string& accessToken, BackendDone done);
+
+  void updateDisplayName(const std::string& displayName, BackendDone done);
+  void updateAvatarUrl(const std::string& imageUrl, BackendDone done);
+  // An empty accountId is the signed-in player's own.
+  void getAccountInfo(const std::string& accountId, BackendDone done);
+
+  // Another player's data shows only its public keys; no keys asks for all.
+  void getUserData(const std::string& accountId, const std::vector<std::string>& keys, BackendDone done);
+  void updateUserData(const std::map<std::string, std::string>& entries, DataPermission permission, BackendDone done);
+
+  void addCurrency(const std::string& currency, std::int64_t amount, BackendDone done);
+  void subtractCurrency(const std::string& currency, std::int64_t amount, BackendDone done);
+
+  void updateStatistics(const std::vector<StatisticUpdate>& statistics, BackendDone done);
+  void getLeaderboard(const std::string& statisticName, int startPosition, int maxResultsCount, BackendDone done);
+  void getLeaderboardAroundPlayer(const std::string& statisticName, int maxResultsCount, BackendDone done);
+
+  void getFriendsList(bool includeSocialFriends, BackendDone done);
+  void addFriend(const std::string& friendAccountId, BackendDone done);
+
+  // No keys asks for all.
+  void getTitleData(const std::vector<std::string>& keys, BackendDone done);
+  void getTitleNews(int count, BackendDone done);
+  // `body`: an object of strings, booleans and numbers, or null for none.
+  void writeEvent(const std::string& eventName, const nlohmann::json& body, BackendDone done);
+
+ private:
+  struct State;
+  void call(std::string_view path, const nlohmann::json& body, BackendDone done, bool startsSession = false);
+
+  IoThread& mIo;
+  MainThreadQueue& mMainThread;
+  std::shared_ptr<State> mState;
+};
+
+}  // namespace engine::net
