@@ -82,6 +82,7 @@ std::string Game::GetLocTxt(localization::LKeys key) { return localizationTable(
 
 void Game::reset() {
   useGameSkinCleaner = modifyUIWhilePlaying = false;
+  didInitializeNotification = didCheckForNotification = false;
   curLevel = prevLevel = 0;
   normalizedXP = 0.0f;
   uiScreen = prevUIScreen = UIScreens::SplashScreen;

@@ -72,6 +72,10 @@ class Game {
   // Back to the start values; for tests.
   static void reset();
 
+  // The free-coins notification was scheduled / the launch was checked for it, in this process.
+  static inline bool didInitializeNotification = false;
+  static inline bool didCheckForNotification = false;
+
  private:
   // Returns didLevelup.
   static bool computeLevel();
