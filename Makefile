@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 play: deps build-release
-	./build/release/game/app/ginrummy --scene GameScene
+	./build/release/game/app/ginrummy
 
 test: deps build-asan
 	ctest --preset asan -j $(JOBS)

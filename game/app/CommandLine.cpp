@@ -71,6 +71,7 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
 
 std::string usage() {
   return "usage: ginrummy [--scene GameScene] [--window WxH] [--data-dir DIR] [--deck NAME]\n"
+         "       (boots into the main menu; --scene GameScene opens an offline table at once)\n"
          "       ginrummy --headless --autoplay --games N [--seed S] [--coins C] [--data-dir DIR]\n"
          "       ginrummy --offscreen --screenshot FILE --after SECONDS\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The game's own command line, after the engine has taken its options:
+//   (no option)                boot into the main menu
 //   --scene GameScene          open straight at an offline table
 //   --autoplay --games N       play N whole games, the computer on both seats
 //   --seed S                   repeatable shuffles and opponents
@@ -14,7 +15,7 @@
 namespace ginapp {
 
 struct GameOptions {
-  std::string scene = "GameScene";
+  std::string scene = "BootScene";
   bool autoplay = false;
   int games = 1;
   std::optional<uint64_t> seed;

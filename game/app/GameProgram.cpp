@@ -12,6 +12,10 @@
 #include "engine/core/Random.h"
 #include "engine/platform/DataFolder.h"
 #include "frontend/config/GameData.h"
+#include "frontend/config/GameSkins.h"
+#include "frontend/intro/AppPlatform.h"
+#include "frontend/ui/SpriteShapes.h"
+#include "services/Game.h"
 #include "scenes/Scenes.h"
 #include "services/GameConsts.h"
 #include "services/PlayerPreference.h"
@@ -66,14 +70,20 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
   if (options.coins) game::PlayerPreference::setCoins(*options.coins);
   const std::vector<std::string> avatars = guestAvatars();
   game::ServiceHooks::get().guestAvatarNames = [avatars] { return avatars; };
-  if (auto error = mTexts.loadFile(localizationFile(assets))) engine::log::warning(error->message());
+  // One table for the menus and the table, so both follow the language chosen.
+  game::Game::setLocalizationFile(localizationFile(assets));
+  game::Game::InitLocalization();
+  game::config::GameSkinData::setConfigFolder(fs::path(GINRUMMY_SOURCE_ASSET_DIR) / "config");
+  game::Game::setReachability(&mReachability);
+  game::frontend::AppPlatform::set(&mAddressOpener, &app.quitFlag());
+  game::frontend::setSpriteRenderer(&app.renderer());
 
   mServices.renderer = &app.renderer();
   mServices.cards = &app.cards();
   mServices.decks = engine::render::installedDecks();
   mServices.cardTheme = std::max(0, scenes::pickCardTheme(mServices.decks, options.deck));
   mServices.assetDir = assets;
-  mServices.texts = &mTexts;
+  mServices.texts = &game::Game::localizationTable();
   mServices.autoplay = options.autoplay;
   mServices.deckSeed = options.seed;
   if (options.seed) engine::Random::shared().seed(*options.seed);
@@ -82,6 +92,9 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
 
 GameSession::~GameSession() {
   scenes::setServices(nullptr);
+  game::frontend::setSpriteRenderer(nullptr);
+  game::frontend::AppPlatform::set(nullptr, nullptr);
+  game::Game::setReachability(nullptr);
   game::PlayerPreference::save();
   game::PlayerPreference::setStore(nullptr);
 }
@@ -139,7 +152,8 @@ int runGame(int argc, const char* const* argv) {
       std::cout << report.toJson() << std::endl;
       code = report.games > 0 || report.stoppedForCoins ? 0 : 1;
     } else {
-      scenes::loadGameTable(app.world());
+      if (options.scene == scenes::kGameSceneName) scenes::loadGameTable(app.world());
+      else scenes::loadBootScene(app.world());
       code = app.run();
     }
   }

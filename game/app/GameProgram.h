@@ -1,15 +1,17 @@
 #pragma once
 // The ginrummy program: finds its assets and data folder, opens the
-// player's store, fills the scenes' services and opens the table, or plays
-// whole games by itself and reports them.
+// player's store, fills the scenes' services and boots into the main menu
+// (or opens the table straight away), or plays whole games by itself and
+// reports them.
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "engine/app/AppOptions.h"
+#include "engine/platform/AddressOpener.h"
 #include "engine/platform/KeyValueStore.h"
-#include "localization/LocalizationTable.h"
+#include "engine/platform/Reachability.h"
 #include "scenes/SceneServices.h"
 
 namespace engine::app {
@@ -22,7 +24,8 @@ namespace ginapp {
 // then "assets" beside the program, then the build's asset folder.
 std::filesystem::path findAssetFolder(const std::filesystem::path& programFile);
 
-// Everything a run keeps alive: the store, the texts, the services.
+// Everything a run keeps alive: the store, the services, and the platform
+// the menus reach (reachability, the browser, quitting).
 class GameSession {
  public:
   GameSession(engine::app::Application& app, const GameOptions& options, const std::filesystem::path& assets,
@@ -34,8 +37,9 @@ class GameSession {
 
  private:
   std::unique_ptr<engine::KeyValueStore> mStore;
-  localization::LocalizationTable mTexts;
   scenes::SceneServices mServices;
+  engine::SystemReachability mReachability;
+  engine::XdgAddressOpener mAddressOpener;
 };
 
 // Runs the program; returns its exit code.

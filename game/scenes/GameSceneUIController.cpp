@@ -147,9 +147,8 @@ void GameSceneUIController::QuitGame() {
 
 void GameSceneUIController::ContinueToMenu() {
   if (online::RelayManager::instance) online::RelayManager::instance->disconnectFormRelay();
-  // Until the main menu exists the way back leads to a fresh offline table.
   engine::World& w = world();
-  invoke("loadMenu", 0.0, [&w] { loadGameTable(w); });
+  invoke("loadMenu", 0.0, [&w] { loadIntroScene(w); });
 }
 
 void GameSceneUIController::QuitToMainMenu() {

@@ -7,6 +7,8 @@
 namespace scenes {
 
 void registerScenes(engine::SceneManager& scenes) {
+  scenes.registerScene(kBootSceneName, buildBootScene);
+  scenes.registerScene(kIntroSceneName, buildIntroScene);
   scenes.registerScene(kGameSceneName, buildGameScene);
   scenes.registerScene(kGameSceneHudName, buildGameSceneHud);
 }
@@ -17,5 +19,9 @@ void loadGameTable(engine::World& world) {
   world.scenes().load(kGameSceneName, engine::LoadMode::Single);
   world.scenes().load(kGameSceneHudName, engine::LoadMode::Additive);
 }
+
+void loadIntroScene(engine::World& world) { world.scenes().load(kIntroSceneName, engine::LoadMode::Single); }
+
+void loadBootScene(engine::World& world) { world.scenes().load(kBootSceneName, engine::LoadMode::Single); }
 
 }  // namespace scenes

@@ -160,10 +160,7 @@ void TableView::resetResultItems() {
 
 void TableView::reloadGameScene() { loadGameTable(world()); }
 
-void TableView::returnToMainMenu() {
-  // Until the main menu exists, the way back is a fresh offline table.
-  loadGameTable(world());
-}
+void TableView::returnToMainMenu() { loadIntroScene(world()); }
 
 const std::string& TableView::knockCaption() const {
   static const std::string none;

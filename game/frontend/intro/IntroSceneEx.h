@@ -1,0 +1,54 @@
+#pragma once
+// The main menu's play side: the stakes and their selection window, starting
+// a game with its coin check, the private-table buttons and the statistics
+// panel.
+//
+// Online play and private tables need the relay service, which this edition
+// does not ship: until `onlinePlayAvailable` is set, their buttons answer
+// with the no-connection dialog those paths show when no connection can be
+// made.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "services/GameConsts.h"
+
+namespace game::frontend {
+
+class IntroScreenUIController;
+
+class IntroSceneEx : public engine::Component {
+ public:
+  static constexpr size_t kRoomCodeLength = 4;
+
+  engine::Ref<IntroScreenUIController> uiController;
+  // Loads "GameScene" alone and "GameSceneHUD" on top; set by the scene builder.
+  std::function<void()> loadGameScenes;
+  bool onlinePlayAvailable = false;
+  // The stakes the bet selection window offers.
+  std::vector<int> betAmounts{100, 250, 500, 1000, 2500, 5000};
+
+  engine::Ref<engine::ui::Text> onlineBetLabel, privateBetLabel;
+  engine::Ref<engine::ui::Text> gamesPlayedLabel, gamesWonLabel, winPercentLabel, rankLabel;
+
+  void onChangeBetTap(PlayMode mode);
+  void onChooseBetAmount(int val);
+  void loadGameSceneEx(PlayMode mode);
+  void onPlayWithFriends();
+  void onCreatePrivateRoom();
+  void onJoinPrivateRoom();
+  void LoadGameSceneEx(const engine::ui::InputField& field);
+  void updatePlayerStats();
+  void refreshBetLabels();
+
+ private:
+  // The connection test of the online modes; tells the player when it fails.
+  bool canReachRelay();
+  void showNotEnoughCoins(int minimum);
+  void startGame();
+};
+
+}  // namespace game::frontend

@@ -1,0 +1,117 @@
+#pragma once
+// The intro scene's screen controller: the splash, the guest's name and
+// avatar, the main menu with its live coins, level and name, the settings
+// screen with music, sound and the six languages, the help windows, the
+// rating prompt, the page links and the back key. The scene builder fills
+// the widget references; the mode, stake and statistics parts live in
+// IntroSceneEx beside it.
+//
+// In the offline edition nothing here needs the network to reach the main
+// menu: the guest window and the name submission work without it.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "frontend/ui/UIController.h"
+
+namespace game::frontend {
+
+class IntroSceneEx;
+
+class IntroScreenUIController : public UIController {
+ public:
+  // The language buttons of the settings screen, in their order on screen.
+  static constexpr std::array<std::string_view, 6> kLanguageButtonCodes = {"en", "fr", "it", "de", "pt", "es"};
+  static constexpr double kRatePromptDelay = 3.0;
+  static constexpr double kExitAdDelay = 0.7;
+  static constexpr float kCoinCountTime = 1.0f;
+
+  // Asked once per run, whatever scenes come and go.
+  static inline bool didShowRateUsDialog = false;
+  // Runs when the main menu has come in: the check whether the application
+  // was opened from a local notification. Set by the notification handler.
+  static inline std::function<void()> checkForNotificationTap;
+  static void resetRunState();
+
+  // --- scene settings
+  float splashScreenDisplayDuration = 2.0f;
+  std::string applicationVersion;
+  engine::Ref<IntroSceneEx> sceneEx;
+
+  // --- main menu
+  engine::Ref<engine::ui::Text> versionLabel, nameLabel, coinsLabel, levelLabel;
+  // Scaled along x by the progress inside the level; its pivot is its left edge.
+  engine::Ref<engine::Node> levelBarFill;
+  engine::Ref<engine::ui::Image> avatarImage;
+  engine::Ref<engine::Node> coinIcon;
+  // Shown only in the online edition (share, achievements, store, profile, leaderboard).
+  std::vector<engine::Ref<engine::Node>> onlineEditionButtons;
+
+  // --- guest login window
+  engine::Ref<engine::ui::InputField> guestNameField;
+  std::vector<engine::Ref<engine::ui::Image>> guestAvatarFrames;  // by avatar index
+  std::vector<engine::render::TexturePtr> guestAvatarPictures;    // by avatar index
+  engine::Color avatarSelectedColor{1.0f, 0.8f, 0.3f, 1.0f};
+  engine::Color avatarDeselectedColor{1.0f, 1.0f, 1.0f, 0.15f};
+
+  // --- settings screen
+  engine::Ref<engine::ui::Toggle> musicTickMark, sfxTickMark;
+  std::array<engine::Ref<engine::ui::Image>, 6> settingsLanguageButtons;
+  engine::Color languageSelectedColor{0.95f, 0.7f, 0.24f, 1.0f};
+  engine::Color languageDeselectedColor{1.0f, 1.0f, 1.0f, 0.12f};
+
+  // --- operations bound to controls
+  void InitApp() override;
+  void HandleBack() override;
+  void CloseSplashScreen();
+  void ShowGuestLoginWindow();
+  void SubmitUserName();
+  void SelectAvatar(int index);
+  void ContinueToMainMenu();
+  void ShowSettingsScreen();
+  void ToggleMusic();
+  void ToggleSFX();
+  void ChangeLanguage(std::string_view langCode);
+  void ShowGameRulesWindow();
+  void ShowHowToPlayWindow();
+  void ShowStatisticsWindow();
+  void ShowFreeRewardWindow();
+  void CloseWindow();
+  void ShowTermsOfUse();
+  void ShowFacebookPage();
+  void ShowMoreGamesWindow();
+  void Rate();
+  void RateNow();
+
+  // The coin balance the label shows now (it counts towards the balance).
+  int coinsShown() const;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+ private:
+  void onMainMenuShown();
+  void onCoinsUpdated(int oldBalance, int newBalance);
+  void onXPModified();
+  void refreshLevel(bool animate);
+  void refreshAvatar();
+  void colourLanguageButtons();
+  void colourAvatarFrames(int selected);
+  void applyStoredLanguage();
+
+  engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mNameToken;
+};
+
+}  // namespace game::frontend

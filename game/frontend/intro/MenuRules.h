@@ -1,0 +1,21 @@
+#pragma once
+// The small decisions of the main menu, as plain functions: when to ask for
+// a rating, how the win rate reads, which store pages the links open.
+#include <string>
+
+#include "frontend/config/GameData.h"
+
+namespace game::frontend {
+
+// Launch counts 5, 10, 15 ... ask once per run, while online and not rated.
+bool shouldAskForRating(int launchCount, bool online, bool didRate, bool askedThisRun);
+
+// Games won / games played × 100 with two decimals and "%"; "0.00%" with none.
+std::string winPercentText(int gamesPlayed, int gamesWon);
+
+// The game's page in the application store.
+std::string storePageAddress(const config::GameData& data);
+// The developer's page in the application store (baseGoogleLink 0 "dev", 1 "developer").
+std::string developerPageAddress(const config::GameData& data);
+
+}  // namespace game::frontend

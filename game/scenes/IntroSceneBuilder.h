@@ -1,0 +1,71 @@
+#pragma once
+// The parts the intro scene's builders share: the two controllers, the
+// design canvas, and small makers for screens, windows, styled buttons and
+// localized labels in the menu's palette.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/render/Geometry.h"
+#include "engine/ui/Text.h"
+#include "frontend/intro/IntroSceneEx.h"
+#include "frontend/intro/IntroScreenUIController.h"
+#include "frontend/ui/UIButton.h"
+#include "localization/LKeys.h"
+#include "services/UIStates.h"
+
+namespace scenes::intro {
+
+using engine::Color;
+using engine::Node;
+using engine::render::RectF;
+using localization::LKeys;
+
+namespace colors {
+inline constexpr Color gold{1.0f, 0.82f, 0.36f, 1.0f};
+inline constexpr Color cream{0.99f, 0.97f, 0.90f, 1.0f};
+inline constexpr Color muted{1.0f, 1.0f, 1.0f, 0.72f};
+inline constexpr Color ink{0.12f, 0.11f, 0.10f, 1.0f};
+inline constexpr Color glass{0.03f, 0.07f, 0.06f, 0.62f};
+inline constexpr Color window{0.06f, 0.11f, 0.10f, 0.97f};
+inline constexpr Color edge{1.0f, 0.82f, 0.36f, 0.55f};
+}  // namespace colors
+
+struct IntroParts {
+  game::frontend::IntroScreenUIController& ui;
+  game::frontend::IntroSceneEx& ex;
+  Node& canvas;
+};
+
+// A full-screen panel registered as a screen; slides in from the right.
+Node& addScreen(IntroParts& parts, const char* name, game::UIScreens which);
+// A dimmed window registered with the controller, with a framed box of
+// `size` in the middle, a title and a close button; returns the box.
+Node& addWindow(IntroParts& parts, const char* name, game::UIWindows which, engine::Vec2 size, LKeys title,
+                bool closable = true);
+
+// A label that follows the language.
+engine::ui::Text& localizedLabel(Node& parent, std::string name, const RectF& rect, LKeys key, float size,
+                                 Color color, engine::render::HorizontalAlign align, bool bold);
+// A button of a skin style ("Primary", "Secondary", "Danger", "Round"); the
+// caption is localized when `key` is given, else `text`.
+game::frontend::UIButton& styledButton(Node& parent, std::string name, const RectF& rect, const char* style,
+                                       std::optional<LKeys> key, const std::string& text, float fontSize,
+                                       std::function<void()> action);
+// An invisible area that calls `action` when tapped.
+Node& tapArea(Node& parent, std::string name, const RectF& rect, std::function<void()> action);
+// A gold coin drawn as rings.
+Node& coinIcon(Node& parent, std::string name, engine::Vec2 center, float size);
+// A fan of card faces, for the splash and the menu's title.
+void cardFan(Node& parent, engine::Vec2 center, float scale);
+
+void buildSplashScreen(IntroParts& parts);
+void buildMainMenu(IntroParts& parts);
+void buildSettingsScreen(IntroParts& parts);
+void buildGuestLoginWindow(IntroParts& parts);
+void buildBetSelectionWindow(IntroParts& parts);
+void buildStatisticsWindow(IntroParts& parts);
+void buildHelpWindows(IntroParts& parts);
+
+}  // namespace scenes::intro

@@ -1,0 +1,148 @@
+// The windows over the main menu: the guest's name and avatar, the stakes,
+// the player's statistics, and the game rules and how-to-play windows,
+// whose pages are the table's own.
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "frontend/config/GameSkins.h"
+#include "localization/UILocalizedText.h"
+#include "services/Game.h"
+#include "scenes/GameSceneUIController.h"
+#include "scenes/HelpWindows.h"
+#include "scenes/IntroSceneBuilder.h"
+#include "scenes/SceneServices.h"
+#include "scenes/UiKit.h"
+
+namespace scenes::intro {
+
+using engine::render::HorizontalAlign;
+using game::UIWindows;
+
+namespace {
+
+constexpr size_t kNameCharacterLimit = 16;
+constexpr int kAvatarsPerRow = 7;
+
+engine::ui::InputField& nameField(Node& box, const RectF& rect) {
+  Node& frame = kit::place(box, "NameField", rect);
+  kit::panel(frame, {0, 0, 0, 0.45f}, 20.0f, 2.0f, colors::edge);
+  Node& fieldNode = frame.createChild("Field");
+  engine::ui::rectOf(fieldNode).stretch(24, 6, 24, 6);
+  auto& field = fieldNode.addComponent<engine::ui::InputField>();
+  auto makeText = [&fieldNode](const char* name, Color color) -> engine::ui::Text& {
+    Node& node = fieldNode.createChild(name);
+    engine::ui::rectOf(node).stretch();
+    auto& text = node.addComponent<engine::ui::Text>();
+    text.setFontSize(30.0f);
+    text.setColor(color);
+    text.setWrap(false);
+    text.setRichText(false);
+    text.setAlignment(HorizontalAlign::Left, engine::render::VerticalAlign::Middle);
+    text.setRaycastTarget(false);
+    return text;
+  };
+  engine::ui::Text& placeholder = makeText("Placeholder", {1, 1, 1, 0.4f});
+  placeholder.setText(game::Game::GetLocTxt(LKeys::ENTERTHEGUESTNAME));
+  placeholder.node().addComponent<localization::UILocalizedText>(LKeys::ENTERTHEGUESTNAME);
+  field.setTextComponent(&makeText("Text", colors::cream));
+  field.setPlaceholder(&placeholder);
+  field.setCharacterLimit(kNameCharacterLimit);
+  return field;
+}
+
+void avatarGrid(Node& box, IntroParts& parts, float top) {
+  const auto& data = game::config::GameSkinData::gameSkin().currentGameData();
+  auto& ui = parts.ui;
+  const int count = int(data.guestAvatars.size());
+  for (int i = 0; i < count; ++i) {
+    const float x = 76.0f + 104.0f * float(i % kAvatarsPerRow);
+    const float y = top + 104.0f * float(i / kAvatarsPerRow);
+    Node& frame = kit::place(box, "Avatar" + std::to_string(i), {x, y, 92, 92});
+    auto& ring = kit::panel(frame, ui.avatarDeselectedColor, 46.0f);
+    ring.setRaycastTarget(false);
+    ui.guestAvatarFrames.push_back(engine::refTo(ring));
+    engine::render::TexturePtr picture;
+    if (SceneServices* s = services())
+      picture = s->picture(data.guestAvatarFolder + "/" + data.guestAvatars[size_t(i)] + ".png");
+    ui.guestAvatarPictures.push_back(picture);
+    Node& face = kit::place(frame, "Picture", {6, 6, 80, 80});
+    auto& image = face.addComponent<engine::ui::Image>();
+    if (picture) image.setTexture(picture);
+    else image.setColor({0.3f, 0.5f, 0.8f, 1.0f});
+    image.setPreserveAspect(true);
+    image.setRaycastTarget(false);
+    tapArea(frame, "Tap", {0, 0, 92, 92}, [&ui, i] { ui.SelectAvatar(i); });
+  }
+}
+
+// The table builds the pages under a host that never starts; the pages move
+// into this scene's windows and the host goes.
+void moveHelpPages(Node& rulesBox, Node& howToBox, Node& canvas) {
+  Node& host = canvas.createChild("HelpPages");
+  host.setActive(false);
+  auto& tableHud = host.addComponent<GameSceneUIController>();
+  buildGameRulesWindow(host, tableHud);
+  buildHowToPlayWindow(host, tableHud);
+  auto move = [](Node* window, Node& into, std::initializer_list<const char*> names) {
+    Node* box = window ? window->findChild("Box") : nullptr;
+    if (box == nullptr) return;
+    for (const char* name : names)
+      if (Node* page = box->findChild(name)) page->setParent(&into, false);
+  };
+  move(tableHud.windows[size_t(scenes::UIWindows::GameRulesWindow)], rulesBox, {"Left", "Right"});
+  move(tableHud.windows[size_t(scenes::UIWindows::HowToPlayWindow)], howToBox, {"Hint", "Demo"});
+  host.destroy();
+}
+
+}  // namespace
+
+void buildGuestLoginWindow(IntroParts& parts) {
+  Node& box = addWindow(parts, "GuestLoginWindow", UIWindows::GuestLoginWindow, {860, 560}, LKeys::LOGINASGUEST, false);
+  auto& ui = parts.ui;
+  ui.guestNameField = engine::refTo(nameField(box, {130, 96, 600, 68}));
+  ui.guestNameField->onSubmit.subscribe([&ui](const std::string&) { ui.SubmitUserName(); });
+  avatarGrid(box, parts, 186);
+  styledButton(box, "Submit", {280, 440, 300, 84}, "Primary", LKeys::SUBMIT, "", 30.0f, [&ui] { ui.SubmitUserName(); });
+}
+
+void buildBetSelectionWindow(IntroParts& parts) {
+  Node& box = addWindow(parts, "BetSelectionWindow", UIWindows::BetSelectionWindow, {760, 400}, LKeys::CHOOSEBET);
+  auto& ex = parts.ex;
+  for (size_t i = 0; i < ex.betAmounts.size() && i < 6; ++i) {
+    const float x = 50.0f + 230.0f * float(i % 3);
+    const float y = 118.0f + 110.0f * float(i / 3);
+    const int amount = ex.betAmounts[i];
+    auto& button = styledButton(box, "Bet" + std::to_string(amount), {x, y, 200, 72}, "Secondary", std::nullopt,
+                                "      " + std::to_string(amount), 28.0f, [&ex, amount] { ex.onChooseBetAmount(amount); });
+    coinIcon(button.node(), "Coin", {44, 36}, 34);
+  }
+}
+
+void buildStatisticsWindow(IntroParts& parts) {
+  Node& box = addWindow(parts, "StatisticsWindow", UIWindows::ProfileWindow, {640, 470}, LKeys::PLAYERSTATS);
+  auto& ex = parts.ex;
+  struct Row {
+    LKeys caption;
+    engine::Ref<engine::ui::Text>* value;
+  };
+  const Row rows[] = {{LKeys::GAMESPLAYED, &ex.gamesPlayedLabel},
+                      {LKeys::GAMESWON, &ex.gamesWonLabel},
+                      {LKeys::WINPERCENT, &ex.winPercentLabel},
+                      {LKeys::LEADERBOARDRANK, &ex.rankLabel}};
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    Node& row = kit::place(box, "Row" + std::to_string(i), {50, 104 + 84.0f * float(i), 540, 70});
+    kit::panel(row, {1, 1, 1, i % 2 == 0 ? 0.07f : 0.03f}, 18.0f).setRaycastTarget(false);
+    localizedLabel(row, "Caption", {24, 0, 330, 70}, rows[i].caption, 24.0f, colors::cream, HorizontalAlign::Left, false);
+    *rows[i].value = engine::refTo(
+        kit::labelAt(row, "Value", {330, 0, 186, 70}, "", 28.0f, colors::gold, HorizontalAlign::Right, true));
+  }
+}
+
+void buildHelpWindows(IntroParts& parts) {
+  Node& rules = addWindow(parts, "GameRulesWindow", UIWindows::GameRulesWindow, {980, 600}, LKeys::GAMERULES);
+  Node& howTo = addWindow(parts, "HowToPlayWindow", UIWindows::HowToPlayWindow, {980, 600}, LKeys::HOWTOPLAY);
+  moveHelpPages(rules, howTo, parts.canvas);
+}
+
+}  // namespace scenes::intro

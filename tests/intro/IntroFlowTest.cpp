@@ -1,0 +1,236 @@
+// The way into the game and back, through the real boot and intro scenes on
+// the manual clock.
+#include <filesystem>
+
+#include "IntroFixture.h"
+#include "engine/core/Node.h"
+#include "frontend/intro/GuestName.h"
+#include "frontend/intro/MenuRules.h"
+#include "scenes/Scenes.h"
+#include "scenes/TableView.h"
+#include "services/Game.h"
+#include "services/GameConsts.h"
+#include "services/PlayerPreference.h"
+#include "services/PlayerProfile.h"
+
+namespace {
+
+using game::Game;
+using game::GameConsts;
+using game::PlayerPreference;
+using game::PlayerProfile;
+using game::PlayMode;
+using game::UIScreens;
+using game::UIWindows;
+using localization::LKeys;
+
+constexpr const char* kSubmit = "IntroCanvas/GuestLoginWindow/Box/Submit";
+constexpr const char* kPlayOffline = "IntroCanvas/MainMenuScreen/PlayOffline";
+constexpr const char* kPlayOnline = "IntroCanvas/MainMenuScreen/PlayOnline";
+
+class IntroFlow : public introtest::IntroFixture {
+ protected:
+  // A player who entered a name on an earlier launch.
+  void returningPlayer() {
+    PlayerPreference::setIsLoggedIn(true);
+    PlayerPreference::setPlayerName("Beatrice Long");
+  }
+  // The splash, its exit and the menu's entry.
+  void waitForMainMenu() {
+    advance(ui().splashScreenDisplayDuration + 1.0);
+    ASSERT_TRUE(screenUp(UIScreens::MainMenuScreen));
+  }
+  std::string text(const std::string& path) { return node(path).getComponentInChildren<engine::ui::Text>()->text(); }
+};
+
+TEST_F(IntroFlow, FirstLaunchRefusesShortNamesEachWithItsDialogAndNeedsNoNetwork) {
+  boot();
+  advance(ui().splashScreenDisplayDuration + 0.6);
+  ASSERT_TRUE(windowUp(UIWindows::GuestLoginWindow)) << "the device has no network, the guest still gets in";
+  auto& field = *ui().guestNameField;
+  for (const char* typed : {"", "  a  ", "J-o", "!!?", "\xC3\xA9 \xC3\xBC"}) {
+    SCOPED_TRACE(typed);
+    field.setText(typed);
+    tapNode(node(kSubmit));
+    ASSERT_TRUE(dialogUp());
+    EXPECT_EQ(dialogBody(), Game::GetLocTxt(LKeys::PLAYERNAMEERROR));
+    answerDialog(true);
+    EXPECT_FALSE(dialogUp());
+    EXPECT_TRUE(windowUp(UIWindows::GuestLoginWindow));
+    EXPECT_FALSE(PlayerPreference::isLoggedIn());
+  }
+
+  tapNode(node("IntroCanvas/GuestLoginWindow/Box/Avatar3/Tap"));
+  EXPECT_EQ(PlayerPreference::avatarIndex(), 3);
+  field.setText("  Ann  -  Lee ");
+  tapNode(node(kSubmit));
+  advance(1.2);
+  EXPECT_EQ(PlayerPreference::playerName(), "Ann  Lee");
+  EXPECT_EQ(PlayerProfile::playerName(), "Ann  Lee");
+  EXPECT_TRUE(PlayerPreference::isLoggedIn());
+  EXPECT_FALSE(windowUp(UIWindows::GuestLoginWindow));
+  EXPECT_TRUE(screenUp(UIScreens::MainMenuScreen));
+  EXPECT_EQ(ui().nameLabel->text(), "Ann");
+  EXPECT_EQ(ui().coinsLabel->text(), "1000");
+}
+
+TEST_F(IntroFlow, ALaterLaunchGoesStraightToTheMenuWhoseBackKeyAsksBeforeQuitting) {
+  returningPlayer();
+  boot();
+  waitForMainMenu();
+  EXPECT_FALSE(windowUp(UIWindows::GuestLoginWindow));
+  EXPECT_EQ(ui().nameLabel->text(), "Beatrice") << "the first word, at most 8 characters";
+  EXPECT_EQ(ui().versionLabel->text(), "V 0.1.0");
+
+  pressBack();
+  ASSERT_TRUE(dialogUp());
+  EXPECT_EQ(dialogBody(), Game::GetLocTxt(LKeys::QUITCONFIRMATION));
+  answerDialog(false);
+  EXPECT_FALSE(platform.quitFlag.requested());
+  pressBack();
+  answerDialog(true);
+  EXPECT_TRUE(platform.quitFlag.requested());
+}
+
+TEST_F(IntroFlow, ALanguageChosenInTheSettingsIsStoredAndTheMenuFollowsIt) {
+  returningPlayer();
+  boot();
+  waitForMainMenu();
+  tapNode(node("IntroCanvas/MainMenuScreen/IconShelf/SettingsButton"));
+  advance(1.0);
+  ASSERT_TRUE(screenUp(UIScreens::SettingsScreen));
+  EXPECT_EQ(ui().settingsLanguageButtons[0]->color(), ui().languageSelectedColor);
+
+  tapNode(node("IntroCanvas/SettingsScreen/Box/Language_fr/Tap"));
+  EXPECT_TRUE(PlayerPreference::defaultLangSelected());
+  EXPECT_EQ(PlayerPreference::defaultSelectedLangCode(), "fr");
+  EXPECT_EQ(ui().settingsLanguageButtons[1]->color(), ui().languageSelectedColor);
+  EXPECT_EQ(ui().settingsLanguageButtons[0]->color(), ui().languageDeselectedColor);
+  std::filesystem::create_directories(GINRUMMY_TEST_OUTPUT_DIR);
+  EXPECT_TRUE(app->saveScreenshot(std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR) / "settings.png"));
+
+  pressBack();
+  advance(1.0);
+  ASSERT_TRUE(screenUp(UIScreens::MainMenuScreen));
+  const auto& table = Game::localizationTable();
+  EXPECT_EQ(text(kPlayOffline), table.text(LKeys::PLAY, localization::Language::fr));
+  EXPECT_NE(text(kPlayOffline), table.text(LKeys::PLAY, localization::Language::en));
+}
+
+TEST_F(IntroFlow, TheRatingPromptAsksAtLaunchCountsFiveAndTenOncePerRun) {
+  returningPlayer();
+  platform.reachability.setReachable(true);
+  boot();
+  struct Case {
+    int launchCount;
+    bool asks;
+    bool rateNow;
+  };
+  const Case cases[] = {{1, false, false}, {5, true, false}, {7, false, false}, {10, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launchCount);
+    game::frontend::IntroScreenUIController::didShowRateUsDialog = false;
+    PlayerPreference::setLaunchCount(c.launchCount);
+    openIntro();
+    waitForMainMenu();
+    advance(game::frontend::IntroScreenUIController::kRatePromptDelay);
+    ASSERT_EQ(dialogUp(), c.asks);
+    if (!c.asks) continue;
+    EXPECT_EQ(dialogBody(), Game::GetLocTxt(LKeys::RATEUSREQUEST));
+    answerDialog(c.rateNow);
+    EXPECT_EQ(PlayerPreference::didRate(), c.rateNow);
+    if (c.launchCount != 5) continue;
+    openIntro();  // back from a game in the same run: not asked again
+    waitForMainMenu();
+    advance(game::frontend::IntroScreenUIController::kRatePromptDelay);
+    EXPECT_FALSE(dialogUp());
+  }
+  ASSERT_EQ(platform.addressOpener.opened.size(), 1u);
+  EXPECT_NE(platform.addressOpener.opened[0].find("org.example.ginrummy"), std::string::npos);
+}
+
+TEST_F(IntroFlow, TheChosenStakeIsStoredAndAGameStartsOnlyWithTheCoinsForIt) {
+  returningPlayer();
+  boot();
+  waitForMainMenu();
+  tapNode(node("IntroCanvas/MainMenuScreen/OnlineStake"));
+  advance(0.6);
+  ASSERT_TRUE(windowUp(UIWindows::BetSelectionWindow));
+  tapNode(node("IntroCanvas/BetSelectionWindow/Box/Bet500"));
+  advance(0.6);
+  EXPECT_FALSE(windowUp(UIWindows::BetSelectionWindow));
+  EXPECT_EQ(GameConsts::onlineBetAmount(), 500);
+  EXPECT_EQ(GameConsts::PWFbetAmount(), 100);
+  EXPECT_EQ(ex().onlineBetLabel->text(), Game::GetLocTxt(LKeys::BET) + ": 500");
+
+  tapNode(node(kPlayOnline));
+  ASSERT_TRUE(dialogUp()) << "online play cannot connect here";
+  EXPECT_EQ(dialogBody(), Game::GetLocTxt(LKeys::CHECKCONNECTION));
+  answerDialog(true);
+
+  PlayerPreference::setCoins(99);
+  tapNode(node(kPlayOffline));
+  ASSERT_TRUE(dialogUp());
+  EXPECT_NE(dialogBody().find(Game::GetLocTxt(LKeys::MINCOINSREQ)), std::string::npos);
+  EXPECT_NE(dialogBody().find(">100<"), std::string::npos) << dialogBody();
+  answerDialog(true);
+  EXPECT_EQ(activeSceneName(), scenes::kIntroSceneName);
+
+  PlayerPreference::setCoins(100);
+  tapNode(node(kPlayOffline));
+  EXPECT_EQ(activeSceneName(), scenes::kGameSceneName);
+  EXPECT_NE(app->world().scenes().findScene(scenes::kGameSceneHudName), nullptr);
+  EXPECT_EQ(GameConsts::PLAY_MODE, PlayMode::Offline);
+  EXPECT_EQ(GameConsts::PLAYER_BET_AMOUNT, 100);
+}
+
+TEST_F(IntroFlow, BackFromAGameTheMenuShowsTheNewCoinsAndStatisticsAndCountsLaterChanges) {
+  returningPlayer();
+  boot();
+  waitForMainMenu();
+  tapNode(node(kPlayOffline));
+  ASSERT_EQ(activeSceneName(), scenes::kGameSceneName);
+  // What the end of a won game leaves behind.
+  PlayerProfile::setGamesPlayed(3);
+  PlayerProfile::setGamesWon(2);
+  PlayerProfile::AddCoins(200);
+  const int balance = PlayerProfile::totalCoins();
+
+  node("Table").getComponent<scenes::TableView>()->returnToMainMenu();
+  app->world().advanceFrames(1);
+  ASSERT_EQ(activeSceneName(), scenes::kIntroSceneName);
+  waitForMainMenu();
+  EXPECT_EQ(ui().coinsLabel->text(), std::to_string(balance));
+  EXPECT_EQ(ex().gamesPlayedLabel->text(), "3");
+  EXPECT_EQ(ex().gamesWonLabel->text(), "2");
+  EXPECT_EQ(ex().winPercentLabel->text(), "66.67%");
+
+  PlayerProfile::AddCoins(400);
+  advance(0.5);
+  EXPECT_GT(ui().coinsShown(), balance);
+  EXPECT_LT(ui().coinsShown(), balance + 400);
+  advance(0.7);
+  EXPECT_EQ(ui().coinsShown(), balance + 400);
+}
+
+TEST_F(IntroFlow, TheMainMenuIsDrawn) {
+  returningPlayer();
+  boot();
+  waitForMainMenu();
+  advance(1.5);  // the buttons have grown in
+  const std::filesystem::path dir = GINRUMMY_TEST_OUTPUT_DIR;
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(app->saveScreenshot(dir / "main-menu.png"));
+}
+
+TEST(MenuRules, GuestNamesAreCleanedAndShortenedAndTheWinRateReadsWithTwoDecimals) {
+  const std::pair<const char*, const char*> names[] = {
+      {"  Ann  -  Lee ", "Ann  Lee"}, {"\tBo\n\nJo ", "Bo Jo"}, {"R2-D2!", "R2D2"}, {"\xC3\x89mile", "mile"}};
+  for (const auto& [typed, cleaned] : names) EXPECT_EQ(game::frontend::cleanGuestName(typed), cleaned) << typed;
+  EXPECT_EQ(game::frontend::menuName("Maximilian Bauer"), "Maximili");
+  EXPECT_EQ(game::frontend::menuName("\xC3\x89lodie-Marguerite"), "\xC3\x89lodie-M") << "characters, not bytes";
+  EXPECT_EQ(game::frontend::winPercentText(0, 0), "0.00%");
+  EXPECT_EQ(game::frontend::winPercentText(8, 1), "12.50%");
+}
+
+}  // namespace
