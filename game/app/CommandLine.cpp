@@ -57,6 +57,8 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     } else if (argument.rfind("--data-dir=", 0) == 0) {
       o.dataDir = argument.substr(11);
       if (o.dataDir->empty()) return fail("--data-dir needs a folder");
+    } else if (argument.rfind("--notification-data=", 0) == 0) {
+      o.notificationData = argument.substr(20);
     } else if (argument == "--deck") {
       if (!hasValue || value.empty()) return fail("--deck needs a deck name");
       o.deck = value;
@@ -73,7 +75,8 @@ std::string usage() {
   return "usage: ginrummy [--scene GameScene] [--window WxH] [--data-dir DIR] [--deck NAME]\n"
          "       (boots into the main menu; --scene GameScene opens an offline table at once)\n"
          "       ginrummy --headless --autoplay --games N [--seed S] [--coins C] [--data-dir DIR]\n"
-         "       ginrummy --offscreen --screenshot FILE --after SECONDS\n";
+         "       ginrummy --offscreen --screenshot FILE --after SECONDS\n"
+         "       (--notification-data=DATA: opened from a local notification)\n";
 }
 
 }  // namespace ginapp

@@ -7,6 +7,9 @@
 //   --coins C                  the starting balance
 //   --data-dir DIR             where the profile and preferences live
 //   --deck NAME                the card deck (id or name of an installed deck)
+//   --notification-data=DATA   opened from a local notification carrying DATA
+// and, before everything else, `--show-notification`: the delivery run a
+// local notification's timer starts.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +25,8 @@ struct GameOptions {
   std::optional<int> coins;
   std::optional<std::string> dataDir;
   std::string deck;
+  // Read again by the notification client from the launch arguments.
+  std::optional<std::string> notificationData;
   bool help = false;
 };
 

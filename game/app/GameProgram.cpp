@@ -63,7 +63,7 @@ fs::path makeTemporaryFolder() {
 }  // namespace
 
 GameSession::GameSession(engine::app::Application& app, const GameOptions& options, const fs::path& assets,
-                         const fs::path& dataFolder) {
+                         const fs::path& dataFolder, const std::vector<std::string>& launchArguments) {
   mStore = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(dataFolder));
   game::PlayerPreference::setStore(mStore.get());
   game::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
@@ -76,6 +76,13 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
   game::config::GameSkinData::setConfigFolder(fs::path(GINRUMMY_SOURCE_ASSET_DIR) / "config");
   game::Game::setReachability(&mReachability);
   game::frontend::AppPlatform::set(&mAddressOpener, &app.quitFlag());
+  if (!options.autoplay) {
+    const bool window = app.options().display == engine::app::DisplayMode::Window;
+    mNotifications = std::make_unique<engine::DesktopNotificationClient>(
+        dataFolder, launchArguments, app.world().wallClock(), mSpawner,
+        window ? engine::DesktopSession::detect() : engine::DesktopSession{});
+    game::frontend::AppPlatform::setNotificationClient(mNotifications.get());
+  }
   game::frontend::setSpriteRenderer(&app.renderer());
 
   mServices.renderer = &app.renderer();
@@ -94,12 +101,15 @@ GameSession::~GameSession() {
   scenes::setServices(nullptr);
   game::frontend::setSpriteRenderer(nullptr);
   game::frontend::AppPlatform::set(nullptr, nullptr);
+  game::frontend::AppPlatform::setNotificationClient(nullptr);
   game::Game::setReachability(nullptr);
   game::PlayerPreference::save();
   game::PlayerPreference::setStore(nullptr);
 }
 
 int runGame(int argc, const char* const* argv) {
+  // The delivery run of a local notification: no window, no game.
+  if (argc >= 2 && argv[1] == engine::kShowNotificationFlag) return engine::runShowNotificationCommand();
   const engine::app::ParsedArguments engineArgs = engine::app::parseArguments(argc, argv);
   if (!engineArgs.error.empty()) {
     std::fprintf(stderr, "ginrummy: %s\n%s", engineArgs.error.c_str(), usage().c_str());
@@ -145,7 +155,8 @@ int runGame(int argc, const char* const* argv) {
 
   int code = 0;
   {
-    GameSession session(app, options, findAssetFolder(argc > 0 ? fs::path(argv[0]) : fs::path()), dataFolder);
+    GameSession session(app, options, findAssetFolder(argc > 0 ? fs::path(argv[0]) : fs::path()), dataFolder,
+                        engineArgs.rest);
     scenes::registerScenes(app.world().scenes());
     if (options.autoplay) {
       const AutoplayReport report = playGames(app.world(), options.games);

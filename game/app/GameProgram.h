@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "engine/app/AppOptions.h"
 #include "engine/platform/AddressOpener.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/LocalNotificationsDesktop.h"
 #include "engine/platform/Reachability.h"
 #include "scenes/SceneServices.h"
 
@@ -25,11 +27,13 @@ namespace ginapp {
 std::filesystem::path findAssetFolder(const std::filesystem::path& programFile);
 
 // Everything a run keeps alive: the store, the services, and the platform
-// the menus reach (reachability, the browser, quitting).
+// the menus reach (reachability, the browser, quitting, local
+// notifications). Autoplay gets no notification client; a run without a
+// window keeps the notification's record but registers no desktop timer.
 class GameSession {
  public:
   GameSession(engine::app::Application& app, const GameOptions& options, const std::filesystem::path& assets,
-              const std::filesystem::path& dataFolder);
+              const std::filesystem::path& dataFolder, const std::vector<std::string>& launchArguments = {});
   ~GameSession();
 
   scenes::SceneServices& services() { return mServices; }
@@ -40,6 +44,8 @@ class GameSession {
   scenes::SceneServices mServices;
   engine::SystemReachability mReachability;
   engine::XdgAddressOpener mAddressOpener;
+  engine::PosixProcessSpawner mSpawner;
+  std::unique_ptr<engine::DesktopNotificationClient> mNotifications;
 };
 
 // Runs the program; returns its exit code.

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/config/GameSkins.h"
+#include "frontend/intro/AppPlatform.h"
 #include "frontend/ui/DialogBox.h"
 #include "localization/UILocalizedText.h"
 #include "scenes/CardPicture.h"
@@ -18,6 +19,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
 #include "services/Game.h"
+#include "services/LocalNotificationHandler.h"
 
 namespace scenes {
 
@@ -142,6 +144,26 @@ void cardFan(Node& parent, engine::Vec2 center, float scale) {
   }
 }
 
+// The free-coins notification: scheduled at the run's first start, and the
+// reward of a launch from it offered once the main menu is up.
+void addNotificationHandler(Node& controllers) {
+  const auto& data = game::config::GameSkinData::gameSkin().currentGameData();
+  auto& handler = controllers.addComponent<game::LocalNotificationHandler>();
+  handler.gameTitle = data.gameTitle;
+  handler.bundleIdentifier = data.bundleIdentifier;
+  handler.client = game::frontend::AppPlatform::notificationClient();
+  handler.showRewardDialog = [](const std::string& title, const std::string& body, const std::string& ok,
+                                std::function<void(bool)> closed) {
+    game::frontend::DialogBox::Show(title, body, ok, [closed = std::move(closed)](bool response, bool didCancel) {
+      closed(response && !didCancel);
+    });
+  };
+  // The hook outlives the scene; the Ref goes null with the handler.
+  game::frontend::IntroScreenUIController::checkForNotificationTap = [ref = engine::refTo(handler)] {
+    if (auto* live = ref.get()) live->CheckForNotificationTap();
+  };
+}
+
 }  // namespace intro
 
 void buildIntroScene(engine::Scene& scene) {
@@ -165,6 +187,8 @@ void buildIntroScene(engine::Scene& scene) {
   ui.applicationVersion = game::config::GameSkinData::gameSkin().currentGameData().bundleVersion;
   ex.loadGameScenes = [&ex, &world] { ex.invoke("loadGameScenes", 0.0, [&world] { loadGameTable(world); }); };
 
+  addNotificationHandler(controllers);
+
   IntroParts parts{ui, ex, canvas};
   buildSplashScreen(parts);
   buildMainMenu(parts);
@@ -173,6 +197,7 @@ void buildIntroScene(engine::Scene& scene) {
   buildBetSelectionWindow(parts);
   buildStatisticsWindow(parts);
   buildHelpWindows(parts);
+  buildDailyRewardWindow(parts);
   game::frontend::DialogBox::create(scene);
 }
 

@@ -67,5 +67,7 @@ void buildGuestLoginWindow(IntroParts& parts);
 void buildBetSelectionWindow(IntroParts& parts);
 void buildStatisticsWindow(IntroParts& parts);
 void buildHelpWindows(IntroParts& parts);
+// The daily-reward wheel, driven by a FortuneWheelManager while it is open.
+void buildDailyRewardWindow(IntroParts& parts);
 
 }  // namespace scenes::intro

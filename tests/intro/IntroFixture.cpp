@@ -53,6 +53,7 @@ void IntroFixture::TearDown() {
   scenes::setServices(nullptr);
   game::frontend::setSpriteRenderer(nullptr);
   game::frontend::AppPlatform::set(nullptr, nullptr);
+  game::frontend::AppPlatform::setNotificationClient(nullptr);
   game::Game::setReachability(nullptr);
   game::Game::reset();
   game::config::GameSkinData::reset();
