@@ -4,6 +4,7 @@
 #include "protocol/Limits.h"
 #include "protocol/chat/ChatProtocol.h"
 #include "server/common/Log.h"
+#include "server/net/FrameAdmission.h"
 
 namespace server::chat {
 
@@ -29,15 +30,9 @@ void ChatService::onText(net::Peer& peer, std::string_view text) {
   const auto it = mConnections.find(peer.id());
   if (it == mConnections.end()) return;
   Connection& connection = it->second;
-  if (!connection.bucket.take()) {
-    peer.close(net::CloseCode::PolicyViolation, "too many messages");
-    return;
-  }
-  const Json request = Json::parse(text, nullptr, false);
-  if (request.is_discarded() || !request.is_object() || !request.contains("op") || !request["op"].is_string()) {
-    peer.close(net::CloseCode::PolicyViolation, "malformed message");
-    return;
-  }
+  const std::optional<Json> admitted = net::admitFrame(peer, connection.bucket, text);
+  if (!admitted) return;
+  const Json& request = *admitted;
   const std::string& name = request["op"].get_ref<const std::string&>();
   RequestReader reader(request);
   if (connection.userId.empty()) {

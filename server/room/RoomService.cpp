@@ -3,6 +3,7 @@
 #include "protocol/ErrorCodes.h"
 #include "protocol/Limits.h"
 #include "protocol/room/RoomProtocol.h"
+#include "server/net/FrameAdmission.h"
 
 namespace server::room {
 
@@ -32,15 +33,9 @@ void RoomService::onText(net::Peer& peer, std::string_view text) {
   const auto it = mClients.find(peer.id());
   if (it == mClients.end()) return;
   Client& client = it->second;
-  if (!client.bucket.take()) {
-    peer.close(net::CloseCode::PolicyViolation, "too many messages");
-    return;
-  }
-  const Json request = Json::parse(text, nullptr, false);
-  if (request.is_discarded() || !request.is_object() || !request.contains("op") || !request["op"].is_string()) {
-    peer.close(net::CloseCode::PolicyViolation, "malformed message");
-    return;
-  }
+  const std::optional<Json> admitted = net::admitFrame(peer, client.bucket, text);
+  if (!admitted) return;
+  const Json& request = *admitted;
   const std::string& name = request["op"].get_ref<const std::string&>();
   if (client.stage == Stage::AwaitingHello && name != op::hello) {
     peer.close(net::CloseCode::PolicyViolation, "expected \"hello\" first");

@@ -8,22 +8,7 @@
 namespace servertest {
 namespace {
 
-class MasterClient : public ::testing::Test {
- protected:
-  void SetUp() override {
-    createRoom(*a, "table", Json::object(), Json::array(), 3);
-    joinRoom(*b, "table");
-    a->expect("playerEntered");
-    joinRoom(*c, "table");
-    a->expect("playerEntered");
-    b->expect("playerEntered");
-  }
-
-  TestServer server;
-  std::unique_ptr<TestSocket> a = relayClient(server.port(), "a");
-  std::unique_ptr<TestSocket> b = relayClient(server.port(), "b");
-  std::unique_ptr<TestSocket> c = relayClient(server.port(), "c");
-};
+class MasterClient : public ThreePlayerRoom {};
 
 TEST_F(MasterClient, LowestRemainingActorTakesOverWhenTheMasterDisconnects) {
   a.reset();

@@ -7,23 +7,7 @@
 namespace servertest {
 namespace {
 
-class RemoteCalls : public ::testing::Test {
- protected:
-  // Three players in one room: actors 1 (master), 2, 3.
-  void SetUp() override {
-    createRoom(*a, "table", Json::object(), Json::array(), 3);
-    joinRoom(*b, "table");
-    a->expect("playerEntered");
-    joinRoom(*c, "table");
-    a->expect("playerEntered");
-    b->expect("playerEntered");
-  }
-
-  TestServer server;
-  std::unique_ptr<TestSocket> a = relayClient(server.port(), "a");
-  std::unique_ptr<TestSocket> b = relayClient(server.port(), "b");
-  std::unique_ptr<TestSocket> c = relayClient(server.port(), "c");
-};
+class RemoteCalls : public ThreePlayerRoom {};
 
 TEST_F(RemoteCalls, EachTargetReachesExactlyItsPlayers) {
   struct Case {

@@ -1,5 +1,10 @@
 #pragma once
 // Shorthands for room requests in the relay tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/server/support/TestServer.h"
 #include "tests/server/support/TestSocket.h"
 
 namespace servertest {
@@ -30,5 +35,23 @@ inline void expectError(TestSocket& socket, const std::string& code) {
   const Json reply = socket.expect("error");
   EXPECT_EQ(reply.value("code", ""), code) << reply.dump();
 }
+
+// Three players in one room on a fresh server: actors 1 (master), 2, 3.
+class ThreePlayerRoom : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    createRoom(*a, "table", Json::object(), Json::array(), 3);
+    joinRoom(*b, "table");
+    a->expect("playerEntered");
+    joinRoom(*c, "table");
+    a->expect("playerEntered");
+    b->expect("playerEntered");
+  }
+
+  TestServer server;
+  std::unique_ptr<TestSocket> a = relayClient(server.port(), "a");
+  std::unique_ptr<TestSocket> b = relayClient(server.port(), "b");
+  std::unique_ptr<TestSocket> c = relayClient(server.port(), "c");
+};
 
 }  // namespace servertest

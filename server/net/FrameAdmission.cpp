@@ -1,0 +1,18 @@
+#include "server/net/FrameAdmission.h"
+
+namespace server::net {
+
+std::optional<nlohmann::json> admitFrame(Peer& peer, TokenBucket& bucket, std::string_view text) {
+  if (!bucket.take()) {
+    peer.close(CloseCode::PolicyViolation, "too many messages");
+    return std::nullopt;
+  }
+  nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
+  if (request.is_discarded() || !request.is_object() || !request.contains("op") || !request["op"].is_string()) {
+    peer.close(CloseCode::PolicyViolation, "malformed message");
+    return std::nullopt;
+  }
+  return request;
+}
+
+}  // namespace server::net

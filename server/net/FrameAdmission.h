@@ -1,0 +1,16 @@
+#pragma once
+// The checks every WebSocket service makes on an incoming text frame.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+#include "server/common/TokenBucket.h"
+#include "server/net/Peer.h"
+
+namespace server::net {
+
+// The frame as a JSON object with a text "op", within the sender's rate;
+// otherwise the connection is closed with the reason and nothing is returned.
+std::optional<nlohmann::json> admitFrame(Peer& peer, TokenBucket& bucket, std::string_view text);
+
+}  // namespace server::net
