@@ -1,6 +1,10 @@
 #include "server/net/WebSocketConnection.h"
 
+#include <cstring>
+
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 
 #include "server/common/Log.h"
 
@@ -9,35 +13,42 @@ namespace server::net {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace http = beast::http;
+namespace asio = boost::asio;
 
 namespace {
 
-// A close frame's reason holds at most 123 bytes.
-std::string clipCloseReason(const std::string& reason) { return reason.substr(0, 123); }
+constexpr std::size_t kReadChunk = 2048;
+// How long a closing connection waits for its peer to finish the close.
+constexpr std::chrono::seconds kCloseTimeout{5};
+// Big write buffers left by a burst are given back rather than kept per connection.
+constexpr std::size_t kKeptBufferBytes = 64 * 1024;
 
 }  // namespace
 
 WebSocketConnection::WebSocketConnection(beast::tcp_stream&& stream, const WebSocketEndpoint& endpoint,
                                          WebSocketHub& hub, std::string remoteAddress)
-    : mWs(std::move(stream)),
+    : mSocket(stream.get_executor()),
+      mCloseTimer(stream.get_executor()),
+      mReader(endpoint.limits.maxFrameBytes),
       mEndpoint(endpoint),
       mHub(hub),
       mRemoteAddress(std::move(remoteAddress)),
-      mId(hub.nextConnectionId()) {}
+      mId(hub.nextConnectionId()) {
+  mHandshake.emplace(std::move(stream));
+}
 
 void WebSocketConnection::start(http::request<http::string_body> upgrade) {
   mUpgrade = std::move(upgrade);
-  beast::get_lowest_layer(mWs).expires_never();
+  auto& ws = *mHandshake;
+  beast::get_lowest_layer(ws).expires_never();
   websocket::stream_base::timeout timeout{};
   timeout.handshake_timeout = std::chrono::seconds(10);
-  // The idle limit is checked by the hub's sweep (see WebSocketHub::closeIdle).
   timeout.idle_timeout = websocket::stream_base::none();
   timeout.keep_alive_pings = false;
-  mWs.set_option(timeout);
-  mWs.read_message_max(mEndpoint.limits.maxFrameBytes);
-  mWs.set_option(websocket::stream_base::decorator(
+  ws.set_option(timeout);
+  ws.set_option(websocket::stream_base::decorator(
       [](websocket::response_type& response) { response.set(http::field::server, "ginrummy-server"); }));
-  mWs.async_accept(mUpgrade, beast::bind_front_handler(&WebSocketConnection::onAccept, shared_from_this()));
+  ws.async_accept(mUpgrade, beast::bind_front_handler(&WebSocketConnection::onAccept, shared_from_this()));
 }
 
 void WebSocketConnection::onAccept(beast::error_code ec) {
@@ -46,8 +57,11 @@ void WebSocketConnection::onAccept(beast::error_code ec) {
     log::info(mEndpoint.serviceName, "handshake from " + mRemoteAddress + " failed: " + ec.message());
     return;
   }
+  mSocket = mHandshake->next_layer().release_socket();
+  // The handshake stream is done with; free it once its operation has unwound.
+  asio::post(mSocket.get_executor(), [self = shared_from_this()] { self->mHandshake.reset(); });
   mOpen = true;
-  mWs.text(true);
+  mIn.resize(kReadChunk);
   mLastReceived = std::chrono::steady_clock::now();
   mHub.track(mId, weak_from_this(), mEndpoint.limits.idleLimit);
   log::info(mEndpoint.serviceName, "connection " + std::to_string(mId) + " opened from " + mRemoteAddress);
@@ -56,108 +70,170 @@ void WebSocketConnection::onAccept(beast::error_code ec) {
 }
 
 void WebSocketConnection::readNext() {
-  mWs.async_read(mBuffer, beast::bind_front_handler(&WebSocketConnection::onRead, shared_from_this()));
+  // Room for the whole frame at the front once its size is known (the reader
+  // refuses frames over the limit from their header), else for a fresh chunk.
+  const std::size_t frame = FrameReader::frameSize(mIn.data(), mInSize);
+  const std::size_t wanted = std::max(frame, mInSize + kReadChunk / 2);
+  if (mIn.size() < wanted) mIn.resize(std::max(wanted, mIn.size() * 2));
+  mSocket.async_read_some(asio::buffer(mIn.data() + mInSize, mIn.size() - mInSize),
+                          beast::bind_front_handler(&WebSocketConnection::onRead, shared_from_this()));
 }
 
-void WebSocketConnection::onRead(beast::error_code ec, std::size_t) {
+void WebSocketConnection::onRead(beast::error_code ec, std::size_t bytes) {
   if (ec) {
-    finish(reasonFor(ec));
+    finish(mCloseReason.empty() ? "connection lost: " + ec.message() : mCloseReason);
     return;
   }
   mLastReceived = std::chrono::steady_clock::now();
-  if (!mClosing) {
-    if (!mWs.got_text()) {
-      close(CloseCode::UnsupportedData, "binary frames are not accepted");
-    } else {
-      const auto data = mBuffer.cdata();
-      mEndpoint.handler->onText(*this, std::string_view(static_cast<const char*>(data.data()), data.size()));
+  mInSize += bytes;
+  handleFrames();
+  // Reading goes on while closing: the peer's end of the stream finishes it.
+  readNext();
+}
+
+void WebSocketConnection::handleFrames() {
+  std::size_t at = 0;
+  while (!mClosing && at < mInSize) {
+    const FrameStep step = mReader.next(mIn.data() + at, mInSize - at);
+    if (step.kind == FrameStep::Kind::NeedMore) break;
+    if (step.kind == FrameStep::Kind::Fault) {
+      startClosing(closePayload(step.faultCode, step.faultReason), step.faultReason);
+      break;
     }
+    at += step.consumed;
+    if (step.kind == FrameStep::Kind::Message) handleMessage(step);
   }
-  mBuffer.consume(mBuffer.size());
-  readNext();  // also receives the peer's answer to our close frame
+  if (mClosing) {
+    mInSize = 0;  // nothing more is read as frames
+    if (mIn.size() > kReadChunk) mIn.assign(kReadChunk, 0);
+    return;
+  }
+  if (at > 0) {
+    std::memmove(mIn.data(), mIn.data() + at, mInSize - at);
+    mInSize -= at;
+  }
+  if (mInSize == 0 && mIn.size() > kKeptBufferBytes) mIn.assign(kReadChunk, 0);
+}
+
+void WebSocketConnection::handleMessage(const FrameStep& step) {
+  switch (step.opcode) {
+    case Opcode::Text:
+      mEndpoint.handler->onText(*this, step.payload);
+      break;
+    case Opcode::Binary:
+      close(CloseCode::UnsupportedData, "binary frames are not accepted");
+      break;
+    case Opcode::Ping:
+      queue(Opcode::Pong, step.payload);
+      break;
+    case Opcode::Close: {
+      const ClosePayload peer = parseClosePayload(step.payload);
+      if (!peer.valid) {
+        startClosing(closePayload(kProtocolError, "malformed close frame"), "malformed close frame");
+        break;
+      }
+      std::string reason = "closed by client (code " + std::to_string(peer.code) + ")";
+      if (!peer.reason.empty()) reason += ": " + peer.reason;
+      // The answer echoes the peer's code (none when it gave none).
+      startClosing(peer.code == kNoStatus ? std::string() : closePayload(peer.code, ""), reason);
+      break;
+    }
+    case Opcode::Pong:
+    case Opcode::Continuation:
+      break;
+  }
 }
 
 void WebSocketConnection::send(std::string text) {
   if (mClosing || mFinished) return;
-  if (mQueuedBytes + text.size() > mEndpoint.limits.maxQueuedBytes) {
-    // Keep only the frame being written; the rest would never arrive in time.
-    while (mQueue.size() > (mWriting ? 1u : 0u)) {
-      mQueuedBytes -= mQueue.back().size();
-      mQueue.pop_back();
-    }
+  queue(Opcode::Text, text);
+}
+
+void WebSocketConnection::queue(Opcode opcode, std::string_view payload) {
+  if (mClosing || mFinished) return;
+  if (mOutbox.size() + mInFlight.size() + payload.size() > mEndpoint.limits.maxQueuedBytes) {
+    // Keep only the frames being written; the rest would never arrive in time.
+    mOutbox.clear();
     close(CloseCode::PolicyViolation, "client does not read its messages");
     return;
   }
-  mQueuedBytes += text.size();
-  mQueue.push_back(std::move(text));
-  if (!mWriting) writeNext();
-}
-
-void WebSocketConnection::writeNext() {
-  mWriting = true;
-  mWs.async_write(boost::asio::buffer(mQueue.front()),
-                  beast::bind_front_handler(&WebSocketConnection::onWrite, shared_from_this()));
-}
-
-void WebSocketConnection::onWrite(beast::error_code ec, std::size_t) {
-  mWriting = false;
-  if (ec) {
-    mQueue.clear();
-    mQueuedBytes = 0;
-    mClosing = true;
-    beast::error_code ignored;
-    beast::get_lowest_layer(mWs).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    return;  // the pending read fails next and finishes the connection
-  }
-  mQueuedBytes -= mQueue.front().size();
-  mQueue.pop_front();
-  if (!mQueue.empty()) {
-    writeNext();
-  } else if (mClosing && !mCloseSent) {
-    sendClose();
-  }
+  appendFrame(mOutbox, opcode, payload);
+  scheduleFlush();
 }
 
 void WebSocketConnection::close(CloseCode code, std::string reason) {
   if (mClosing || mFinished) return;
-  mClosing = true;
-  mCloseCode = code;
-  mCloseReason = std::move(reason);
-  if (!mOpen) return;
-  if (!mWriting && mQueue.empty()) sendClose();
+  if (!mOpen) {
+    mClosing = true;
+    mCloseReason = std::move(reason);
+    return;
+  }
+  const auto wireCode = static_cast<std::uint16_t>(code);
+  startClosing(closePayload(wireCode, reason), reason);
 }
 
-void WebSocketConnection::sendClose() {
-  mCloseSent = true;
-  websocket::close_reason reason;
-  reason.code = static_cast<std::uint16_t>(mCloseCode);
-  reason.reason = clipCloseReason(mCloseReason);
-  mWs.async_close(reason, [self = shared_from_this()](beast::error_code ec) {
-    if (!ec) return;  // the pending read ends with "closed"
+void WebSocketConnection::startClosing(std::string payload, std::string reason) {
+  if (mClosing || mFinished) return;
+  appendFrame(mOutbox, Opcode::Close, payload);
+  mClosing = true;
+  mCloseReason = std::move(reason);
+  scheduleFlush();
+  mCloseTimer.expires_after(kCloseTimeout);
+  mCloseTimer.async_wait([self = shared_from_this()](beast::error_code ec) {
+    if (ec || self->mFinished) return;
     beast::error_code ignored;
-    beast::get_lowest_layer(self->mWs).socket().close(ignored);
+    self->mSocket.close(ignored);  // the pending read ends and finishes the connection
   });
 }
 
-std::string WebSocketConnection::reasonFor(beast::error_code ec) const {
-  if (mClosing && !mCloseReason.empty()) return mCloseReason;
-  if (ec == websocket::error::closed) {
-    const auto& reason = mWs.reason();
-    std::string text = "closed by client (code " + std::to_string(reason.code) + ")";
-    if (!reason.reason.empty()) text += ": " + std::string(reason.reason.c_str());
-    return text;
+void WebSocketConnection::scheduleFlush() {
+  // Frames queued while this handler runs leave together in one write.
+  if (mWriting || mFlushPosted) return;
+  mFlushPosted = true;
+  asio::post(mSocket.get_executor(), [self = shared_from_this()] {
+    self->mFlushPosted = false;
+    self->flush();
+  });
+}
+
+void WebSocketConnection::flush() {
+  if (mWriting || mFinished || mOutbox.empty()) return;
+  mInFlight.swap(mOutbox);
+  mOutbox.clear();
+  mWriting = true;
+  asio::async_write(mSocket, asio::buffer(mInFlight),
+                    beast::bind_front_handler(&WebSocketConnection::onWrite, shared_from_this()));
+}
+
+void WebSocketConnection::onWrite(beast::error_code ec, std::size_t) {
+  mWriting = false;
+  mInFlight.clear();
+  if (mInFlight.capacity() > kKeptBufferBytes) mInFlight.shrink_to_fit();
+  if (ec) {
+    mOutbox.clear();
+    mClosing = true;
+    if (mCloseReason.empty()) mCloseReason = "connection lost: " + ec.message();
+    beast::error_code ignored;
+    mSocket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    return;  // the pending read fails next and finishes the connection
   }
-  if (ec == beast::error::timeout) return "close handshake timed out";
-  if (ec == websocket::error::message_too_big) {
-    return "frame larger than " + std::to_string(mEndpoint.limits.maxFrameBytes) + " bytes";
+  if (!mOutbox.empty()) return flush();
+  if (mClosing && !mSendShutDown) {
+    // The close frame is out: end our half so that the peer closes its own.
+    mSendShutDown = true;
+    beast::error_code ignored;
+    mSocket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
   }
-  return "connection lost: " + ec.message();
 }
 
 void WebSocketConnection::finish(const std::string& reason) {
   if (mFinished) return;
   mFinished = true;
   mClosing = true;
+  mOutbox.clear();
+  mCloseTimer.cancel();
+  beast::error_code ignored;
+  mSocket.close(ignored);
   if (!mOpen) return;
   mHub.untrack(mId);
   log::info(mEndpoint.serviceName, "connection " + std::to_string(mId) + " from " + mRemoteAddress + " closed: " + reason);

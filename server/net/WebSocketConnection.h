@@ -1,15 +1,25 @@
 #pragma once
 // A server-side WebSocket connection: accepts the upgrade, reads text frames
 // into its service, writes queued frames in order, closes with a logged reason.
-#include <deque>
+//
+// Beast answers the upgrade; after that the connection speaks the framing
+// itself, so that every frame queued while one handler runs leaves in a
+// single write. The relay sends several small calls at once, and on a busy
+// server one system call per frame is most of the cost of relaying.
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "server/net/Peer.h"
+#include "server/net/WebSocketFrames.h"
 #include "server/net/WebSocketHub.h"
 
 namespace server::net {
@@ -31,30 +41,37 @@ class WebSocketConnection : public Peer, public std::enable_shared_from_this<Web
   void onAccept(boost::beast::error_code ec);
   void readNext();
   void onRead(boost::beast::error_code ec, std::size_t bytes);
-  void writeNext();
+  void handleFrames();
+  void handleMessage(const FrameStep& step);
+  void startClosing(std::string closeFramePayload, std::string reason);
+  void queue(Opcode opcode, std::string_view payload);
+  void scheduleFlush();
+  void flush();
   void onWrite(boost::beast::error_code ec, std::size_t bytes);
-  void sendClose();
   void finish(const std::string& reason);
-  std::string reasonFor(boost::beast::error_code ec) const;
 
-  boost::beast::websocket::stream<boost::beast::tcp_stream> mWs;
+  std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> mHandshake;
   boost::beast::http::request<boost::beast::http::string_body> mUpgrade;
-  boost::beast::flat_buffer mBuffer;
+  boost::asio::ip::tcp::socket mSocket;
+  boost::asio::steady_timer mCloseTimer;
+  FrameReader mReader;
+  std::vector<char> mIn;  // received bytes not yet read as frames
+  std::size_t mInSize = 0;
   const WebSocketEndpoint& mEndpoint;
   WebSocketHub& mHub;
   std::string mRemoteAddress;
   std::uint64_t mId;
   std::chrono::steady_clock::time_point mLastReceived = std::chrono::steady_clock::now();
 
-  std::deque<std::string> mQueue;
-  std::size_t mQueuedBytes = 0;
+  std::string mOutbox;    // frames waiting for the next write
+  std::string mInFlight;  // frames being written
   bool mWriting = false;
+  bool mFlushPosted = false;
   bool mOpen = false;
-  bool mClosing = false;
-  bool mCloseSent = false;
+  bool mClosing = false;     // a close frame is queued or sent; nothing else goes out
+  bool mSendShutDown = false;
   bool mFinished = false;
-  CloseCode mCloseCode = CloseCode::Normal;
-  std::string mCloseReason;
+  std::string mCloseReason;  // what the log says when the connection ends
 };
 
 }  // namespace server::net
