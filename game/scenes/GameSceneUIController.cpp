@@ -220,7 +220,7 @@ void GameSceneUIController::updatePoints(int pointsYou, int pointsOppnt) {
 }
 
 void GameSceneUIController::updateRound(int round) {
-  if (mRound) mRound->setText("#" + std::to_string(round));
+  if (mRound) mRound->setText(std::string("#").append(std::to_string(round)));
 }
 
 void GameSceneUIController::updateBetAmount(int totalBet, bool isAnimate) {

@@ -60,14 +60,14 @@ const std::string& Profile::bannerText() const {
 void Profile::updateLocalProfileInfo(rules::Player& seat) {
   seat.mName = game::PlayerProfile::playerName();
   if (mName) mName->setText(seat.mName);
-  if (mBetAmount) mBetAmount->setText("-" + std::to_string(seat.mBetAmount));
+  if (mBetAmount) mBetAmount->setText(std::string("-").append(std::to_string(seat.mBetAmount)));
   if (game::PlayerPreference::store()) setAvatar(game::PlayerPreference::avatarIndex());
   enableProfiles();
 }
 
 void Profile::updateOtherProfileInfo(rules::Player& seat, const std::string&, const std::string& avatarUrl) {
   if (mName) mName->setText(seat.mName);
-  if (mBetAmount) mBetAmount->setText("-" + std::to_string(seat.mBetAmount));
+  if (mBetAmount) mBetAmount->setText(std::string("-").append(std::to_string(seat.mBetAmount)));
   int position = 0;
   try {
     position = std::stoi(avatarUrl);
