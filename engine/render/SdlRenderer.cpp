@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/MeshPictures.h"
+#include "engine/render/TranslucentFills.h"
 
 namespace engine::render {
 
@@ -31,13 +33,11 @@ SDL_Texture* sdlTextureOf(const Texture* texture) {
   return own != nullptr ? own->sdl() : nullptr;
 }
 
-Uint8 toByte(float channel) {
-  return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
-
-SDL_Color toSdl(Color color) { return {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)}; }
-
 bool near(float a, float b, float tolerance) { return std::abs(a - b) <= tolerance; }
+
+// The pixel an edge falls in, where the software renderer puts a triangle's
+// vertex too, so fills and antialiased corners meet without a seam.
+int pixelEdge(float edge) { return static_cast<int>(std::floor(edge)); }
 
 }  // namespace
 
@@ -69,12 +69,20 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forSurface(PixelSize size) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SurfacePtr target)
     : mRenderer(renderer), mTarget(std::move(target)) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    mFills = std::make_unique<TranslucentFills>(mRenderer);
+    mMeshes = std::make_unique<MeshPictures>(mRenderer);
+  }
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
   refreshLetterbox();
+  setClip(std::nullopt);
 }
 
 SdlRenderer::~SdlRenderer() {
   mLife.reset();  // textures still held elsewhere stop touching SDL
+  mFills.reset();
+  mMeshes.reset();
   SDL_DestroyRenderer(mRenderer);
 }
 
@@ -114,7 +122,7 @@ void SdlRenderer::beginFrame(Color background) {
     SDL_RenderClear(mRenderer);
   }
   setClip(std::nullopt);
-  const SDL_Color fill = toSdl(background);
+  const SDL_Color fill = toSdlColor(background);
   SDL_SetRenderDrawColor(mRenderer, fill.r, fill.g, fill.b, 255);
   const SDL_FRect area{view.x, view.y, view.width, view.height};
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
@@ -128,15 +136,15 @@ void SdlRenderer::setClip(std::optional<RectF> designClip) {
   if (designClip) pixels = intersect(pixels, letterbox().rectToPixels(*designClip));
   const int left = static_cast<int>(std::floor(pixels.x));
   const int top = static_cast<int>(std::floor(pixels.y));
-  const SDL_Rect clip{left, top, std::max(0, static_cast<int>(std::ceil(pixels.right())) - left),
-                      std::max(0, static_cast<int>(std::ceil(pixels.bottom())) - top)};
-  SDL_RenderSetClipRect(mRenderer, &clip);
+  mClipPixels = {left, top, std::max(0, static_cast<int>(std::ceil(pixels.right())) - left),
+                 std::max(0, static_cast<int>(std::ceil(pixels.bottom())) - top)};
+  SDL_RenderSetClipRect(mRenderer, &mClipPixels);
 }
 
 void SdlRenderer::drawTexture(const Sprite& sprite, const RectF& local, const Affine& toDesign, Color tint) {
   SDL_Texture* texture = sdlTextureOf(sprite.texture.get());
   if (texture == nullptr || local.isEmpty() || tint.a <= 0.0f) return;
-  const SDL_Color mod = toSdl(tint);
+  const SDL_Color mod = toSdlColor(tint);
   SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
   SDL_SetTextureAlphaMod(texture, mod.a);
   const RectF source = sprite.sourceRect();
@@ -172,7 +180,7 @@ void SdlRenderer::drawQuadAsTriangles(const Texture& texture, const RectF& sourc
   const float v0 = source.y / static_cast<float>(texture.height());
   const float u1 = source.right() / static_cast<float>(texture.width());
   const float v1 = source.bottom() / static_cast<float>(texture.height());
-  const SDL_Color color = toSdl(tint);
+  const SDL_Color color = toSdlColor(tint);
   const std::array<Vec2, 4> corners{Vec2{local.x, local.y}, Vec2{local.right(), local.y},
                                     Vec2{local.right(), local.bottom()}, Vec2{local.x, local.bottom()}};
   const std::array<Vec2, 4> uvs{Vec2{u0, v0}, Vec2{u1, v0}, Vec2{u1, v1}, Vec2{u0, v1}};
@@ -193,7 +201,7 @@ void SdlRenderer::fillRect(const RectF& local, const Affine& toDesign, Color col
   if (local.isEmpty() || color.a <= 0.0f) return;
   const Affine toPixels = designToPixels().then(toDesign);
   const bool axisAligned = std::abs(toPixels.b) < 1e-5f && std::abs(toPixels.c) < 1e-5f;
-  const SDL_Color fill = toSdl(color);
+  const SDL_Color fill = toSdlColor(color);
   if (!axisAligned) {
     const std::array<Vec2, 4> corners{Vec2{local.x, local.y}, Vec2{local.right(), local.y},
                                       Vec2{local.right(), local.bottom()}, Vec2{local.x, local.bottom()}};
@@ -208,12 +216,24 @@ void SdlRenderer::fillRect(const RectF& local, const Affine& toDesign, Color col
   }
   const Vec2 a = toPixels.apply({local.x, local.y});
   const Vec2 b = toPixels.apply({local.right(), local.bottom()});
-  const SDL_FRect area{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  // Each edge placed on its own, not origin and size: rectangles that share an
+  // edge (a rounded panel's body) neither overlap nor leave a gap at any scale.
+  const int left = pixelEdge(std::min(a.x, b.x));
+  const int top = pixelEdge(std::min(a.y, b.y));
+  const SDL_Rect area{left, top, std::max(1, pixelEdge(std::max(a.x, b.x)) - left),
+                      std::max(1, pixelEdge(std::max(a.y, b.y)) - top)};
   SDL_SetRenderDrawColor(mRenderer, fill.r, fill.g, fill.b, fill.a);
-  // Opaque fills skip blending: in software that is a plain memory fill.
-  if (fill.a == 255) SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-  SDL_RenderFillRectF(mRenderer, &area);
-  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  if (fill.a == 255) {
+    // Opaque fills skip blending: in software that is a plain memory fill.
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(mRenderer, &area);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  SDL_Rect shown{};
+  if (!SDL_IntersectRect(&area, &mClipPixels, &shown)) return;
+  if (mFills && mFills->fill(shown, fill)) return;
+  SDL_RenderFillRect(mRenderer, &shown);
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
@@ -230,8 +250,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
   mScratch.resize(vertices.size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const Vec2 p = toPixels.apply(vertices[i].position);
-    mScratch[i] = {{p.x, p.y}, toSdl(vertices[i].color), {vertices[i].uv.x, vertices[i].uv.y}};
+    mScratch[i] = {{p.x, p.y}, toSdlColor(vertices[i].color), {vertices[i].uv.x, vertices[i].uv.y}};
   }
+  if (sdlTexture == nullptr && mMeshes && mMeshes->draw(mScratch, indices, framesDrawn())) return;
   SDL_RenderGeometry(mRenderer, sdlTexture, mScratch.data(), static_cast<int>(mScratch.size()),
                      indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
 }

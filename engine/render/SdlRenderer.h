@@ -12,6 +12,9 @@
 
 namespace engine::render {
 
+class MeshPictures;
+class TranslucentFills;
+
 class SdlRenderer final : public Renderer {
  public:
   struct WindowOptions {
@@ -47,6 +50,10 @@ class SdlRenderer final : public Renderer {
 
   SDL_Renderer* mRenderer;
   SurfacePtr mTarget;  // for forSurface only
+  // For the software renderer only.
+  std::unique_ptr<TranslucentFills> mFills;
+  std::unique_ptr<MeshPictures> mMeshes;
+  SDL_Rect mClipPixels{};
   std::shared_ptr<const void> mLife = std::make_shared<char>('\0');
   std::vector<SDL_Vertex> mScratch;
 };

@@ -2,7 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <system_error>
 #include <unistd.h>
 
@@ -60,6 +62,11 @@ bool savePng(SDL_Surface& surface, const std::filesystem::path& file) {
     return false;
   }
   return true;
+}
+
+SDL_Color toSdlColor(Color color) {
+  const auto byte = [](float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); };
+  return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
 }
 
 Color pixelAt(SDL_Surface& surface, int x, int y) {

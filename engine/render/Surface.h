@@ -34,4 +34,7 @@ bool savePng(SDL_Surface& surface, const std::filesystem::path& file);
 // The colour of one pixel; transparent black outside the surface.
 Color pixelAt(SDL_Surface& surface, int x, int y);
 
+// A colour as SDL's bytes, each channel clamped to 0..1 first.
+SDL_Color toSdlColor(Color color);
+
 }  // namespace engine::render

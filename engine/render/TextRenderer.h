@@ -9,8 +9,10 @@
 #include "engine/render/TextLayout.h"
 
 // Draws laid-out text. Each run is rasterised once, blended (antialiased) in
-// white, and tinted when drawn, so one texture serves every colour and
-// opacity. Runs unused for a while are dropped once the cache grows large.
+// its own colour, and only faded when drawn: the software renderer copies an
+// untinted texture about ten times faster than it tints one, and a label's
+// colour rarely changes. Runs unused for a while are dropped once the cache
+// grows large.
 
 namespace engine::render {
 
