@@ -3,6 +3,9 @@
 // with a close frame and the end of the stream.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
@@ -94,6 +97,23 @@ TEST(WebSocketWire, FramesWrittenTogetherAreAllReadAndPingsAnswered) {
   const auto answer = client.readJson();
   EXPECT_EQ(answer.value("op", ""), "pong");
   EXPECT_EQ(answer.value("id", 0), 7);
+}
+
+TEST(WebSocketWire, AFrameLargerThanOneReadArrivesWhole) {
+  TestServer server;
+  RawClient client(server.port());
+  client.write(clientFrame(kText, R"({"op":"hello","version":"v1","nickname":"raw"})"));
+  EXPECT_EQ(client.readJson().value("op", ""), "welcome");
+  EXPECT_EQ(client.readJson().value("op", ""), "joinedLobby");
+  // Near the frame limit, sent in two pieces with a pause between them.
+  const std::string request = R"({"op":"ping","id":9,"pad":")" + std::string(15'000, 'x') + R"("})";
+  const std::string frame = clientFrame(kText, request);
+  client.write(frame.substr(0, 3000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  client.write(frame.substr(3000));
+  const auto answer = client.readJson();
+  EXPECT_EQ(answer.value("op", ""), "pong");
+  EXPECT_EQ(answer.value("id", 0), 9);
 }
 
 TEST(WebSocketWire, EitherSideClosingEndsWithACloseFrameAndTheStream) {
