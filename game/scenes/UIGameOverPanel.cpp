@@ -37,8 +37,8 @@ void UIGameOverPanel::Init(bool /*won*/, bool /*showNewGame*/, int round) {
   stopAllRoutines();
   if (mNewGameBtn) mNewGameBtn->node().setActive(false);
   if (mNewGameNoticeText) mNewGameNoticeText->node().setActive(false);
-  if (mRoundText) mRoundText->setText("#" + std::to_string(round));
-  if (mMatchPointsText) mMatchPointsText->setText(" " + std::to_string(GameConsts::MATCH_POINT));
+  if (mRoundText) mRoundText->setText(std::string("#").append(std::to_string(round)));
+  if (mMatchPointsText) mMatchPointsText->setText(std::string(" ").append(std::to_string(GameConsts::MATCH_POINT)));
   for (engine::Node* screen : {winAnimationScreen, looseAnimationScreen})
     if (screen) screen->setActive(false);
   resetResItems();

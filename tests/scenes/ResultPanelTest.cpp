@@ -59,7 +59,7 @@ TEST_F(ResultPanelTest, AWholeGameIsScoredOncePerRoundWithItsBonusesAndPaysThePo
   int knocked = 0;
   for (const auto& o : rounds) knocked += o.drawn ? 0 : 1;
   EXPECT_EQ(panel.scoredRounds(), knocked) << "every knocked round scored once, drawn rounds never";
-  EXPECT_EQ(hud().mRound->text(), "#" + std::to_string(rounds.size()));
+  EXPECT_EQ(hud().mRound->text(), std::string("#").append(std::to_string(rounds.size())));
   EXPECT_EQ(hud().mBetAmount->text(), "200");
   if (rounds.size() > 1) {
     EXPECT_EQ(countdown, "Next round in <size=35><#FFFF00>15");
