@@ -144,10 +144,7 @@ void WebSocketConnection::handleMessage(const FrameStep& step) {
   }
 }
 
-void WebSocketConnection::send(std::string text) {
-  if (mClosing || mFinished) return;
-  queue(Opcode::Text, text);
-}
+void WebSocketConnection::send(std::string text) { queue(Opcode::Text, text); }
 
 void WebSocketConnection::queue(Opcode opcode, std::string_view payload) {
   if (mClosing || mFinished) return;

@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 
-#include <algorithm>
+#include "tests/match/DealOrder.h"
+
 #include <unistd.h>
 
 #include "engine/core/Random.h"
@@ -54,18 +55,7 @@ std::vector<std::string> MatchFixture::dealOrder(const std::vector<std::string>&
                                                  const std::vector<std::string>& opponent,
                                                  const std::string& upcard,
                                                  const std::vector<std::string>& stock) {
-  std::vector<std::string> order;
-  for (size_t i = 0; i < 10; ++i) {
-    order.push_back(you.at(i));
-    order.push_back(opponent.at(i));
-  }
-  order.push_back(upcard);
-  order.insert(order.end(), stock.begin(), stock.end());
-  for (const char* suit : {"c", "s", "h", "d"})
-    for (const char* face : {"2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "q", "k", "a"}) {
-      std::string card = std::string(face) + "," + suit + ",";
-      if (std::find(order.begin(), order.end(), card) == order.end()) order.push_back(card);
-    }
+  const std::vector<std::string> order = gametest::dealOrder(you, opponent, upcard, stock);
   EXPECT_EQ(order.size(), 52u) << "a scripted card is named twice";
   return order;
 }

@@ -17,6 +17,7 @@
 #include "scenes/GameSceneUIController.h"
 #include "scenes/SceneServices.h"
 #include "scenes/TableView.h"
+#include "tests/match/DealOrder.h"
 
 namespace scenetest {
 
@@ -51,8 +52,6 @@ class TableFixture : public testing::Test {
   match::GameScene* mTable = nullptr;
 };
 
-// Ten cards each dealt alternately, the upcard, then the top of the stock.
-std::vector<std::string> dealOrder(const std::vector<std::string>& you, const std::vector<std::string>& opponent,
-                                   const std::string& upcard, const std::vector<std::string>& stock = {});
+using gametest::dealOrder;
 
 }  // namespace scenetest

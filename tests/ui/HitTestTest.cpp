@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ClipRect.h"
 #include "engine/ui/Image.h"
+#include "tests/ui/UiNodes.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ using engine::World;
 using namespace engine::ui;
 
 Node& square(Node& parent, const char* name, Vec2 topLeft, Vec2 size) {
-  Node& node = parent.createChild(name);
-  RectTransform& rect = node.addComponent<RectTransform>();
-  rect.setAnchor({0, 0});
-  rect.setPivot({0, 0});
-  rect.setSizeDelta(size);
-  rect.setAnchoredPosition(topLeft);
+  Node& node = uitest::box(parent, name, topLeft, size);
   node.addComponent<Image>();
   return node;
 }

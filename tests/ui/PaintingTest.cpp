@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/Text.h"
+#include "tests/ui/UiNodes.h"
 
 // Pictures and shapes the software renderer keeps between frames (label
 // runs, translucent fills) must follow every change of what they show.
@@ -37,13 +38,7 @@ namespace render = engine::render;
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
 Node& place(Node& parent, const char* name, const render::RectF& rect) {
-  Node& node = parent.createChild(name);
-  RectTransform& transform = node.addComponent<RectTransform>();
-  transform.setAnchor({0, 0});
-  transform.setPivot({0, 0});
-  transform.setSizeDelta({rect.width, rect.height});
-  transform.setAnchoredPosition({rect.x, rect.y});
-  return node;
+  return uitest::box(parent, name, {rect.x, rect.y}, {rect.width, rect.height});
 }
 
 Color over(Color top, Color below) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiServices.h"
+#include "tests/ui/UiNodes.h"
 
 namespace {
 
@@ -25,15 +26,7 @@ using engine::World;
 using engine::input::KeyCode;
 using namespace engine::ui;
 
-Node& box(Node& parent, const char* name, Vec2 topLeft, Vec2 size) {
-  Node& node = parent.createChild(name);
-  RectTransform& rect = node.addComponent<RectTransform>();
-  rect.setAnchor({0, 0});
-  rect.setPivot({0, 0});
-  rect.setSizeDelta(size);
-  rect.setAnchoredPosition(topLeft);
-  return node;
-}
+using uitest::box;
 
 class Widgets : public testing::Test {
  protected:
