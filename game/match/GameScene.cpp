@@ -200,7 +200,7 @@ void GameScene::onPlayTimeOut(int seatId) {
   if (!expired) return;
   auto leaveForMenu = [this, expired] {
     hideTurnIndicator();
-    mRelayMgr->disconnectFormRelay();
+    mRelayMgr->disconnectFromRelay();
     expired->mIsConnected = false;
     mView->showMessage(mView->localize(LKeys::TIMEOUT), mView->localize(LKeys::TIMEOUTMSG),
                        mView->localize(LKeys::OK), [this] { mView->returnToMainMenu(); });

@@ -89,7 +89,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
   bool mIsGameOver = false;
   bool mCanTakeDiscardCard = false;
   bool isDragHandled = false;
-  bool isShowingRmatchDlg = false;
+  bool isShowingRematchDlg = false;
   rules::Card* mDraggingCard = nullptr;
   int newSiblingIndex = 0;
   int childCount = 0;
@@ -124,7 +124,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void setTurn(int32_t playerID);
   void onTurnOver();
   void onPass();
-  void onPassByOppnt();
+  void onPassByOpponent();
   void onDeckTap();
   void onCardTap(rules::Card* card);
   void onDiscardPileTap();
@@ -136,7 +136,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
 
   // --- knock and scoring
   void showKnockSum(bool state);
-  void delayedUpdateKncokSum();
+  void delayedUpdateKnockSum();
   void onKnock();
   void invokeDiscardOnKnock();
   rules::Card* discardCardOnKnock(rules::Player& knocker);

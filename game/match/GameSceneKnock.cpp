@@ -30,7 +30,7 @@ void GameScene::showKnockSum(bool state) {
   mView->showKnockButton(true, caption);
 }
 
-void GameScene::delayedUpdateKncokSum() {
+void GameScene::delayedUpdateKnockSum() {
   localDeadwoodRefresh();
   showKnockSum(true);
 }

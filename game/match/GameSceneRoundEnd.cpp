@@ -126,21 +126,21 @@ void GameScene::settleGame() {
   const int stake = GameConsts::getMinimumCoinsReqToPlay(GameConsts::PLAY_MODE);
   const bool affordable = game::PlayerProfile::totalCoins() >= stake;
   mView->showNewGameOffer(affordable);
-  if (!affordable) invoke("invokeDisconnected", 1.0, [this] { mRelayMgr->disconnectFormRelay(); });
+  if (!affordable) invoke("invokeDisconnected", 1.0, [this] { mRelayMgr->disconnectFromRelay(); });
 }
 
 void GameScene::resetForNewRound() {
   // Whatever of the old round is still pending would reach freed cards.
   stopAllRoutines();
   for (const char* pending : {"invokeDeal", "broadcastDealComplete", "invokeSetTurn", "onTurnOver",
-                              "delayedUpdateKncokSum", "delayedReAlign", "invokeDiscardOnKnock",
+                              "delayedUpdateKnockSum", "delayedReAlign", "invokeDiscardOnKnock",
                               "invokeGameover", "releaseHeldCard0", "releaseHeldCard1",
                               "handleDraggingCard", "showResultScreen"})
     cancelInvoke(pending);
 
   for (rules::Player& seat : mPlayers) {
     seat.hideAllAnims();
-    seat.setDefaluts(false);
+    seat.setDefaults(false);
     seat.mMelds.clear();
     seat.mSelectedCards.clear();
     seat.hideBetAmount();
@@ -171,7 +171,7 @@ void GameScene::resetForNewRound() {
 void GameScene::resetForReMatch() {
   mView->updateRound(1);
   mView->updatePoints(0, 0);
-  for (rules::Player& seat : mPlayers) seat.setDefaluts(true);
+  for (rules::Player& seat : mPlayers) seat.setDefaults(true);
   mRound = 0;
   isDragHandled = false;
   mGameSettled = false;

@@ -92,7 +92,7 @@ void GameScene::onDeckTap() {
     mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DECK);
   showDeckGlowAnimation(false);
   showDiscardPileGlowAnimation(false);
-  invoke("delayedUpdateKncokSum", 0.4, [this] { delayedUpdateKncokSum(); });
+  invoke("delayedUpdateKnockSum", 0.4, [this] { delayedUpdateKnockSum(); });
 }
 
 bool GameScene::isHandCardOfSeat0(const rules::Card* card) const {
@@ -141,7 +141,7 @@ void GameScene::onCardTap(rules::Card* card) {
     mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DISCARD_PILE);
   invoke("delayedReAlign", 0.7, [this] {
     reAlignPlayerCards();
-    delayedUpdateKncokSum();
+    delayedUpdateKnockSum();
   });
 }
 
@@ -164,7 +164,7 @@ void GameScene::onPass() {
   invoke("onTurnOver", 0.8, [this] { onTurnOver(); });
 }
 
-void GameScene::onPassByOppnt() { passBySeat(LEFT); }
+void GameScene::onPassByOpponent() { passBySeat(LEFT); }
 
 void GameScene::passBySeat(int seat) {
   rules::Player& passer = mPlayers[size_t(seat)];

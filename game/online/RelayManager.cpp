@@ -34,7 +34,7 @@ void RelayManager::countDown() {
     mGameComp->onRematchRequested();
     mGameComp->resetForNewRound();
     mGameComp->showGamePlayScreen();
-    mIsWaitingforNewMatch = false;
+    mIsWaitingForNewMatch = false;
     mNewGameTimer = NEW_MATCH_INTERVAL;
     game::GameConsts::PLAY_MODE = game::PlayMode::Online;
     mGameComp->updateProfiles();
@@ -42,7 +42,7 @@ void RelayManager::countDown() {
     mGameComp->resetResultScreen();
     return;
   }
-  mIsWaitingforNewMatch = true;
+  mIsWaitingForNewMatch = true;
   mGameComp->onRematchRequested();
   invoke("startNewMatch", 1.0, [this] { startNewMatch(); });
 }
@@ -52,7 +52,7 @@ void RelayManager::startNewMatch() {
   mGameComp->resetForNewRound();
   mGameComp->showGamePlayScreen();
   if (game::GameConsts::PLAY_MODE == game::PlayMode::Offline) {
-    mIsWaitingforNewMatch = false;
+    mIsWaitingForNewMatch = false;
     mNewGameTimer = NEW_MATCH_INTERVAL;
     mGameComp->updateProfiles();
     mGameComp->onDeal(true);
@@ -69,13 +69,13 @@ void RelayManager::onNewMatch() {
 
 void RelayManager::onApplicationPause(bool paused) {
   if (paused) {
-    timeBeorePause = world().wallClock().now();
+    timeBeforePause = world().wallClock().now();
     mPauseRecorded = true;
     return;
   }
   if (!mPauseRecorded) return;
   mPauseRecorded = false;
-  auto away = std::chrono::duration_cast<std::chrono::seconds>(world().wallClock().now() - timeBeorePause);
+  auto away = std::chrono::duration_cast<std::chrono::seconds>(world().wallClock().now() - timeBeforePause);
   if (away.count() > 0) mNewGameTimer -= int(away.count());
 }
 

@@ -29,7 +29,7 @@ class RelayManager : public engine::Component {
   bool mIsDealing = false;
   bool mIsWaitingForDealACK = false;
   bool mIsWaitingForACK = false;
-  bool mIsWaitingforNewMatch = false;
+  bool mIsWaitingForNewMatch = false;
   bool mIsRematchRequested = false;
 
   bool isConnected() const { return mIsConnected; }
@@ -47,7 +47,7 @@ class RelayManager : public engine::Component {
   // --- connected branches: the room service fills these in ----------------
   void init() {}
   void disconnect() {}
-  void disconnectFormRelay() {}
+  void disconnectFromRelay() {}
   void onAddNewCard(int32_t /*playerID*/, const std::string& /*card*/, int32_t /*fromWhere*/) {}
   void onCardDiscardedByPlayer(int32_t /*playerID*/, const std::string& /*card*/, bool /*isKnocked*/) {}
   void onPass() {}
@@ -71,7 +71,7 @@ class RelayManager : public engine::Component {
   void countDown();
 
   bool mIsMaster = true;
-  std::chrono::system_clock::time_point timeBeorePause{};
+  std::chrono::system_clock::time_point timeBeforePause{};
   bool mPauseRecorded = false;
 };
 

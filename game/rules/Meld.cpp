@@ -62,7 +62,7 @@ int Meld::isUseful(const Meld& meld, Card* inCard, bool isSeq) {
   return -1;
 }
 
-CardList Meld::getUsefullDeadwoods(const Meld& srcMeld, const CardList& cards) {
+CardList Meld::getUsefulDeadwoods(const Meld& srcMeld, const CardList& cards) {
   CardList useful;
   if (srcMeld.mCards.empty()) return useful;
   CardSymbols suit = srcMeld.mCards.front()->mSymbol;

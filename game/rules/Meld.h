@@ -40,7 +40,7 @@ class Meld {
   // Position at which `inCard` would join `meld` as a run (isSeq) or a set; -1 if it does not fit.
   static int isUseful(const Meld& meld, Card* inCard, bool isSeq);
   // The cards of `cards` that together extend the run `srcMeld`, in ascending rank.
-  static CardList getUsefullDeadwoods(const Meld& srcMeld, const CardList& cards);
+  static CardList getUsefulDeadwoods(const Meld& srcMeld, const CardList& cards);
   static std::string toString(const CardList& cards);
   static std::string toString(const std::vector<Meld>& melds);
 };

@@ -21,7 +21,7 @@ Card* Player::getCard(const std::string& card) const {
   return nullptr;
 }
 
-void Player::setDefaluts(bool isNewGame) {
+void Player::setDefaults(bool isNewGame) {
   mCards.clear();
   mDeadWoodList.clear();
   mRoundPoint = 0;

@@ -73,7 +73,7 @@ class Player {
   void removeCard(Card* card, int index);
   Card* getCard(const std::string& card) const;
   bool isCardsEmpty() const { return mCards.empty(); }
-  void setDefaluts(bool isNewGame);
+  void setDefaults(bool isNewGame);
   // The hand's card object equal by value to `card`, or none.
   Card* findHandCard(const Card* card) const;
   CardList findHandCards(const CardList& cards) const;

@@ -21,7 +21,7 @@ CardList makeLayOffs(Player& knocker, Player& defender) {
   CardList laidOff;
 
   for (Meld& meld : knocker.mMelds) {
-    CardList useful = Meld::getUsefullDeadwoods(meld, candidates);
+    CardList useful = Meld::getUsefulDeadwoods(meld, candidates);
     if (useful.empty()) continue;
     for (Card* card : useful) {
       laidOff.push_back(card);

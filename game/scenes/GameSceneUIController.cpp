@@ -146,13 +146,13 @@ void GameSceneUIController::QuitGame() {
 }
 
 void GameSceneUIController::ContinueToMenu() {
-  if (online::RelayManager::instance) online::RelayManager::instance->disconnectFormRelay();
+  if (online::RelayManager::instance) online::RelayManager::instance->disconnectFromRelay();
   engine::World& w = world();
   invoke("loadMenu", 0.0, [&w] { loadIntroScene(w); });
 }
 
 void GameSceneUIController::QuitToMainMenu() {
-  if (online::RelayManager::instance) online::RelayManager::instance->disconnectFormRelay();
+  if (online::RelayManager::instance) online::RelayManager::instance->disconnectFromRelay();
   ContinueToMenu();
 }
 

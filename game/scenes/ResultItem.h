@@ -24,7 +24,7 @@ class ResultItem : public engine::Component {
   engine::ui::Text* mName = nullptr;
   engine::Node* mMeldTarget = nullptr;
   engine::Node* mDeadwoodTarget = nullptr;
-  engine::Vec3 mDeawoodTargetsPos{};
+  engine::Vec3 mDeadwoodTargetsPos{};
   engine::ui::Text* mRoundPointsText = nullptr;
   engine::ui::Text* mTotalPointsText = nullptr;
   engine::Node* mBonus = nullptr;

@@ -68,7 +68,7 @@ engine::Routine UIGameOverPanel::populateResultScreen() {
     if (row->mDeadwoodTarget) {
       engine::Vec3 at = row->mDeadwoodTarget->localPosition();
       row->mDeadwoodTarget->setLocalPosition({0.0f, at.y, at.z});
-      row->mDeawoodTargetsPos = row->mDeadwoodTarget->localPosition();
+      row->mDeadwoodTargetsPos = row->mDeadwoodTarget->localPosition();
     }
     rules::CardList meldCards;
     for (const rules::Meld& meld : p.mMelds) meldCards.insert(meldCards.end(), meld.mCards.begin(), meld.mCards.end());
@@ -189,7 +189,7 @@ void UIGameOverPanel::onNewGameEventRecvd(int sec) {
 }
 
 void UIGameOverPanel::invokeDisconnected() {
-  if (match::GameScene* scene = table()) scene->relay().disconnectFormRelay();
+  if (match::GameScene* scene = table()) scene->relay().disconnectFromRelay();
 }
 
 const std::string& UIGameOverPanel::noticeText() const {

@@ -69,14 +69,14 @@ void BackendManager::sendUserData(const std::string& key, const std::string& val
   });
 }
 
-std::optional<std::string> BackendManager::GetLcoalPlayerTitleDataValue(const std::string& key) const {
+std::optional<std::string> BackendManager::GetLocalPlayerTitleDataValue(const std::string& key) const {
   auto found = completeUserData.find(key);
   if (found == completeUserData.end()) return std::nullopt;
   return found->second;
 }
 
 void BackendManager::GetLocalPlayerTitleData(const std::string& key, const TitleDataCallback& callback) const {
-  std::optional<std::string> value = GetLcoalPlayerTitleDataValue(key);
+  std::optional<std::string> value = GetLocalPlayerTitleDataValue(key);
   if (callback) callback(value.has_value(), value.value_or(""));
 }
 

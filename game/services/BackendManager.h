@@ -68,7 +68,7 @@ class BackendManager : public engine::Singleton<BackendManager> {
   // kUserDataRetries times while the device stays reachable.
   void UpdateUserData(const std::string& key, const std::string& value, bool isPrivateUserData);
   // The data of the last login, without a request and without the tests above.
-  std::optional<std::string> GetLcoalPlayerTitleDataValue(const std::string& key) const;
+  std::optional<std::string> GetLocalPlayerTitleDataValue(const std::string& key) const;
   void GetLocalPlayerTitleData(const std::string& key, const TitleDataCallback& callback) const;
   // One player-data key of any account.
   void GetPlayerTitleData(const std::string& backendId, const std::string& key, TitleDataCallback callback);

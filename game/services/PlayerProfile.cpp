@@ -58,9 +58,9 @@ void PlayerProfile::setFacebookProfilePic(const ProfileImage& picture) {
   onPlayerFBImageUpdatedEvent.invoke(_facebookProfilePic);
 }
 
-void PlayerProfile::InitCurrency(int initialBalace) {
-  _currency = std::make_unique<Currency>(initialBalace);
-  PlayerPreference::setCoins(initialBalace);
+void PlayerProfile::InitCurrency(int initialBalance) {
+  _currency = std::make_unique<Currency>(initialBalance);
+  PlayerPreference::setCoins(initialBalance);
 }
 
 void PlayerProfile::AddCoins(int amount) {

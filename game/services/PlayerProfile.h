@@ -45,7 +45,7 @@ class PlayerProfile {
   static void setFacebookProfilePic(const ProfileImage& picture);
 
   static Currency* currency() { return _currency.get(); }
-  static void InitCurrency(int initialBalace);
+  static void InitCurrency(int initialBalance);
   static void AddCoins(int amount);
   static void SubtractCoins(int amount);
   static void UpdatePlayerXP(int amount, bool increase);

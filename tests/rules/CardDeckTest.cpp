@@ -204,9 +204,9 @@ TEST(Player, SeatBasics) {
 
   seat.mRoundPoints = {25, 0, 31};
   EXPECT_EQ(seat.getTotalPoints(), 56);
-  seat.setDefaluts(false);
+  seat.setDefaults(false);
   EXPECT_TRUE(seat.isCardsEmpty());
   EXPECT_EQ(seat.getTotalPoints(), 56);
-  seat.setDefaluts(true);
+  seat.setDefaults(true);
   EXPECT_EQ(seat.getTotalPoints(), 0);
 }

@@ -31,13 +31,13 @@ TEST(Meld, IsUsefulGivesTheInsertPosition) {
 
 TEST(Meld, UsefulDeadwoodsExtendARunOnBothSidesAndThroughEachOther) {
   Cards cards;
-  EXPECT_EQ(str(Meld::getUsefullDeadwoods(Meld(cards("10,c, j,c, q,c,")), cards("k,c, 9,c, 8,c, k,h,"))),
+  EXPECT_EQ(str(Meld::getUsefulDeadwoods(Meld(cards("10,c, j,c, q,c,")), cards("k,c, 9,c, 8,c, k,h,"))),
             "8,c, 9,c, k,c,");
-  EXPECT_EQ(str(Meld::getUsefullDeadwoods(Meld(cards("5,h, 6,h, 7,h,")), cards("8,h, 9,h, 3,h,"))),
+  EXPECT_EQ(str(Meld::getUsefulDeadwoods(Meld(cards("5,h, 6,h, 7,h,")), cards("8,h, 9,h, 3,h,"))),
             "8,h, 9,h,");
-  EXPECT_TRUE(Meld::getUsefullDeadwoods(Meld(cards("5,h, 6,h, 7,h,")), cards("9,h, 3,h,")).empty());
-  EXPECT_TRUE(Meld::getUsefullDeadwoods(Meld(cards("9,c, 9,h, 9,s,")), cards("10,c, j,c, 9,d,")).empty());
-  EXPECT_TRUE(Meld::getUsefullDeadwoods(Meld(), cards("9,h,")).empty());
+  EXPECT_TRUE(Meld::getUsefulDeadwoods(Meld(cards("5,h, 6,h, 7,h,")), cards("9,h, 3,h,")).empty());
+  EXPECT_TRUE(Meld::getUsefulDeadwoods(Meld(cards("9,c, 9,h, 9,s,")), cards("10,c, j,c, 9,d,")).empty());
+  EXPECT_TRUE(Meld::getUsefulDeadwoods(Meld(), cards("9,h,")).empty());
 }
 
 TEST(Meld, ListOperations) {

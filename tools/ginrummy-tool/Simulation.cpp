@@ -18,7 +18,7 @@ GameSimulator::GameSimulator(uint64_t seed) : mDeck(rules::Random(seed)), mSeats
 }
 
 int GameSimulator::playGame(SimulationStats& stats) {
-  for (Player& seat : mSeats) seat.setDefaluts(true);
+  for (Player& seat : mSeats) seat.setDefaults(true);
   int round = 0;
   while (!rules::isGameOver(mSeats)) playRound(++round, stats);
   int winner = rules::getWinner(mSeats) == &mSeats[0] ? 0 : 1;
@@ -30,7 +30,7 @@ int GameSimulator::playGame(SimulationStats& stats) {
 void GameSimulator::playRound(int round, SimulationStats& stats) {
   ++stats.rounds;
   for (Player& seat : mSeats) {
-    seat.setDefaluts(false);
+    seat.setDefaults(false);
     seat.mIsKnocked = false;
     seat.mMelds.clear();
   }

@@ -59,7 +59,7 @@ GameData GameData::load(const std::filesystem::path& file) {
   d.appIcon = f.text("appIcon");
   d.icons = f.texts("icons");
   d.androidAdaptiveIconBG = f.text("androidAdaptiveIconBG");
-  d.androidAdaptiveIconForground = f.text("androidAdaptiveIconForground");
+  d.androidAdaptiveIconForeground = f.text("androidAdaptiveIconForground");
   d.didEncryptAdIDs = f.flag("didEncryptAdIDs");
   return d;
 }

@@ -43,7 +43,7 @@ struct GameData {
   int bundleCode = 0;
   std::string appIcon;
   std::vector<std::string> icons;
-  std::string androidAdaptiveIconBG, androidAdaptiveIconForground;
+  std::string androidAdaptiveIconBG, androidAdaptiveIconForeground;
   bool didEncryptAdIDs = false;
 
   const std::string& appShareURL() const { return appShareURLAndroid; }
