@@ -7,7 +7,7 @@
 namespace protocol::error {
 
 // Room service: the outcomes a game reacts to.
-inline constexpr std::string_view noMatch = "noMatch";        // no open room fits a random join
+inline constexpr std::string_view noMatch = "noMatch";  // no open room fits a random join
 inline constexpr std::string_view roomFull = "roomFull";
 inline constexpr std::string_view roomClosed = "roomClosed";
 inline constexpr std::string_view roomMissing = "roomMissing";

@@ -6,14 +6,14 @@
 namespace protocol::limits {
 
 inline constexpr std::size_t maxFrameBytes = 16 * 1024;
-inline constexpr std::size_t maxNameLength = 64;       // room names, nicknames, method names, user IDs, channels
+inline constexpr std::size_t maxNameLength = 64;  // room names, nicknames, method names, user IDs, channels
 inline constexpr std::size_t maxVersionLength = 32;
 inline constexpr std::size_t maxPropertyKeyLength = 32;
 inline constexpr std::size_t maxPropertyTextLength = 256;
 inline constexpr std::size_t maxPropertiesPerMap = 32;
 inline constexpr std::size_t maxLobbyProperties = 8;
 inline constexpr std::size_t maxArgumentTextLength = 1024;
-inline constexpr std::size_t maxArguments = 64;        // a deck travels as 52 arguments
+inline constexpr std::size_t maxArguments = 64;  // a deck travels as 52 arguments
 inline constexpr int maxPlayersPerRoom = 16;
 inline constexpr std::size_t maxChatMessageLength = 2048;
 inline constexpr std::size_t maxChannelsPerUser = 32;

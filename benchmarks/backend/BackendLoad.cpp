@@ -55,19 +55,24 @@ void seedPlayers(const std::string& url, long players) {
   const std::string count = std::to_string(players);
   if (storage::isPostgresUrl(url)) {
     storage::PostgresConnection db(url);
-    db.script("INSERT INTO accounts (id, display_name, avatar_url, created_at) "
-              "SELECT 'seed' || i, 'Player ' || i, CAST(i % 20 AS TEXT), 0 "
-              "FROM generate_series(1, " + count + ") AS i; "
-              "INSERT INTO statistics (account_id, name, version, value, updated_at) "
-              "SELECT 'seed' || i, 'HighScoreLeaderboard', 0, (CAST(i AS BIGINT) * 7919) % 100000, i "
-              "FROM generate_series(1, " + count + ") AS i; ANALYZE;");
+    db.script(
+        "INSERT INTO accounts (id, display_name, avatar_url, created_at) "
+        "SELECT 'seed' || i, 'Player ' || i, CAST(i % 20 AS TEXT), 0 "
+        "FROM generate_series(1, " +
+        count +
+        ") AS i; "
+        "INSERT INTO statistics (account_id, name, version, value, updated_at) "
+        "SELECT 'seed' || i, 'HighScoreLeaderboard', 0, (CAST(i AS BIGINT) * 7919) % 100000, i "
+        "FROM generate_series(1, " +
+        count + ") AS i; ANALYZE;");
     return;
   }
   storage::SqliteConnection db(url.substr(7));
   db.script("BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + count +
             ") INSERT INTO accounts (id, display_name, avatar_url, created_at) "
             "SELECT 'seed' || i, 'Player ' || i, CAST(i % 20 AS TEXT), 0 FROM n; "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + count +
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            count +
             ") INSERT INTO statistics (account_id, name, version, value, updated_at) "
             "SELECT 'seed' || i, 'HighScoreLeaderboard', 0, (i * 7919) % 100000, i FROM n; "
             "COMMIT; ANALYZE;");
@@ -83,8 +88,8 @@ int measure(const std::string& engine, const std::string& url, const Settings& s
 
   auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < settings.registrations; ++i) {
-    const auto response = post(service, api::kLoginWithCustomId,
-                               {{"customId", "device-" + std::to_string(i)}, {"createAccount", true}});
+    const auto response =
+        post(service, api::kLoginWithCustomId, {{"customId", "device-" + std::to_string(i)}, {"createAccount", true}});
     if (response.status != 200) {
       std::cerr << engine << ": registration failed: " << response.body << "\n";
       return 1;
@@ -95,8 +100,8 @@ int measure(const std::string& engine, const std::string& url, const Settings& s
   std::string ticket;
   start = std::chrono::steady_clock::now();
   for (long i = 0; i < settings.logins; ++i) {
-    const auto response = post(service, api::kLoginWithCustomId,
-                               {{"customId", "device-" + std::to_string(i % settings.registrations)}});
+    const auto response =
+        post(service, api::kLoginWithCustomId, {{"customId", "device-" + std::to_string(i % settings.registrations)}});
     if (response.status != 200) {
       std::cerr << engine << ": login failed: " << response.body << "\n";
       return 1;
@@ -113,8 +118,7 @@ int measure(const std::string& engine, const std::string& url, const Settings& s
   for (long i = 0; i < settings.reads; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     const auto response = post(service, api::kLeaderboardTop,
-                               {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 100}},
-                               ticket);
+                               {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 100}}, ticket);
     readMillis.push_back(Seconds(std::chrono::steady_clock::now() - t0).count() * 1000.0);
     if (response.status != 200 || nlohmann::json::parse(response.body)["data"]["entries"].size() != 100) {
       std::cerr << engine << ": leaderboard read failed: " << response.body.substr(0, 300) << "\n";
@@ -129,11 +133,12 @@ int measure(const std::string& engine, const std::string& url, const Settings& s
               settings.registrations / registrationSeconds, settings.registrations, registrationSeconds);
   std::printf("%s: logins of existing accounts %.0f/s (%ld in %.2f s)\n", engine.c_str(),
               settings.logins / loginSeconds, settings.logins, loginSeconds);
-  std::printf("%s: top-100 leaderboard read among %ld players: mean %.3f ms, median %.3f ms, "
-              "p99 %.3f ms, max %.3f ms (%ld reads; seeding took %.1f s)\n",
-              engine.c_str(), settings.players, total / static_cast<double>(readMillis.size()),
-              readMillis[readMillis.size() / 2], readMillis[readMillis.size() * 99 / 100],
-              readMillis.back(), settings.reads, seedSeconds);
+  std::printf(
+      "%s: top-100 leaderboard read among %ld players: mean %.3f ms, median %.3f ms, "
+      "p99 %.3f ms, max %.3f ms (%ld reads; seeding took %.1f s)\n",
+      engine.c_str(), settings.players, total / static_cast<double>(readMillis.size()),
+      readMillis[readMillis.size() / 2], readMillis[readMillis.size() * 99 / 100], readMillis.back(), settings.reads,
+      seedSeconds);
   std::fflush(stdout);
   return 0;
 }
@@ -144,19 +149,25 @@ bool parse(int argc, char** argv, Settings& settings) {
     if (i + 1 >= argc) return false;
     const std::string value = argv[i + 1];
     try {
-      if (name == "--engine") settings.engine = value;
-      else if (name == "--players") settings.players = std::stol(value);
-      else if (name == "--registrations") settings.registrations = std::stol(value);
-      else if (name == "--logins") settings.logins = std::stol(value);
-      else if (name == "--reads") settings.reads = std::stol(value);
-      else if (name == "--postgres-url") settings.postgresUrl = value;
-      else return false;
+      if (name == "--engine")
+        settings.engine = value;
+      else if (name == "--players")
+        settings.players = std::stol(value);
+      else if (name == "--registrations")
+        settings.registrations = std::stol(value);
+      else if (name == "--logins")
+        settings.logins = std::stol(value);
+      else if (name == "--reads")
+        settings.reads = std::stol(value);
+      else if (name == "--postgres-url")
+        settings.postgresUrl = value;
+      else
+        return false;
     } catch (const std::exception&) {
       return false;
     }
   }
-  return settings.players >= 100 && settings.registrations > 0 && settings.logins > 0 &&
-         settings.reads > 0 &&
+  return settings.players >= 100 && settings.registrations > 0 && settings.logins > 0 && settings.reads > 0 &&
          (settings.engine == "sqlite" || settings.engine == "postgres" || settings.engine == "both");
 }
 

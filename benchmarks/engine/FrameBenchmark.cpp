@@ -13,9 +13,7 @@ using engine::World;
 
 class Spinner : public engine::Component {
  protected:
-  void update() override {
-    node().setLocalRotation(node().localRotation() + 90.0f * time().deltaTime());
-  }
+  void update() override { node().setLocalRotation(node().localRotation() + 90.0f * time().deltaTime()); }
 };
 
 // A component that never updates, as most nodes of a table carry.

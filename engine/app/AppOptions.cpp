@@ -15,7 +15,8 @@ bool parseSize(std::string_view text, render::PixelSize& size) {
   int height = 0;
   const auto w = std::from_chars(text.data(), text.data() + x, width);
   const auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
-  if (w.ec != std::errc{} || w.ptr != text.data() + x || h.ec != std::errc{} || h.ptr != text.data() + text.size()) return false;
+  if (w.ec != std::errc{} || w.ptr != text.data() + x || h.ec != std::errc{} || h.ptr != text.data() + text.size())
+    return false;
   if (width < 16 || height < 16 || width > 16384 || height > 16384) return false;
   size = {width, height};
   return true;

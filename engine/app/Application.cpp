@@ -28,7 +28,8 @@ Application::Application(AppOptions options) : mOptions(std::move(options)) {
   mWorld = std::make_unique<World>(mOptions.clock);
   if (!openDisplay()) return;
   mText = std::make_unique<render::TextRenderer>();
-  mCards = std::make_unique<render::CardTextures>(*mRenderer, mOptions.cacheFolder.value_or(render::defaultCacheFolder()));
+  mCards =
+      std::make_unique<render::CardTextures>(*mRenderer, mOptions.cacheFolder.value_or(render::defaultCacheFolder()));
   mPainter = std::make_unique<ui::Painter>(*mRenderer, *mText);
 
   mInput = std::make_unique<input::InputSystem>([this] { return render::drawingOrderRoots(*mWorld); });
@@ -85,8 +86,7 @@ bool Application::openDisplay() {
     return false;
   }
   mVideoStarted = true;
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       SDL_WINDOW_SHOWN;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
   mWindow = SDL_CreateWindow(mOptions.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              mOptions.windowSize.width, mOptions.windowSize.height, flags);
   if (mWindow == nullptr) {
@@ -133,21 +133,13 @@ void Application::scrollAt(Vec2 designPoint, float amount) {
 
 void Application::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      mQuit.quit();
-      break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      setPaused(true);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      setPaused(false);
-      break;
+    case SDL_QUIT: mQuit.quit(); break;
+    case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-          setPaused(true);
-          break;
+        case SDL_WINDOWEVENT_HIDDEN: setPaused(true); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -157,9 +149,7 @@ void Application::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           mInput->releaseAll();  // not a pause: the table stays live behind another window
           break;
-        case SDL_WINDOWEVENT_LEAVE:
-          mInput->pointerLeave();
-          break;
+        case SDL_WINDOWEVENT_LEAVE: mInput->pointerLeave(); break;
         default:
           mRedraw = true;  // resized, exposed, moved to a screen of another density
           break;
@@ -178,18 +168,11 @@ void Application::handleEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       mInput->pointerMove(windowToDesign({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
       break;
-    case SDL_MOUSEWHEEL:
-      scrollAt(mInput->pointerPosition(), -event.wheel.preciseY * 40.0f);
-      break;
+    case SDL_MOUSEWHEEL: scrollAt(mInput->pointerPosition(), -event.wheel.preciseY * 40.0f); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      mInput->key(keyCodeOf(event.key.keysym.sym), event.type == SDL_KEYDOWN);
-      break;
-    case SDL_TEXTINPUT:
-      mInput->textInput(event.text.text);
-      break;
-    default:
-      break;
+    case SDL_KEYUP: mInput->key(keyCodeOf(event.key.keysym.sym), event.type == SDL_KEYDOWN); break;
+    case SDL_TEXTINPUT: mInput->textInput(event.text.text); break;
+    default: break;
   }
 }
 
@@ -223,7 +206,8 @@ void Application::advance(double seconds) {
   for (std::uint64_t i = 0; i < frames && !mQuit.requested(); ++i) {
     clock->advanceBy(kFrameSeconds);
     if (ManualWallClock* wall = mWorld->manualWallClock()) {
-      wall->advanceBy(std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(kFrameSeconds)));
+      wall->advanceBy(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::duration<double>(kFrameSeconds)));
     }
     frame();
   }

@@ -49,17 +49,16 @@ void addCards(Node& root, render::CardTextures& cards, const std::vector<render:
 }
 
 void addLabels(Node& root) {
-  static constexpr std::array<const char*, 10> kSamples{
-      "Knock with <#FFD54F>7</color> points",
-      "<size=20>Big</size> and small",
-      "<u>Underlined</u> words",
-      "Read the <link=\"rules\"><color=#90CAF9>rules</color></link>",
-      "Plain text, wrapped when it is far too long for its box",
-      "<b>Bold</b> then regular",
-      "Deadwood: <color=#FF8A80>12</color>",
-      "Unknown <tag> stays",
-      "Symbols \xE2\x99\xA0 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x99\xA3",
-      "Outside the font: \xF0\x9F\x82\xA1 \xE4\xB8\xAD"};
+  static constexpr std::array<const char*, 10> kSamples{"Knock with <#FFD54F>7</color> points",
+                                                        "<size=20>Big</size> and small",
+                                                        "<u>Underlined</u> words",
+                                                        "Read the <link=\"rules\"><color=#90CAF9>rules</color></link>",
+                                                        "Plain text, wrapped when it is far too long for its box",
+                                                        "<b>Bold</b> then regular",
+                                                        "Deadwood: <color=#FF8A80>12</color>",
+                                                        "Unknown <tag> stays",
+                                                        "Symbols \xE2\x99\xA0 \xE2\x99\xA5 \xE2\x99\xA6 \xE2\x99\xA3",
+                                                        "Outside the font: \xF0\x9F\x82\xA1 \xE4\xB8\xAD"};
   {
     ui::Text& first = place(root, "Label0", kFirstLabelRect).addComponent<ui::Text>();
     first.setText("<b>Gin!</b>");
@@ -69,7 +68,8 @@ void addLabels(Node& root) {
   for (int i = 1; i < kLabelCount; ++i) {
     const int column = (i - 1) % 2;
     const int row = (i - 1) / 2;
-    const RectF rect{800.0f + static_cast<float>(column) * 235.0f, 80.0f + static_cast<float>(row) * 18.5f, 230.0f, 18.0f};
+    const RectF rect{800.0f + static_cast<float>(column) * 235.0f, 80.0f + static_cast<float>(row) * 18.5f, 230.0f,
+                     18.0f};
     ui::Text& label = place(root, "Label" + std::to_string(i), rect).addComponent<ui::Text>();
     label.setText(kSamples[static_cast<std::size_t>(i) % kSamples.size()]);
     label.setFontSize(11.0f + static_cast<float>(i % 4));
@@ -100,7 +100,8 @@ void addGroupAndClip(Node& root) {
 
   Node& clip = place(root, "Clip", kClipRect);
   clip.addComponent<ui::ClipRect>();
-  box(clip, "Wide", {-kClipRect.width * 0.5f, 10.0f, kClipRect.width * 2.0f, kClipRect.height - 20.0f}, {0.2f, 0.4f, 1.0f, 1.0f});
+  box(clip, "Wide", {-kClipRect.width * 0.5f, 10.0f, kClipRect.width * 2.0f, kClipRect.height - 20.0f},
+      {0.2f, 0.4f, 1.0f, 1.0f});
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/core/Object.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Object.h"
 
 // Where sound goes: the SDL_mixer device, or the null device that plays
 // nothing but keeps every state a player can ask about. Players talk to a

@@ -12,8 +12,8 @@
 namespace engine::audio {
 
 struct AudioOptions {
-  bool forceNull = false;         // headless: do not even try
-  const Clock* clock = nullptr;   // for the null device's one-shot lengths
+  bool forceNull = false;        // headless: do not even try
+  const Clock* clock = nullptr;  // for the null device's one-shot lengths
 };
 
 std::unique_ptr<AudioDevice> openAudioDevice(const AudioOptions& options = {});

@@ -13,9 +13,7 @@ namespace {
 constexpr int kStartChannels = 32;
 bool gMixerOpen = false;
 
-int mixerVolume(float heardVolume) {
-  return static_cast<int>(std::lround(clampVolume(heardVolume) * MIX_MAX_VOLUME));
-}
+int mixerVolume(float heardVolume) { return static_cast<int>(std::lround(clampVolume(heardVolume) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 

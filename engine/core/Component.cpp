@@ -50,8 +50,7 @@ void Component::invoke(std::string name, double delay, std::function<void()> cal
   world().timedCalls().invoke(this, std::move(name), delay, std::move(call));
 }
 
-void Component::invokeRepeating(std::string name, double delay, double rate,
-                                std::function<void()> call) {
+void Component::invokeRepeating(std::string name, double delay, double rate, std::function<void()> call) {
   if (mTornDown) return;
   world().timedCalls().invokeRepeating(this, std::move(name), delay, rate, std::move(call));
 }
@@ -60,16 +59,13 @@ void Component::cancelInvoke(std::string_view name) { world().timedCalls().cance
 
 void Component::cancelInvoke() { world().timedCalls().cancelAll(this); }
 
-bool Component::isInvoking(std::string_view name) const {
-  return world().timedCalls().isInvoking(this, name);
-}
+bool Component::isInvoking(std::string_view name) const { return world().timedCalls().isInvoking(this, name); }
 
 bool Component::isInvoking() const { return world().timedCalls().isInvoking(this); }
 
 RoutineId Component::startRoutine(Routine routine) {
   if (!mNode->activeInHierarchy() || isDoomed()) {
-    log::message("a routine was not started: its node '" + mNode->name() +
-                 "' is inactive or destroyed");
+    log::message("a routine was not started: its node '" + mNode->name() + "' is inactive or destroyed");
     return {};
   }
   return world().routines().start(this, std::move(routine));

@@ -70,9 +70,7 @@ class Component : public Object {
   static WaitSeconds wait(double seconds) { return engine::wait(seconds); }
   static WaitSeconds waitRealtime(double seconds) { return engine::waitRealtime(seconds); }
   static NextFrame nextFrame() { return engine::nextFrame(); }
-  static WaitUntil waitUntil(std::function<bool()> predicate) {
-    return engine::waitUntil(std::move(predicate));
-  }
+  static WaitUntil waitUntil(std::function<bool()> predicate) { return engine::waitUntil(std::move(predicate)); }
 
   virtual void awake() {}
   virtual void onEnable() {}

@@ -30,17 +30,14 @@ struct Color {
 
 inline float lerp(float from, float to, float t) { return from + (to - from) * t; }
 
-inline Vec2 lerp(const Vec2& from, const Vec2& to, float t) {
-  return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)};
-}
+inline Vec2 lerp(const Vec2& from, const Vec2& to, float t) { return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)}; }
 
 inline Vec3 lerp(const Vec3& from, const Vec3& to, float t) {
   return {lerp(from.x, to.x, t), lerp(from.y, to.y, t), lerp(from.z, to.z, t)};
 }
 
 inline Color lerp(const Color& from, const Color& to, float t) {
-  return {lerp(from.r, to.r, t), lerp(from.g, to.g, t), lerp(from.b, to.b, t),
-          lerp(from.a, to.a, t)};
+  return {lerp(from.r, to.r, t), lerp(from.g, to.g, t), lerp(from.b, to.b, t), lerp(from.a, to.a, t)};
 }
 
 }  // namespace engine

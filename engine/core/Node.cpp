@@ -14,9 +14,8 @@ struct Node::Affine {
   float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
 
   Affine then(const Affine& local) const {
-    return {a * local.a + c * local.b,         b * local.a + d * local.b,
-            a * local.c + c * local.d,         b * local.c + d * local.d,
-            a * local.tx + c * local.ty + tx,  b * local.tx + d * local.ty + ty};
+    return {a * local.a + c * local.b, b * local.a + d * local.b,        a * local.c + c * local.d,
+            b * local.c + d * local.d, a * local.tx + c * local.ty + tx, b * local.tx + d * local.ty + ty};
   }
   Vec2 apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
   Vec2 applyInverse(float x, float y) const {
@@ -56,9 +55,7 @@ Node& Node::createChild(std::string name) {
   return added;
 }
 
-Node* Node::child(std::size_t index) const {
-  return index < mChildren.size() ? mChildren[index].get() : nullptr;
-}
+Node* Node::child(std::size_t index) const { return index < mChildren.size() ? mChildren[index].get() : nullptr; }
 
 std::vector<Node*> Node::children() const {
   std::vector<Node*> list;
@@ -176,8 +173,7 @@ Node::Affine Node::worldMatrix() const {
   const float angle = radians(mRotation);
   const float cosine = std::cos(angle);
   const float sine = std::sin(angle);
-  const Affine local{cosine * mScale.x, sine * mScale.x, -sine * mScale.y, cosine * mScale.y,
-                     mPosition.x,       mPosition.y};
+  const Affine local{cosine * mScale.x, sine * mScale.x, -sine * mScale.y, cosine * mScale.y, mPosition.x, mPosition.y};
   return mParent != nullptr ? mParent->worldMatrix().then(local) : local;
 }
 
@@ -193,17 +189,13 @@ Vec3 Node::inverseTransformPoint(Vec3 worldPoint) const {
   return {xy.x, xy.y, worldPoint.z - worldZ()};
 }
 
-Vec3 Node::position() const {
-  return mParent != nullptr ? mParent->transformPoint(mPosition) : mPosition;
-}
+Vec3 Node::position() const { return mParent != nullptr ? mParent->transformPoint(mPosition) : mPosition; }
 
 void Node::setPosition(Vec3 worldPosition) {
   mPosition = mParent != nullptr ? mParent->inverseTransformPoint(worldPosition) : worldPosition;
 }
 
-float Node::rotation() const {
-  return mRotation + (mParent != nullptr ? mParent->rotation() : 0.0f);
-}
+float Node::rotation() const { return mRotation + (mParent != nullptr ? mParent->rotation() : 0.0f); }
 
 void Node::setRotation(float worldDegrees) {
   mRotation = worldDegrees - (mParent != nullptr ? mParent->rotation() : 0.0f);

@@ -34,14 +34,10 @@ class Pending {
     std::shared_ptr<std::optional<T>> slot;
 
     bool await_ready() const noexcept { return slot->has_value(); }
-    void await_suspend(Routine::Handle routine) const noexcept {
-      suspendUntil(routine, &Awaiter::isReady, slot.get());
-    }
+    void await_suspend(Routine::Handle routine) const noexcept { suspendUntil(routine, &Awaiter::isReady, slot.get()); }
     T await_resume() const { return **slot; }
 
-    static bool isReady(const void* context) {
-      return static_cast<const std::optional<T>*>(context)->has_value();
-    }
+    static bool isReady(const void* context) { return static_cast<const std::optional<T>*>(context)->has_value(); }
   };
 
   Awaiter operator co_await() const noexcept { return Awaiter{mSlot}; }

@@ -62,9 +62,7 @@ void NextFrame::await_suspend(Routine::Handle routine) const noexcept {
 
 namespace {
 
-bool callPredicate(const void* context) {
-  return (*static_cast<const std::function<bool()>*>(context))();
-}
+bool callPredicate(const void* context) { return (*static_cast<const std::function<bool()>*>(context))(); }
 
 }  // namespace
 

@@ -96,9 +96,7 @@ class Routine::ChildAwaiter {
   Routine mChild;  // owns the child frame until the awaiting expression ends
 };
 
-inline Routine::ChildAwaiter Routine::operator co_await() && noexcept {
-  return ChildAwaiter{std::move(*this)};
-}
+inline Routine::ChildAwaiter Routine::operator co_await() && noexcept { return ChildAwaiter{std::move(*this)}; }
 
 // --- awaitables -------------------------------------------------------------
 

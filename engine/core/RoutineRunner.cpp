@@ -74,8 +74,7 @@ void RoutineRunner::stopEverything() {
 }
 
 bool RoutineRunner::isRunning(RoutineId id) const {
-  return std::any_of(mEntries.begin(), mEntries.end(),
-                     [id](const Entry& e) { return e.id == id.value && !e.stopped; });
+  return std::any_of(mEntries.begin(), mEntries.end(), [id](const Entry& e) { return e.id == id.value && !e.stopped; });
 }
 
 std::size_t RoutineRunner::runningCount() const {
@@ -84,9 +83,8 @@ std::size_t RoutineRunner::runningCount() const {
 }
 
 std::size_t RoutineRunner::runningCount(const void* owner) const {
-  return static_cast<std::size_t>(std::count_if(mEntries.begin(), mEntries.end(), [owner](const Entry& e) {
-    return !e.stopped && e.owner == owner;
-  }));
+  return static_cast<std::size_t>(std::count_if(mEntries.begin(), mEntries.end(),
+                                                [owner](const Entry& e) { return !e.stopped && e.owner == owner; }));
 }
 
 bool RoutineRunner::waitIsOver(const RoutineWait& wait) const {

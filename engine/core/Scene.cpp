@@ -16,9 +16,7 @@ Node& Scene::createNode(std::string name) {
   return added;
 }
 
-Node* Scene::root(std::size_t index) const {
-  return index < mRoots.size() ? mRoots[index].get() : nullptr;
-}
+Node* Scene::root(std::size_t index) const { return index < mRoots.size() ? mRoots[index].get() : nullptr; }
 
 std::vector<Node*> Scene::roots() const {
   std::vector<Node*> list;

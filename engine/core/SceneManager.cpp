@@ -52,9 +52,8 @@ Scene& SceneManager::load(std::string_view name, LoadMode mode) {
 }
 
 bool SceneManager::unload(std::string_view name) {
-  const auto found = std::find_if(mScenes.begin(), mScenes.end(), [name](const auto& scene) {
-    return !scene->mUnloading && scene->name() == name;
-  });
+  const auto found = std::find_if(mScenes.begin(), mScenes.end(),
+                                  [name](const auto& scene) { return !scene->mUnloading && scene->name() == name; });
   if (found == mScenes.end()) return false;
   Scene& scene = **found;
   beginUnload(scene);

@@ -11,15 +11,13 @@ constexpr double kMinimumRate = 1e-3;
 
 }  // namespace
 
-void TimedCalls::schedule(const void* owner, std::string name, double delay, double rate,
-                          std::function<void()> call) {
-  auto entry = std::make_unique<Entry>(Entry{owner, std::move(name), mTime->time() + std::max(0.0, delay),
-                                             rate, mTime->frameCount(), std::move(call)});
+void TimedCalls::schedule(const void* owner, std::string name, double delay, double rate, std::function<void()> call) {
+  auto entry = std::make_unique<Entry>(
+      Entry{owner, std::move(name), mTime->time() + std::max(0.0, delay), rate, mTime->frameCount(), std::move(call)});
   mEntries.push_back(std::move(entry));
 }
 
-void TimedCalls::invoke(const void* owner, std::string name, double delay,
-                        std::function<void()> call) {
+void TimedCalls::invoke(const void* owner, std::string name, double delay, std::function<void()> call) {
   schedule(owner, std::move(name), delay, 0.0, std::move(call));
 }
 
@@ -48,9 +46,8 @@ void TimedCalls::clear() {
 }
 
 bool TimedCalls::isInvoking(const void* owner, std::string_view name) const {
-  return std::any_of(mEntries.begin(), mEntries.end(), [&](const auto& e) {
-    return !e->cancelled && e->owner == owner && e->name == name;
-  });
+  return std::any_of(mEntries.begin(), mEntries.end(),
+                     [&](const auto& e) { return !e->cancelled && e->owner == owner && e->name == name; });
 }
 
 bool TimedCalls::isInvoking(const void* owner) const {

@@ -24,8 +24,7 @@ class TimedCalls {
 
   void invoke(const void* owner, std::string name, double delay, std::function<void()> call);
   // First after delay, then every rate seconds.
-  void invokeRepeating(const void* owner, std::string name, double delay, double rate,
-                       std::function<void()> call);
+  void invokeRepeating(const void* owner, std::string name, double delay, double rate, std::function<void()> call);
 
   void cancel(const void* owner, std::string_view name);
   void cancelAll(const void* owner);
@@ -49,8 +48,7 @@ class TimedCalls {
     bool cancelled = false;
   };
 
-  void schedule(const void* owner, std::string name, double delay, double rate,
-                std::function<void()> call);
+  void schedule(const void* owner, std::string name, double delay, double rate, std::function<void()> call);
   void compact();
 
   const Time* mTime;

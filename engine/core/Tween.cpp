@@ -7,10 +7,7 @@
 namespace engine {
 
 Tween::Tween(const void* target, std::weak_ptr<const void> alive, float duration)
-    : mTarget(target),
-      mAlive(std::move(alive)),
-      mTracksLife(!mAlive.expired()),
-      mDuration(std::max(0.0f, duration)) {}
+    : mTarget(target), mAlive(std::move(alive)), mTracksLife(!mAlive.expired()), mDuration(std::max(0.0f, duration)) {}
 
 Tween& Tween::setDelay(float seconds) {
   mDelay = std::max(0.0f, seconds);

@@ -68,12 +68,8 @@ class ValueTween final : public Tween {
   using Getter = std::function<T()>;
   using Setter = std::function<void(const T&)>;
 
-  ValueTween(const void* target, std::weak_ptr<const void> alive, Getter get, Setter set, T to,
-             float duration)
-      : Tween(target, std::move(alive), duration),
-        mGet(std::move(get)),
-        mSet(std::move(set)),
-        mTo(std::move(to)) {}
+  ValueTween(const void* target, std::weak_ptr<const void> alive, Getter get, Setter set, T to, float duration)
+      : Tween(target, std::move(alive), duration), mGet(std::move(get)), mSet(std::move(set)), mTo(std::move(to)) {}
 
   // A fixed start instead of the value read when the tween begins.
   void startFrom(T from) {

@@ -19,14 +19,14 @@ Tween& Tweens::moveLocal(Node& node, Vec3 to, float duration) {
 
 Tween& Tweens::move(Node& node, Vec3 worldTo, float duration) {
   return this->to<Vec3>(
-      &node, node.lifeToken(), [&node] { return node.position(); },
-      [&node](const Vec3& v) { node.setPosition(v); }, worldTo, duration);
+      &node, node.lifeToken(), [&node] { return node.position(); }, [&node](const Vec3& v) { node.setPosition(v); },
+      worldTo, duration);
 }
 
 Tween& Tweens::scale(Node& node, Vec3 to, float duration) {
   return this->to<Vec3>(
-      &node, node.lifeToken(), [&node] { return node.localScale(); },
-      [&node](const Vec3& v) { node.setLocalScale(v); }, to, duration);
+      &node, node.lifeToken(), [&node] { return node.localScale(); }, [&node](const Vec3& v) { node.setLocalScale(v); },
+      to, duration);
 }
 
 Tween& Tweens::rotate(Node& node, float degrees, float duration) {
@@ -35,29 +35,24 @@ Tween& Tweens::rotate(Node& node, float degrees, float duration) {
       [&node](const float& v) { node.setLocalRotation(v); }, degrees, duration);
 }
 
-Tween& Tweens::moveAnchored(const void* target, std::weak_ptr<const void> alive,
-                            std::function<Vec2()> get, std::function<void(const Vec2&)> set,
-                            Vec2 to, float duration) {
+Tween& Tweens::moveAnchored(const void* target, std::weak_ptr<const void> alive, std::function<Vec2()> get,
+                            std::function<void(const Vec2&)> set, Vec2 to, float duration) {
   return this->to<Vec2>(target, std::move(alive), std::move(get), std::move(set), to, duration);
 }
 
-Tween& Tweens::color(const void* target, std::weak_ptr<const void> alive,
-                     std::function<Color()> get, std::function<void(const Color&)> set, Color to,
-                     float duration) {
+Tween& Tweens::color(const void* target, std::weak_ptr<const void> alive, std::function<Color()> get,
+                     std::function<void(const Color&)> set, Color to, float duration) {
   return this->to<Color>(target, std::move(alive), std::move(get), std::move(set), to, duration);
 }
 
-Tween& Tweens::opacity(const void* target, std::weak_ptr<const void> alive,
-                       std::function<float()> get, std::function<void(const float&)> set,
-                       float to, float duration) {
+Tween& Tweens::opacity(const void* target, std::weak_ptr<const void> alive, std::function<float()> get,
+                       std::function<void(const float&)> set, float to, float duration) {
   return this->to<float>(target, std::move(alive), std::move(get), std::move(set), to, duration);
 }
 
-Tween& Tweens::value(const void* target, float from, float to, float duration,
-                     std::function<void(float)> set) {
+Tween& Tweens::value(const void* target, float from, float to, float duration, std::function<void(float)> set) {
   auto& tween = this->to<float>(
-      target, {}, [from] { return from; },
-      [set = std::move(set)](const float& v) { set(v); }, to, duration);
+      target, {}, [from] { return from; }, [set = std::move(set)](const float& v) { set(v); }, to, duration);
   tween.startFrom(from);
   return tween;
 }

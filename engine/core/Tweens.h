@@ -31,26 +31,23 @@ class Tweens {
   // an opacity): target is the key for cancel(), alive is the owner's life
   // token (empty when the caller guarantees the target outlives the tween).
   template <class T>
-  ValueTween<T>& to(const void* target, std::weak_ptr<const void> alive,
-                    typename ValueTween<T>::Getter get, typename ValueTween<T>::Setter set, T end,
-                    float duration) {
-    auto tween = std::make_unique<ValueTween<T>>(target, std::move(alive), std::move(get),
-                                                 std::move(set), std::move(end), duration);
+  ValueTween<T>& to(const void* target, std::weak_ptr<const void> alive, typename ValueTween<T>::Getter get,
+                    typename ValueTween<T>::Setter set, T end, float duration) {
+    auto tween = std::make_unique<ValueTween<T>>(target, std::move(alive), std::move(get), std::move(set),
+                                                 std::move(end), duration);
     ValueTween<T>& added = *tween;
     adopt(std::move(tween));
     return added;
   }
 
-  Tween& moveAnchored(const void* target, std::weak_ptr<const void> alive,
-                      std::function<Vec2()> get, std::function<void(const Vec2&)> set, Vec2 to,
-                      float duration);
+  Tween& moveAnchored(const void* target, std::weak_ptr<const void> alive, std::function<Vec2()> get,
+                      std::function<void(const Vec2&)> set, Vec2 to, float duration);
   Tween& color(const void* target, std::weak_ptr<const void> alive, std::function<Color()> get,
                std::function<void(const Color&)> set, Color to, float duration);
   Tween& opacity(const void* target, std::weak_ptr<const void> alive, std::function<float()> get,
                  std::function<void(const float&)> set, float to, float duration);
   // A plain number from one value to another.
-  Tween& value(const void* target, float from, float to, float duration,
-               std::function<void(float)> set);
+  Tween& value(const void* target, float from, float to, float duration, std::function<void(float)> set);
 
   // Ends every tween of the target; with complete, each jumps to its end and
   // calls its completion first.

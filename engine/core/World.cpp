@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
@@ -60,8 +60,8 @@ void World::advance(double seconds) {
 
 void World::advanceFrames(std::uint64_t frames) {
   if (mManualClock == nullptr) throw std::logic_error("World::advance needs the manual clock");
-  const auto wallStep = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(kFrameSeconds));
+  const auto wallStep =
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(kFrameSeconds));
   for (std::uint64_t i = 0; i < frames; ++i) {
     mManualClock->advanceBy(kFrameSeconds);
     if (mManualWallClock != nullptr) mManualWallClock->advanceBy(wallStep);
@@ -228,7 +228,8 @@ void World::forEachAwokenComponent(Visit visit) {
   // A call may load a scene and free components still in the list.
   for (const Ref<Component>& ref : components) {
     Component* component = ref.get();
-    if (component != nullptr && component->mAwoken && !component->mTornDown && !component->mDestroying) visit(*component);
+    if (component != nullptr && component->mAwoken && !component->mTornDown && !component->mDestroying)
+      visit(*component);
   }
 }
 

@@ -13,9 +13,7 @@
 
 namespace engine::input::handlers {
 
-inline bool isLive(const Component& component) {
-  return component.isActiveAndEnabled() && !component.isDestroying();
-}
+inline bool isLive(const Component& component) { return component.isActiveAndEnabled() && !component.isDestroying(); }
 
 inline bool isLive(const Node& node) { return node.activeInHierarchy() && !node.isDestroying(); }
 

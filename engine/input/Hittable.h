@@ -20,9 +20,9 @@ class Node;
 namespace engine::input {
 
 struct PointerEvent {
-  Vec2 position{};       // where the pointer is now, in design pixels
-  Vec2 delta{};          // movement since the previous pointer event
-  Vec2 pressPosition{};  // where the pointer went down
+  Vec2 position{};            // where the pointer is now, in design pixels
+  Vec2 delta{};               // movement since the previous pointer event
+  Vec2 pressPosition{};       // where the pointer went down
   Node* hitNode = nullptr;    // the node the ray hit (the target)
   Node* pressNode = nullptr;  // the target at pointer down, if any
   bool dragging = false;      // a drag is in progress

@@ -43,10 +43,8 @@ bool isEditingKey(KeyCode key) {
     case KeyCode::Right:
     case KeyCode::Home:
     case KeyCode::End:
-    case KeyCode::Enter:
-      return true;
-    default:
-      return false;
+    case KeyCode::Enter: return true;
+    default: return false;
   }
 }
 
@@ -58,8 +56,7 @@ std::size_t indexOf(KeyCode key) { return static_cast<std::size_t>(key); }
 
 }  // namespace
 
-InputSystem::InputSystem(DrawingOrderRoots drawingOrderRoots)
-    : mDrawingOrderRoots(std::move(drawingOrderRoots)) {}
+InputSystem::InputSystem(DrawingOrderRoots drawingOrderRoots) : mDrawingOrderRoots(std::move(drawingOrderRoots)) {}
 
 InputSystem::~InputSystem() = default;
 
@@ -88,7 +85,7 @@ PointerEvent InputSystem::makeEvent(Vec2 position, Node* hit) const {
 void InputSystem::pointerDown(Vec2 designPoint, PointerId pointer) {
   if (mPress.active) {
     if (pointer != mPress.pointer) return;  // a second finger
-    endPress(mPosition, false);           // its release never came
+    endPress(mPosition, false);             // its release never came
   }
   mPosition = designPoint;
   mLastEventPosition = designPoint;
@@ -110,8 +107,7 @@ void InputSystem::pointerDown(Vec2 designPoint, PointerId pointer) {
   mPress.dragNode = Ref<Node>(dragNode);
 
   const PointerEvent event = makeEvent(designPoint, target);
-  handlers::deliver<PointerDownHandler>(mPress.downNode,
-                                        [&](PointerDownHandler& h) { h.onPointerDown(event); });
+  handlers::deliver<PointerDownHandler>(mPress.downNode, [&](PointerDownHandler& h) { h.onPointerDown(event); });
 }
 
 void InputSystem::pointerMove(Vec2 designPoint, PointerId pointer) {
@@ -166,8 +162,7 @@ void InputSystem::endPress(Vec2 position, bool released) {
 
   handlers::deliver<PointerUpHandler>(press.upNode, [&](PointerUpHandler& h) { h.onPointerUp(event); });
   if (clicked) {
-    handlers::deliver<PointerClickHandler>(press.clickNode,
-                                           [&](PointerClickHandler& h) { h.onPointerClick(event); });
+    handlers::deliver<PointerClickHandler>(press.clickNode, [&](PointerClickHandler& h) { h.onPointerClick(event); });
   }
   if (press.dragging) {
     handlers::deliver<EndDragHandler>(press.dragNode, [&](EndDragHandler& h) { h.onEndDrag(event); });
@@ -196,8 +191,7 @@ void InputSystem::updateHover(Vec2 position, Node* target) {
   }
   for (const Ref<Node>& entered : chain) {
     if (entered && !contains(previous, entered.get())) {
-      handlers::deliver<PointerEnterHandler>(entered,
-                                             [&](PointerEnterHandler& h) { h.onPointerEnter(event); });
+      handlers::deliver<PointerEnterHandler>(entered, [&](PointerEnterHandler& h) { h.onPointerEnter(event); });
     }
   }
 }
@@ -217,18 +211,14 @@ void InputSystem::key(KeyCode key, bool down) {
   if (isBackKey(key)) onBackKey.invoke();
 }
 
-bool InputSystem::isKeyDown(KeyCode key) const {
-  return indexOf(key) < kKeyCodeCount && mKeysDown[indexOf(key)];
-}
+bool InputSystem::isKeyDown(KeyCode key) const { return indexOf(key) < kKeyCodeCount && mKeysDown[indexOf(key)]; }
 
 bool InputSystem::isControlDown() const {
-  return isKeyDown(KeyCode::LeftControl) || isKeyDown(KeyCode::RightControl) ||
-         isKeyDown(KeyCode::LeftSuper) || isKeyDown(KeyCode::RightSuper);
+  return isKeyDown(KeyCode::LeftControl) || isKeyDown(KeyCode::RightControl) || isKeyDown(KeyCode::LeftSuper) ||
+         isKeyDown(KeyCode::RightSuper);
 }
 
-bool InputSystem::isShiftDown() const {
-  return isKeyDown(KeyCode::LeftShift) || isKeyDown(KeyCode::RightShift);
-}
+bool InputSystem::isShiftDown() const { return isKeyDown(KeyCode::LeftShift) || isKeyDown(KeyCode::RightShift); }
 
 void InputSystem::releaseAll() {
   cancelPointer();

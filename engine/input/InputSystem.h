@@ -116,11 +116,11 @@ class InputSystem {
     bool dragging = false;
     PointerId pointer = 0;
     Vec2 pressPosition{};
-    Ref<Node> target;        // what the ray hit at pointer down
-    Ref<Node> downNode;      // nearest with a down handler
-    Ref<Node> upNode;        // nearest with an up handler
-    Ref<Node> clickNode;     // nearest with a click handler
-    Ref<Node> dragNode;      // nearest with any drag handler
+    Ref<Node> target;     // what the ray hit at pointer down
+    Ref<Node> downNode;   // nearest with a down handler
+    Ref<Node> upNode;     // nearest with an up handler
+    Ref<Node> clickNode;  // nearest with a click handler
+    Ref<Node> dragNode;   // nearest with any drag handler
   };
 
   PointerEvent makeEvent(Vec2 position, Node* hit) const;
@@ -144,7 +144,7 @@ class InputSystem {
   std::array<bool, kKeyCodeCount> mKeysDown{};
 
   TextInputReceiver* mFocus = nullptr;
-  std::weak_ptr<const void> mFocusLife;      // set when the receiver is an Object
+  std::weak_ptr<const void> mFocusLife;        // set when the receiver is an Object
   const Component* mFocusComponent = nullptr;  // read only while mFocusLife holds
   bool mFocusIsObject = false;
   std::function<void(bool)> mTextInputWanted;

@@ -30,9 +30,9 @@ std::size_t sequenceLength(std::string_view text, std::size_t at) {
     if ((byte(i) & 0xC0u) != 0x80u) return 0;
     codePoint = (codePoint << 6) | (byte(i) & 0x3Fu);
   }
-  if (length == 3 && codePoint < 0x800) return 0;                         // overlong
+  if (length == 3 && codePoint < 0x800) return 0;  // overlong
   if (length == 4 && (codePoint < 0x10000 || codePoint > 0x10FFFF)) return 0;
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;               // surrogate
+  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;  // surrogate
   return length;
 }
 

@@ -24,7 +24,9 @@ std::string textOf(const json& object, const char* key) {
   return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
 }
 
-BackendResult failure(int code, std::string message) { return {BackendError{code, std::move(message)}, json::object()}; }
+BackendResult failure(int code, std::string message) {
+  return {BackendError{code, std::move(message)}, json::object()};
+}
 
 // What the backend answered, read on the I/O thread.
 BackendResult readAnswer(const HttpAnswer& answer) {
@@ -39,7 +41,8 @@ BackendResult readAnswer(const HttpAnswer& answer) {
     return unexpected;
   }
   BackendError parsed{(*error)["code"].get<int>(), textOf(*error, "message"), json::object()};
-  if (const auto details = error->find("details"); details != error->end() && details->is_object()) parsed.details = *details;
+  if (const auto details = error->find("details"); details != error->end() && details->is_object())
+    parsed.details = *details;
   return {std::move(parsed), json::object()};
 }
 
@@ -157,7 +160,8 @@ void BackendClient::getLeaderboard(const std::string& statisticName, int startPo
        std::move(done));
 }
 
-void BackendClient::getLeaderboardAroundPlayer(const std::string& statisticName, int maxResultsCount, BackendDone done) {
+void BackendClient::getLeaderboardAroundPlayer(const std::string& statisticName, int maxResultsCount,
+                                               BackendDone done) {
   call(api::kLeaderboardAround, {{"statisticName", statisticName}, {"maxResultsCount", maxResultsCount}},
        std::move(done));
 }
@@ -176,7 +180,9 @@ void BackendClient::getTitleData(const std::vector<std::string>& keys, BackendDo
   call(api::kTitleData, body, std::move(done));
 }
 
-void BackendClient::getTitleNews(int count, BackendDone done) { call(api::kTitleNews, {{"count", count}}, std::move(done)); }
+void BackendClient::getTitleNews(int count, BackendDone done) {
+  call(api::kTitleNews, {{"count", count}}, std::move(done));
+}
 
 void BackendClient::writeEvent(const std::string& eventName, const json& body, BackendDone done) {
   json request{{"eventName", eventName}};

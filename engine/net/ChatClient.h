@@ -20,7 +20,8 @@ struct ChatEvents {
   std::function<void(DisconnectCause cause, const std::string& reason)> onDisconnected;
   std::function<void(const std::vector<std::string>& channels)> onSubscribed;
   std::function<void(const std::vector<std::string>& channels)> onUnsubscribed;
-  std::function<void(const std::string& channel, const std::string& sender, const std::string& message)> onChannelMessage;
+  std::function<void(const std::string& channel, const std::string& sender, const std::string& message)>
+      onChannelMessage;
   std::function<void(const std::string& sender, const std::string& message)> onPrivateMessage;
   std::function<void(const std::string& user, int status)> onStatusUpdate;
   // A private message to a user who is not connected was dropped.

@@ -21,7 +21,8 @@ bool isStaleConnection(beast::error_code ec) {
 
 }  // namespace
 
-std::shared_ptr<HttpConnection> HttpConnection::create(boost::asio::io_context& io, std::string host, std::string port) {
+std::shared_ptr<HttpConnection> HttpConnection::create(boost::asio::io_context& io, std::string host,
+                                                       std::string port) {
   return std::make_shared<HttpConnection>(io, std::move(host), std::move(port));
 }
 
@@ -64,20 +65,22 @@ void HttpConnection::startNext() {
 }
 
 void HttpConnection::connect() {
-  mResolver.async_resolve(mHost, mPort, [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type results) {
-    if (ec) return self->failCurrent("cannot resolve " + self->mHost + ": " + ec.message());
-    self->mStream.expires_after(stepTimeout);
-    self->mStream.async_connect(results, [self](beast::error_code connectError, const tcp::endpoint&) {
-      if (connectError) {
-        return self->failCurrent("cannot connect to " + self->mHost + ":" + self->mPort + ": " + connectError.message());
-      }
-      beast::error_code ignored;
-      self->mStream.socket().set_option(tcp::no_delay(true), ignored);
-      self->mConnected = true;
-      self->mReused = false;
-      self->send();
-    });
-  });
+  mResolver.async_resolve(
+      mHost, mPort, [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type results) {
+        if (ec) return self->failCurrent("cannot resolve " + self->mHost + ": " + ec.message());
+        self->mStream.expires_after(stepTimeout);
+        self->mStream.async_connect(results, [self](beast::error_code connectError, const tcp::endpoint&) {
+          if (connectError) {
+            return self->failCurrent("cannot connect to " + self->mHost + ":" + self->mPort + ": " +
+                                     connectError.message());
+          }
+          beast::error_code ignored;
+          self->mStream.socket().set_option(tcp::no_delay(true), ignored);
+          self->mConnected = true;
+          self->mReused = false;
+          self->send();
+        });
+      });
 }
 
 void HttpConnection::send() {

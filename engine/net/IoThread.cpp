@@ -1,6 +1,5 @@
 #include "engine/net/IoThread.h"
 
-
 namespace engine::net {
 
 IoThread::IoThread()

@@ -200,7 +200,10 @@ bool RoomClient::rpc(const std::string& method, RpcTarget target, std::vector<Va
   if (toOthers) {
     Json jsonArgs = Json::array();
     for (const auto& arg : args) jsonArgs.push_back(protocol::valueToJson(arg));
-    Json request{{"op", op::rpc}, {"method", method}, {"target", protocol::room::targetName(target.target)}, {"args", std::move(jsonArgs)}};
+    Json request{{"op", op::rpc},
+                 {"method", method},
+                 {"target", protocol::room::targetName(target.target)},
+                 {"args", std::move(jsonArgs)}};
     if (target.target == Target::Player) request["actor"] = target.actor;
     queue(request);
   }
@@ -221,7 +224,8 @@ void RoomClient::setBackground(bool inBackground) {
 }
 
 const RoomPlayer* RoomClient::player(std::int32_t actor) const {
-  const auto it = std::find_if(mPlayers.begin(), mPlayers.end(), [actor](const RoomPlayer& p) { return p.actor == actor; });
+  const auto it =
+      std::find_if(mPlayers.begin(), mPlayers.end(), [actor](const RoomPlayer& p) { return p.actor == actor; });
   return it == mPlayers.end() ? nullptr : &*it;
 }
 
@@ -341,7 +345,8 @@ void RoomClient::onError(const Json& message) {
 void RoomClient::onPong(const Json& message, WebSocketSession::Clock::time_point received) {
   const auto it = mPingsInFlight.find(message.value("id", std::int64_t{0}));
   if (it == mPingsInFlight.end()) return;
-  const int sample = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(received - it->second).count());
+  const int sample =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(received - it->second).count());
   mPingsInFlight.erase(it);
   mRoundTripMs = mRoundTripMs == 0 ? std::max(sample, 1) : (mRoundTripMs * 3 + sample) / 4;
 }

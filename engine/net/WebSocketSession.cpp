@@ -15,7 +15,8 @@ constexpr auto connectTimeout = std::chrono::seconds(10);
 constexpr auto keepAliveIdle = std::chrono::seconds(30);
 }  // namespace
 
-std::shared_ptr<WebSocketSession> WebSocketSession::create(IoThread& io, MainThreadQueue& mainThread, Handlers handlers) {
+std::shared_ptr<WebSocketSession> WebSocketSession::create(IoThread& io, MainThreadQueue& mainThread,
+                                                           Handlers handlers) {
   return std::make_shared<WebSocketSession>(io, mainThread, std::move(handlers));
 }
 
@@ -48,12 +49,14 @@ void WebSocketSession::onResolved(beast::error_code ec, tcp::resolver::results_t
   if (mClosing) return finish(mCloseKind, mCloseReason);
   if (ec) return finish(CloseKind::ConnectFailed, "cannot resolve " + mUrl.host + ": " + ec.message());
   beast::get_lowest_layer(mWs).expires_after(connectTimeout);
-  beast::get_lowest_layer(mWs).async_connect(results, beast::bind_front_handler(&WebSocketSession::onConnected, shared_from_this()));
+  beast::get_lowest_layer(mWs).async_connect(
+      results, beast::bind_front_handler(&WebSocketSession::onConnected, shared_from_this()));
 }
 
 void WebSocketSession::onConnected(beast::error_code ec, tcp::endpoint) {
   if (mClosing) return finish(mCloseKind, mCloseReason);
-  if (ec) return finish(CloseKind::ConnectFailed, "cannot connect to " + mUrl.host + ":" + mUrl.port + ": " + ec.message());
+  if (ec)
+    return finish(CloseKind::ConnectFailed, "cannot connect to " + mUrl.host + ":" + mUrl.port + ": " + ec.message());
   beast::error_code ignored;
   beast::get_lowest_layer(mWs).socket().set_option(tcp::no_delay(true), ignored);
   beast::get_lowest_layer(mWs).expires_never();

@@ -19,9 +19,7 @@ std::filesystem::path dataFolderFor(const char* xdgDataHome, const char* home) {
   return std::filesystem::path(".") / kFolderName;
 }
 
-std::filesystem::path defaultDataFolder() {
-  return dataFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-}
+std::filesystem::path defaultDataFolder() { return dataFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
 std::filesystem::path dataFolderFromArguments(const std::vector<std::string_view>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -36,8 +36,8 @@ void KeyValueStore::setAside(const std::string& reason) {
     return;
   }
   mWritable = false;
-  log::warning("the store " + mFile.string() + " was unreadable (" + reason +
-               ") and could not be kept aside (" + error + "); it stays untouched and nothing will be saved");
+  log::warning("the store " + mFile.string() + " was unreadable (" + reason + ") and could not be kept aside (" +
+               error + "); it stays untouched and nothing will be saved");
 }
 
 void KeyValueStore::load() {

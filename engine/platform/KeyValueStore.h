@@ -21,9 +21,7 @@ class KeyValueStore {
 
   // Loads the file if there is one.
   explicit KeyValueStore(std::filesystem::path file);
-  static KeyValueStore inFolder(const std::filesystem::path& folder) {
-    return KeyValueStore(folder / kFileName);
-  }
+  static KeyValueStore inFolder(const std::filesystem::path& folder) { return KeyValueStore(folder / kFileName); }
 
   // A key holding another type reads as the fallback.
   int getInt(std::string_view key, int fallback = 0) const;

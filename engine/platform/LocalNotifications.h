@@ -83,8 +83,7 @@ inline constexpr std::string_view kNotificationRecordFile = "notifications.json"
 // Empty string on success, else the reason; replaces any earlier record.
 std::string writePendingNotification(const std::filesystem::path& folder, const PendingNotification& pending);
 // nullopt without a record; `error` says why when one exists but is unusable.
-std::optional<PendingNotification> readPendingNotification(const std::filesystem::path& folder,
-                                                           std::string& error);
+std::optional<PendingNotification> readPendingNotification(const std::filesystem::path& folder, std::string& error);
 void removePendingNotification(const std::filesystem::path& folder);
 
 // UTC, whole seconds: "2024-01-02T00:00:00Z".

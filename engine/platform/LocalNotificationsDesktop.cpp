@@ -54,9 +54,8 @@ DesktopSession DesktopSession::detect() {
 }
 
 DesktopNotificationClient::DesktopNotificationClient(std::filesystem::path dataFolder,
-                                                     std::vector<std::string> launchArguments,
-                                                     const WallClock& clock, ProcessSpawner& spawner,
-                                                     DesktopSession session)
+                                                     std::vector<std::string> launchArguments, const WallClock& clock,
+                                                     ProcessSpawner& spawner, DesktopSession session)
     : mFolder(std::move(dataFolder)),
       mLaunchArguments(std::move(launchArguments)),
       mClock(clock),

@@ -26,9 +26,7 @@ struct FakePlatform {
   MemoryClipboard clipboard;
   QuitFlag quitFlag;
 
-  PlatformServices services() {
-    return {reachability, addressOpener, deviceIdentity, clipboard, quitFlag};
-  }
+  PlatformServices services() { return {reachability, addressOpener, deviceIdentity, clipboard, quitFlag}; }
 };
 
 }  // namespace engine

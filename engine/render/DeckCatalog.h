@@ -11,8 +11,8 @@
 namespace engine::render {
 
 struct DeckInfo {
-  std::string id;    // "anglo", "kde-oxygen", "plain"
-  std::string name;  // for people: "Anglo"
+  std::string id;              // "anglo", "kde-oxygen", "plain"
+  std::string name;            // for people: "Anglo"
   std::filesystem::path file;  // empty for the plain deck
   // Changes whenever the file does, so a cached rendering of an older file is never used.
   std::string revision;

@@ -21,21 +21,42 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
   const unsigned char lead = byte(i);
   int length = 0;
   char32_t code = 0;
-  if (lead < 0x80) { ++i; return lead; }
-  if ((lead & 0xE0) == 0xC0) { length = 2; code = lead & 0x1F; }
-  else if ((lead & 0xF0) == 0xE0) { length = 3; code = lead & 0x0F; }
-  else if ((lead & 0xF8) == 0xF0) { length = 4; code = lead & 0x07; }
-  else { ++i; return kReplacement; }
-  if (i + static_cast<std::size_t>(length) > text.size()) { ++i; return kReplacement; }
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    ++i;
+    return kReplacement;
+  }
+  if (i + static_cast<std::size_t>(length) > text.size()) {
+    ++i;
+    return kReplacement;
+  }
   for (int k = 1; k < length; ++k) {
     const unsigned char next = byte(i + static_cast<std::size_t>(k));
-    if ((next & 0xC0) != 0x80) { ++i; return kReplacement; }
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return kReplacement;
+    }
     code = (code << 6) | (next & 0x3F);
   }
   static constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-  const bool valid = code >= kSmallest[static_cast<std::size_t>(length)] && code <= 0x10FFFF &&
-                     !(code >= 0xD800 && code <= 0xDFFF);
-  if (!valid) { ++i; return kReplacement; }
+  const bool valid =
+      code >= kSmallest[static_cast<std::size_t>(length)] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+  if (!valid) {
+    ++i;
+    return kReplacement;
+  }
   i += static_cast<std::size_t>(length);
   return code;
 }

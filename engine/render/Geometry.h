@@ -28,9 +28,7 @@ struct RectF {
   float right() const { return x + width; }
   float bottom() const { return y + height; }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool contains(Vec2 point) const {
-    return point.x >= x && point.x < right() && point.y >= y && point.y < bottom();
-  }
+  bool contains(Vec2 point) const { return point.x >= x && point.x < right() && point.y >= y && point.y < bottom(); }
   bool isEmpty() const { return width <= 0.0f || height <= 0.0f; }
   RectF expanded(float by) const { return {x - by, y - by, width + 2 * by, height + 2 * by}; }
 
@@ -50,9 +48,8 @@ struct Affine {
   float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
 
   Affine then(const Affine& local) const {
-    return {a * local.a + c * local.b,        b * local.a + d * local.b,
-            a * local.c + c * local.d,        b * local.c + d * local.d,
-            a * local.tx + c * local.ty + tx, b * local.tx + d * local.ty + ty};
+    return {a * local.a + c * local.b, b * local.a + d * local.b,        a * local.c + c * local.d,
+            b * local.c + d * local.d, a * local.tx + c * local.ty + tx, b * local.tx + d * local.ty + ty};
   }
   Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // Returns false for a map that squashes the plane (a zero scale).

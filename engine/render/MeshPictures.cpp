@@ -113,13 +113,14 @@ bool MeshPictures::draw(std::span<const SDL_Vertex> vertices, std::span<const in
   return true;
 }
 
-void MeshPictures::describe(std::span<const SDL_Vertex> vertices, std::span<const int> indices, const SDL_Rect& bounds) {
+void MeshPictures::describe(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                            const SDL_Rect& bounds) {
   mContent.clear();
   mContent.insert(mContent.end(), {bounds.w, bounds.h, static_cast<std::int32_t>(vertices.size())});
   for (const SDL_Vertex& vertex : vertices) {
     const SDL_FPoint local = moved(vertex.position, {bounds.x, bounds.y});
-    mContent.insert(mContent.end(), {std::bit_cast<std::int32_t>(local.x), std::bit_cast<std::int32_t>(local.y),
-                                     packed(vertex.color)});
+    mContent.insert(mContent.end(),
+                    {std::bit_cast<std::int32_t>(local.x), std::bit_cast<std::int32_t>(local.y), packed(vertex.color)});
   }
   mContent.insert(mContent.end(), indices.begin(), indices.end());
 }
@@ -133,9 +134,8 @@ void MeshPictures::forget(std::unordered_map<std::uint64_t, Entry>::iterator ent
 void MeshPictures::makeRoom(std::int64_t pixels, std::size_t entries) {
   // Least recently used first; a mesh seen once holds no picture but a place.
   while (!mEntries.empty() && (mPixels + pixels > kAllPictures || mEntries.size() + entries > kEntries)) {
-    forget(std::min_element(mEntries.begin(), mEntries.end(), [](const auto& a, const auto& b) {
-      return a.second.lastUsed < b.second.lastUsed;
-    }));
+    forget(std::min_element(mEntries.begin(), mEntries.end(),
+                            [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; }));
   }
 }
 

@@ -23,10 +23,12 @@ constexpr std::array<const char*, 4> kSuitPaths{
     // heart
     "M50 92 C20 70 4 52 4 32 C4 16 16 6 29 6 C39 6 46 12 50 20 C54 12 61 6 71 6 C84 6 96 16 96 32 C96 52 80 70 50 92 z",
     // spade
-    "M50 4 C80 30 96 46 96 62 C96 76 85 84 74 84 C64 84 57 79 54 73 Q57 86 66 96 H34 Q43 86 46 73 C43 79 36 84 26 84 C15 84 4 76 4 62 C4 46 20 30 50 4 z"};
+    "M50 4 C80 30 96 46 96 62 C96 76 85 84 74 84 C64 84 57 79 54 73 Q57 86 66 96 H34 Q43 86 46 73 C43 79 36 84 26 84 "
+    "C15 84 4 76 4 62 C4 46 20 30 50 4 z"};
 
 const char* rankLabel(int rank) {
-  static constexpr std::array<const char*, 14> kLabels{"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+  static constexpr std::array<const char*, 14> kLabels{"",  "A", "2", "3",  "4", "5", "6",
+                                                       "7", "8", "9", "10", "J", "Q", "K"};
   return kLabels[static_cast<std::size_t>(rank)];
 }
 
@@ -41,20 +43,24 @@ void suitUse(std::ostringstream& out, Suit suit, double x, double y, double size
 void face(std::ostringstream& out, const CardElement& card, int column, int row) {
   const char* ink = isRed(card.suit) ? "#c62828" : "#1b1b1b";
   const std::string id = elementIdCandidates(card).front();
-  out << "<g id=\"" << id << "\" transform=\"translate(" << column * (kWidth + 10) << ' ' << row * (kHeight + 10) << ")\" fill=\"" << ink << "\">";
+  out << "<g id=\"" << id << "\" transform=\"translate(" << column * (kWidth + 10) << ' ' << row * (kHeight + 10)
+      << ")\" fill=\"" << ink << "\">";
   out << "<rect x=\"1\" y=\"1\" width=\"" << kWidth - 2 << "\" height=\"" << kHeight - 2
       << "\" rx=\"18\" fill=\"#fdfdfb\" stroke=\"#9e9e9e\" stroke-width=\"2\"/>";
   // Corner indices, the lower one upside down.
   for (int corner = 0; corner < 2; ++corner) {
     out << "<g" << (corner == 1 ? " transform=\"rotate(180 120 168)\"" : "") << ">";
-    out << "<text x=\"26\" y=\"50\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\"40\" text-anchor=\"middle\">"
+    out << "<text x=\"26\" y=\"50\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\"40\" "
+           "text-anchor=\"middle\">"
         << rankLabel(card.rank) << "</text>";
     suitUse(out, card.suit, 10, 58, 32, false);
     out << "</g>";
   }
   if (card.rank >= 11) {
-    out << "<rect x=\"52\" y=\"70\" width=\"136\" height=\"196\" rx=\"10\" fill=\"none\" stroke=\"" << ink << "\" stroke-width=\"3\"/>";
-    out << "<text x=\"120\" y=\"200\" font-family=\"DejaVu Serif\" font-weight=\"bold\" font-size=\"110\" text-anchor=\"middle\">"
+    out << "<rect x=\"52\" y=\"70\" width=\"136\" height=\"196\" rx=\"10\" fill=\"none\" stroke=\"" << ink
+        << "\" stroke-width=\"3\"/>";
+    out << "<text x=\"120\" y=\"200\" font-family=\"DejaVu Serif\" font-weight=\"bold\" font-size=\"110\" "
+           "text-anchor=\"middle\">"
         << rankLabel(card.rank) << "</text>";
     suitUse(out, card.suit, 98, 84, 44, false);
   } else {
@@ -80,11 +86,14 @@ void back(std::ostringstream& out, int column, int row) {
 
 std::string plainDeckDocument() {
   std::ostringstream out;
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << 14 * (kWidth + 10) << "\" height=\"" << 4 * (kHeight + 10)
-      << "\"><defs>";
-  for (std::size_t s = 0; s < kSuitPaths.size(); ++s) out << "<path id=\"suit" << s << "\" d=\"" << kSuitPaths[s] << "\"/>";
-  out << "<pattern id=\"lattice\" width=\"16\" height=\"16\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
-         "<rect width=\"16\" height=\"16\" fill=\"none\"/><path d=\"M0 8 H16 M8 0 V16\" stroke=\"#3f72c4\" stroke-width=\"3\"/>"
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << 14 * (kWidth + 10) << "\" height=\""
+      << 4 * (kHeight + 10) << "\"><defs>";
+  for (std::size_t s = 0; s < kSuitPaths.size(); ++s)
+    out << "<path id=\"suit" << s << "\" d=\"" << kSuitPaths[s] << "\"/>";
+  out << "<pattern id=\"lattice\" width=\"16\" height=\"16\" patternUnits=\"userSpaceOnUse\" "
+         "patternTransform=\"rotate(45)\">"
+         "<rect width=\"16\" height=\"16\" fill=\"none\"/><path d=\"M0 8 H16 M8 0 V16\" stroke=\"#3f72c4\" "
+         "stroke-width=\"3\"/>"
          "</pattern></defs>";
   for (int suit = 0; suit < 4; ++suit) {
     for (int rank = 1; rank <= 13; ++rank) face(out, CardElement::face(static_cast<Suit>(suit), rank), rank - 1, suit);

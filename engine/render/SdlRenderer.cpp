@@ -67,8 +67,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forSurface(PixelSize size) {
   return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, std::move(target)));
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SurfacePtr target)
-    : mRenderer(renderer), mTarget(std::move(target)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SurfacePtr target) : mRenderer(renderer), mTarget(std::move(target)) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
     mFills = std::make_unique<TranslucentFills>(mRenderer);
@@ -148,8 +147,8 @@ void SdlRenderer::drawTexture(const Sprite& sprite, const RectF& local, const Af
   SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
   SDL_SetTextureAlphaMod(texture, mod.a);
   const RectF source = sprite.sourceRect();
-  const SDL_Rect sourcePixels{static_cast<int>(source.x), static_cast<int>(source.y),
-                              static_cast<int>(source.width), static_cast<int>(source.height)};
+  const SDL_Rect sourcePixels{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
+                              static_cast<int>(source.height)};
   const Affine toPixels = designToPixels().then(toDesign);
   if (!toPixels.isRectilinear()) {
     drawQuadAsTriangles(*sprite.texture, source, local, toPixels, tint);
@@ -159,8 +158,7 @@ void SdlRenderer::drawTexture(const Sprite& sprite, const RectF& local, const Af
   const float height = local.height * toPixels.scaleY();
   const Vec2 center = toPixels.apply(local.center());
   const bool mirrored = toPixels.a * toPixels.d - toPixels.b * toPixels.c < 0.0f;
-  const float angle = mirrored ? std::atan2(-toPixels.c, toPixels.d) * 57.29577951308232f
-                               : toPixels.rotationDegrees();
+  const float angle = mirrored ? std::atan2(-toPixels.c, toPixels.d) * 57.29577951308232f : toPixels.rotationDegrees();
   SDL_FRect target{center.x - width * 0.5f, center.y - height * 0.5f, width, height};
   if (!mirrored && near(angle, 0.0f, 0.01f)) {
     // Drawn at its own size, a texture lands on whole pixels and stays sharp.

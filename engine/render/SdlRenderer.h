@@ -32,8 +32,7 @@ class SdlRenderer final : public Renderer {
   TexturePtr createTexture(SDL_Surface* pixels) override;
   void beginFrame(Color background) override;
   void drawTexture(const Sprite& sprite, const RectF& local, const Affine& toDesign, Color tint) override;
-  void drawTriangles(const Texture* texture, std::span<const Vertex> vertices,
-                     std::span<const int> indices) override;
+  void drawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) override;
   void fillRect(const RectF& local, const Affine& toDesign, Color color) override;
   void setClip(std::optional<RectF> designClip) override;
   void endFrame() override;
@@ -45,8 +44,8 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(SDL_Renderer* renderer, SurfacePtr target);
 
   Affine designToPixels() const;
-  void drawQuadAsTriangles(const Texture& texture, const RectF& source, const RectF& local,
-                           const Affine& toPixels, Color tint);
+  void drawQuadAsTriangles(const Texture& texture, const RectF& source, const RectF& local, const Affine& toPixels,
+                           Color tint);
 
   SDL_Renderer* mRenderer;
   SurfacePtr mTarget;  // for forSurface only

@@ -30,7 +30,8 @@ void roundedOutline(std::vector<Vec2>& out, const RectF& rect, float radius, flo
                            {r.x + cornerRadius, r.y + cornerRadius}};
   for (int corner = 0; corner < 4; ++corner) {
     for (int s = 0; s <= segments; ++s) {
-      const float angle = 90.0f * static_cast<float>(corner) + 90.0f * static_cast<float>(s) / static_cast<float>(segments);
+      const float angle =
+          90.0f * static_cast<float>(corner) + 90.0f * static_cast<float>(s) / static_cast<float>(segments);
       const Vec2 d = direction(angle);
       out.push_back({centers[corner].x + d.x * cornerRadius, centers[corner].y + d.y * cornerRadius});
     }
@@ -46,7 +47,8 @@ int addVertex(Mesh& mesh, Vec2 position, Color color, Vec2 uv = {}) {
 void stitch(Mesh& mesh, int first, int second, int count) {
   for (int i = 0; i < count; ++i) {
     const int next = (i + 1) % count;
-    mesh.indices.insert(mesh.indices.end(), {first + i, second + i, second + next, first + i, second + next, first + next});
+    mesh.indices.insert(mesh.indices.end(),
+                        {first + i, second + i, second + next, first + i, second + next, first + next});
   }
 }
 
@@ -106,15 +108,16 @@ void addRoundedOutline(Mesh& mesh, const RectF& rect, float radius, float width,
   for (int i = 0; i < 3; ++i) stitch(mesh, rings[i], rings[i + 1], count);
 }
 
-void addArc(Mesh& mesh, Vec2 center, float outerRadius, float innerRadius, float startDegrees,
-            float sweepDegrees, Color color, float feather) {
+void addArc(Mesh& mesh, Vec2 center, float outerRadius, float innerRadius, float startDegrees, float sweepDegrees,
+            Color color, float feather) {
   sweepDegrees = std::clamp(sweepDegrees, 0.0f, 360.0f);
   if (outerRadius <= 0.0f || sweepDegrees <= 0.0f || color.a <= 0.0f) return;
   innerRadius = std::clamp(innerRadius, 0.0f, outerRadius);
   Color clear = color;
   clear.a = 0.0f;
   const float pixelRadius = feather > 0.0f ? outerRadius / feather : outerRadius;
-  const int steps = std::max(8, static_cast<int>(std::ceil(sweepDegrees / 360.0f * 2.0f * std::numbers::pi_v<float> * pixelRadius / 3.0f)));
+  const int steps = std::max(
+      8, static_cast<int>(std::ceil(sweepDegrees / 360.0f * 2.0f * std::numbers::pi_v<float> * pixelRadius / 3.0f)));
   const float half = feather * 0.5f;
   const bool pie = innerRadius <= half;
   const float radii[4] = {innerRadius - half, innerRadius + half, outerRadius - half, outerRadius + half};
@@ -135,7 +138,8 @@ void addArc(Mesh& mesh, Vec2 center, float outerRadius, float innerRadius, float
     const int next = here + bands;
     if (pie) mesh.indices.insert(mesh.indices.end(), {centerIndex, here, next});
     for (int band = 0; band + 1 < bands; ++band) {
-      mesh.indices.insert(mesh.indices.end(), {here + band, next + band, next + band + 1, here + band, next + band + 1, here + band + 1});
+      mesh.indices.insert(mesh.indices.end(),
+                          {here + band, next + band, next + band + 1, here + band, next + band + 1, here + band + 1});
     }
   }
 }
@@ -149,10 +153,9 @@ void addRadialFill(Mesh& mesh, const RectF& rect, float amount, Color color) {
   // the rectangle's edge exactly.
   std::vector<float> angles;
   for (float a = 0.0f; a < sweep; a += 5.0f) angles.push_back(a);
-  const float cornerAngles[4] = {std::atan2(rect.width, rect.height) / kDegrees,
-                                 180.0f - std::atan2(rect.width, rect.height) / kDegrees,
-                                 180.0f + std::atan2(rect.width, rect.height) / kDegrees,
-                                 360.0f - std::atan2(rect.width, rect.height) / kDegrees};
+  const float cornerAngles[4] = {
+      std::atan2(rect.width, rect.height) / kDegrees, 180.0f - std::atan2(rect.width, rect.height) / kDegrees,
+      180.0f + std::atan2(rect.width, rect.height) / kDegrees, 360.0f - std::atan2(rect.width, rect.height) / kDegrees};
   for (float corner : cornerAngles) {
     if (corner < sweep) angles.push_back(corner);
   }

@@ -29,8 +29,8 @@ void addRoundedRect(Mesh& mesh, const RectF& rect, float radius, Color color, fl
 // A band of `width` inside the rectangle's edge.
 void addRoundedOutline(Mesh& mesh, const RectF& rect, float radius, float width, Color color, float feather);
 // A ring between two radii, or a pie when innerRadius is 0.
-void addArc(Mesh& mesh, Vec2 center, float outerRadius, float innerRadius, float startDegrees,
-            float sweepDegrees, Color color, float feather);
+void addArc(Mesh& mesh, Vec2 center, float outerRadius, float innerRadius, float startDegrees, float sweepDegrees,
+            Color color, float feather);
 // The part of a rectangle swept by a hand from twelve o'clock clockwise over
 // `amount` of a turn, with texture coordinates across the rectangle.
 void addRadialFill(Mesh& mesh, const RectF& rect, float amount, Color color);

@@ -2,11 +2,11 @@
 
 #include <SDL_image.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -65,7 +65,9 @@ bool savePng(SDL_Surface& surface, const std::filesystem::path& file) {
 }
 
 SDL_Color toSdlColor(Color color) {
-  const auto byte = [](float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); };
+  const auto byte = [](float channel) {
+    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+  };
   return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
 }
 

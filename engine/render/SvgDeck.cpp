@@ -34,7 +34,9 @@ SurfacePtr toSurface(cairo_surface_t* image, PixelSize size) {
         out[x] = a == 0 ? 0u : p;
         continue;
       }
-      const auto straight = [&](int shift) { return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
+      const auto straight = [&](int shift) {
+        return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a);
+      };
       out[x] = (a << 24) | (straight(16) << 16) | (straight(8) << 8) | straight(0);
     }
   }

@@ -41,7 +41,8 @@ class Measurer {
   std::string drawable(const TextStyle& style, std::string_view text) { return mFonts.drawable(font(style), text); }
 
   static std::size_t codePoints(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
   }
 
  private:
@@ -130,7 +131,8 @@ class LineBreaker {
       std::size_t end = start + utf8Length(piece.text, start);
       while (end < piece.text.size()) {
         const std::size_t next = end + utf8Length(piece.text, end);
-        if (mX + static_cast<float>(mMeasure.width(style(piece), piece.text.substr(start, next - start))) > mMaxWidth) break;
+        if (mX + static_cast<float>(mMeasure.width(style(piece), piece.text.substr(start, next - start))) > mMaxWidth)
+          break;
         end = next;
       }
       Piece part{piece.run, piece.text.substr(start, end - start), false};
@@ -229,13 +231,15 @@ TextLayout layoutText(const StyledText& text, const LayoutBox& box, float pixelS
       run.underline = source.style.underline;
       run.color = source.style.color;
       run.link = source.link;
-      run.box = {x, baseline - static_cast<float>(m.ascent), static_cast<float>(width), static_cast<float>(m.ascent + m.descent)};
+      run.box = {x, baseline - static_cast<float>(m.ascent), static_cast<float>(width),
+                 static_cast<float>(m.ascent + m.descent)};
       run.baseline = baseline;
       layout.runs.push_back(std::move(run));
       x += static_cast<float>(width);
     }
     placed.push_back({first, x, y});
-    const float lineHeight = static_cast<float>(std::max(lineMetrics.lineSkip, lineMetrics.ascent + lineMetrics.descent));
+    const float lineHeight =
+        static_cast<float>(std::max(lineMetrics.lineSkip, lineMetrics.ascent + lineMetrics.descent));
     y += lineHeight * (box.lineSpacing > 0.0f ? box.lineSpacing : 1.0f);
     // The last line's height is the font's, not the spacing's.
     if (&line == &lines.back()) y = y - lineHeight * box.lineSpacing + lineHeight;
@@ -252,7 +256,8 @@ TextLayout layoutText(const StyledText& text, const LayoutBox& box, float pixelS
     const float shiftX = std::round(alignOffset(roomX, placed[l].width, static_cast<int>(box.horizontal)));
     for (std::size_t r = placed[l].firstRun; r < end; ++r) {
       PlacedRun& run = layout.runs[r];
-      run.box = {(run.box.x + shiftX) / scale, (run.box.y + std::round(shiftY)) / scale, run.box.width / scale, run.box.height / scale};
+      run.box = {(run.box.x + shiftX) / scale, (run.box.y + std::round(shiftY)) / scale, run.box.width / scale,
+                 run.box.height / scale};
       run.baseline = (run.baseline + std::round(shiftY)) / scale;
     }
   }

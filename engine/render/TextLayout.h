@@ -34,7 +34,7 @@ struct PlacedRun {
   bool underline = false;
   Color color;
   int link = -1;
-  RectF box;  // design units, from the layout box's top left
+  RectF box;              // design units, from the layout box's top left
   float baseline = 0.0f;  // design units, from the box's top
 };
 

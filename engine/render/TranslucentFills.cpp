@@ -24,7 +24,8 @@ SDL_Texture* TranslucentFills::makeStrip(Uint32 rgb, int width) {
   SDL_GetRendererOutputSize(mRenderer, &outputWidth, &outputHeight);
   width = std::max(width, outputWidth);
   // No alpha channel: SDL then blends with the texture's alpha modulation alone.
-  SDL_Texture* texture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, kStripRows);
+  SDL_Texture* texture =
+      SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, kStripRows);
   if (texture == nullptr) return nullptr;
   const std::vector<Uint32> pixels(static_cast<std::size_t>(width) * kStripRows, 0xFF000000u | rgb);
   if (SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4) != 0) {

@@ -71,8 +71,9 @@ void Image::draw(DrawContext& context) {
   const render::Affine toDesign = transform->toDesign();
   const float unitsToPixels = std::max(1e-4f, std::min(toDesign.scaleX(), toDesign.scaleY()) * context.pixelScale());
   if (mSpriteSource) {
-    const render::PixelSize wanted{std::max(1, static_cast<int>(std::lround(rect.width * toDesign.scaleX() * context.pixelScale()))),
-                                   std::max(1, static_cast<int>(std::lround(rect.height * toDesign.scaleY() * context.pixelScale())))};
+    const render::PixelSize wanted{
+        std::max(1, static_cast<int>(std::lround(rect.width * toDesign.scaleX() * context.pixelScale()))),
+        std::max(1, static_cast<int>(std::lround(rect.height * toDesign.scaleY() * context.pixelScale())))};
     if (wanted != mSourcedSize) {
       mSprite = mSpriteSource(wanted);
       mSourcedSize = wanted;
@@ -98,7 +99,8 @@ void Image::drawSprite(DrawContext& context, const render::RectF& rect, const re
   const float textureWidth = static_cast<float>(mSprite.texture->width());
   const float textureHeight = static_cast<float>(mSprite.texture->height());
   for (render::Vertex& vertex : mMesh.vertices) {
-    vertex.uv = {(source.x + vertex.uv.x * source.width) / textureWidth, (source.y + vertex.uv.y * source.height) / textureHeight};
+    vertex.uv = {(source.x + vertex.uv.x * source.width) / textureWidth,
+                 (source.y + vertex.uv.y * source.height) / textureHeight};
   }
   mMesh.transform(toDesign);
   context.renderer.drawTriangles(mSprite.texture.get(), mMesh.vertices, mMesh.indices);
@@ -112,8 +114,10 @@ void Image::drawUprightRoundedRect(DrawContext& context, const render::RectF& re
   context.renderer.fillRect({rect.x + r, rect.y, rect.width - 2 * r, rect.height}, toDesign, fill);
   context.renderer.fillRect({rect.x, rect.y + r, r, rect.height - 2 * r}, toDesign, fill);
   context.renderer.fillRect({rect.right() - r, rect.y + r, r, rect.height - 2 * r}, toDesign, fill);
-  const Vec2 centers[4] = {{rect.right() - r, rect.y + r}, {rect.right() - r, rect.bottom() - r},
-                           {rect.x + r, rect.bottom() - r}, {rect.x + r, rect.y + r}};
+  const Vec2 centers[4] = {{rect.right() - r, rect.y + r},
+                           {rect.right() - r, rect.bottom() - r},
+                           {rect.x + r, rect.bottom() - r},
+                           {rect.x + r, rect.y + r}};
   for (int corner = 0; corner < 4; ++corner) {
     render::addArc(mMesh, centers[corner], r, 0.0f, 90.0f * static_cast<float>(corner), 90.0f, fill, feather);
   }
@@ -132,7 +136,8 @@ void Image::drawShape(DrawContext& context, const render::RectF& rect, const ren
     return;
   } else if (std::abs(toDesign.b) < 1e-5f && std::abs(toDesign.c) < 1e-5f) {
     drawUprightRoundedRect(context, rect, toDesign, fill, feather);
-    render::addRoundedOutline(mMesh, rect, mCornerRadius, mOutlineWidth, render::withAlpha(mOutlineColor, context.opacity), feather);
+    render::addRoundedOutline(mMesh, rect, mCornerRadius, mOutlineWidth,
+                              render::withAlpha(mOutlineColor, context.opacity), feather);
   }
   if (mMesh.isEmpty()) return;
   mMesh.transform(toDesign);

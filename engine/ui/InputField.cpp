@@ -27,10 +27,13 @@ std::size_t byteOffset(const std::string& text, std::size_t codePoint) {
 }
 
 std::size_t codePointCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string firstCodePoints(const std::string& text, std::size_t count) { return text.substr(0, byteOffset(text, count)); }
+std::string firstCodePoints(const std::string& text, std::size_t count) {
+  return text.substr(0, byteOffset(text, count));
+}
 
 bool shiftHeld() {
   const input::InputSystem* system = inputSystem();
@@ -147,10 +150,8 @@ void InputField::onKey(input::KeyCode key) {
     case KeyCode::Right:
       if (hasSelection && !shiftHeld()) return moveCaret(selectionEnd(), false);
       return moveCaret(mCaret + 1, shiftHeld());
-    case KeyCode::Home:
-      return moveCaret(0, shiftHeld());
-    case KeyCode::End:
-      return moveCaret(length(), shiftHeld());
+    case KeyCode::Home: return moveCaret(0, shiftHeld());
+    case KeyCode::End: return moveCaret(length(), shiftHeld());
     case KeyCode::Enter:
       onSubmit.invoke(mValue);
       if (input::InputSystem* system = inputSystem(); system != nullptr && system->textFocus() == this) {
@@ -159,8 +160,7 @@ void InputField::onKey(input::KeyCode key) {
         onTextFocusChanged(false);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -220,7 +220,8 @@ void InputField::draw(DrawContext& context) {
     const std::array<Vec2, 4> corners{Vec2{box.x + left, top}, Vec2{box.x + right, top},
                                       Vec2{box.x + right, top + lineHeight}, Vec2{box.x + left, top + lineHeight}};
     std::array<render::Vertex, 4> quad{};
-    for (std::size_t i = 0; i < 4; ++i) quad[i] = {toDesign.apply(corners[i]), render::withAlpha(color, context.opacity), {}};
+    for (std::size_t i = 0; i < 4; ++i)
+      quad[i] = {toDesign.apply(corners[i]), render::withAlpha(color, context.opacity), {}};
     static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
     context.renderer.drawTriangles(nullptr, quad, kQuad);
   };

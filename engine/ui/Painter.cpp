@@ -46,9 +46,7 @@ class TreeDrawer {
 
 struct Hasher {
   std::uint64_t value = 1469598103934665603ull;
-  void add(std::uint64_t bits) {
-    value ^= bits + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2);
-  }
+  void add(std::uint64_t bits) { value ^= bits + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2); }
   void add(float number) { add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(number))); }
   void add(const void* pointer) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer))); }
 };

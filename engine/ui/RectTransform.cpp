@@ -91,8 +91,8 @@ void RectTransform::setSizeDelta(Vec2 sizeDelta) {
 
 void RectTransform::setSize(Vec2 size) {
   const render::RectF parent = parentRect();
-  setSizeDelta({size.x - parent.width * (mAnchorMax.x - mAnchorMin.x),
-                size.y - parent.height * (mAnchorMax.y - mAnchorMin.y)});
+  setSizeDelta(
+      {size.x - parent.width * (mAnchorMax.x - mAnchorMin.x), size.y - parent.height * (mAnchorMax.y - mAnchorMin.y)});
 }
 
 void RectTransform::stretch(float left, float top, float right, float bottom) {

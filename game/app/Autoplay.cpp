@@ -5,8 +5,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "match/GameScene.h"
 #include "match/GameManager.h"
+#include "match/GameScene.h"
 #include "scenes/GameSceneUIController.h"
 #include "scenes/Scenes.h"
 #include "services/GameConsts.h"
@@ -89,8 +89,10 @@ AutoplayReport playGames(engine::World& world, int games) {
     auto* hud = match::GameManager::instance
                     ? dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController)
                     : nullptr;
-    if (hud) hud->RetryGame();
-    else scenes::loadGameTable(world);
+    if (hud)
+      hud->RetryGame();
+    else
+      scenes::loadGameTable(world);
     for (int i = 0; i < 600 && current.get(); ++i) world.advanceFrames(1);
     if (current.get()) scenes::loadGameTable(world);
     world.advanceFrames(1);

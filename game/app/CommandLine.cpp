@@ -38,7 +38,8 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
       o.scene = value;
       ++i;
     } else if (argument == "--games") {
-      if (!hasValue || !parseNumber(value, o.games, 1, 100000)) return fail("--games needs a whole number from 1 to 100000");
+      if (!hasValue || !parseNumber(value, o.games, 1, 100000))
+        return fail("--games needs a whole number from 1 to 100000");
       ++i;
     } else if (argument == "--seed") {
       uint64_t seed = 0;
@@ -47,7 +48,8 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
       ++i;
     } else if (argument == "--coins") {
       int coins = 0;
-      if (!hasValue || !parseNumber(value, coins, 0, 1000000000)) return fail("--coins needs a whole number from 0 to 1000000000");
+      if (!hasValue || !parseNumber(value, coins, 0, 1000000000))
+        return fail("--coins needs a whole number from 0 to 1000000000");
       o.coins = coins;
       ++i;
     } else if (argument == "--data-dir") {

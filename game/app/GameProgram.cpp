@@ -15,8 +15,8 @@
 #include "frontend/config/GameSkins.h"
 #include "frontend/intro/AppPlatform.h"
 #include "frontend/ui/SpriteShapes.h"
-#include "services/Game.h"
 #include "scenes/Scenes.h"
+#include "services/Game.h"
 #include "services/GameConsts.h"
 #include "services/PlayerPreference.h"
 #include "services/ServiceHooks.h"
@@ -163,8 +163,10 @@ int runGame(int argc, const char* const* argv) {
       std::cout << report.toJson() << std::endl;
       code = report.games > 0 || report.stoppedForCoins ? 0 : 1;
     } else {
-      if (options.scene == scenes::kGameSceneName) scenes::loadGameTable(app.world());
-      else scenes::loadBootScene(app.world());
+      if (options.scene == scenes::kGameSceneName)
+        scenes::loadGameTable(app.world());
+      else
+        scenes::loadBootScene(app.world());
       code = app.run();
     }
   }

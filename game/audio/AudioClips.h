@@ -25,7 +25,7 @@ enum class AudioClips {
 };
 
 inline constexpr std::array<std::string_view, 14> kAudioClipNames = {
-    "ButtonTap", "CardDeal", "CardDraw",    "CoinJingle", "coinSlide", "CoinTick", "Hit",
+    "ButtonTap", "CardDeal",  "CardDraw", "CoinJingle",  "coinSlide", "CoinTick", "Hit",
     "Knock",     "LevelLose", "LevelWin", "MessagePing", "slide",     "Slide",    "Spread"};
 
 inline std::string_view audioClipName(AudioClips clip) { return kAudioClipNames[size_t(clip)]; }

@@ -53,7 +53,9 @@ void SoundManager::awakeInstance() {
   };
 }
 
-void SoundManager::destroyInstance() { ServiceHooks::get().playCoinJingle = [] {}; }
+void SoundManager::destroyInstance() {
+  ServiceHooks::get().playCoinJingle = [] {};
+}
 
 void SoundManager::start() {
   if (PlayerPreference::isMusicEnabled()) PlayBGMusic();

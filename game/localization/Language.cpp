@@ -6,8 +6,7 @@ namespace localization {
 
 namespace {
 
-constexpr std::array<std::string_view, LANGUAGE_COUNT> LANGUAGE_CODES = {"en", "fr", "de",
-                                                                        "es", "it", "pt"};
+constexpr std::array<std::string_view, LANGUAGE_COUNT> LANGUAGE_CODES = {"en", "fr", "de", "es", "it", "pt"};
 
 }  // namespace
 
@@ -29,8 +28,8 @@ std::optional<Language> languageFromValue(int32_t value) {
 }
 
 const std::array<Language, LANGUAGE_COUNT>& allLanguages() {
-  static const std::array<Language, LANGUAGE_COUNT> languages = {
-      Language::en, Language::fr, Language::de, Language::es, Language::it, Language::pt};
+  static const std::array<Language, LANGUAGE_COUNT> languages = {Language::en, Language::fr, Language::de,
+                                                                 Language::es, Language::it, Language::pt};
   return languages;
 }
 

@@ -102,7 +102,8 @@ class Parser {
       auto language = languageFromCode(cells[i].raw);
       int column = columnOf(line.text, cells[i].start);
       if (!language) return fault(line.number, column, "unknown language \"" + std::string(cells[i].raw) + "\"");
-      if (seen[size_t(*language)]) return fault(line.number, column, "language \"" + std::string(cells[i].raw) + "\" appears twice");
+      if (seen[size_t(*language)])
+        return fault(line.number, column, "language \"" + std::string(cells[i].raw) + "\" appears twice");
       seen[size_t(*language)] = true;
       mColumns.push_back(*language);
     }
@@ -114,14 +115,16 @@ class Parser {
     size_t expected = mColumns.size() + 1;
     if (cells.size() != expected) {
       size_t at = cells.size() > expected ? cells[expected].start - 1 : line.text.size();
-      return fault(line.number, columnOf(line.text, at),
-                   "expected " + std::to_string(expected) + " tab-separated cells, found " + std::to_string(cells.size()));
+      return fault(
+          line.number, columnOf(line.text, at),
+          "expected " + std::to_string(expected) + " tab-separated cells, found " + std::to_string(cells.size()));
     }
     auto key = keyFromName(cells[0].raw);
     if (!key) return fault(line.number, 1, "unknown key \"" + std::string(cells[0].raw) + "\"");
     auto& firstRow = mRowOfKey[size_t(*key)];
     if (firstRow != 0) {
-      return fault(line.number, 1, "key " + std::string(cells[0].raw) + " already appears on line " + std::to_string(firstRow));
+      return fault(line.number, 1,
+                   "key " + std::string(cells[0].raw) + " already appears on line " + std::to_string(firstRow));
     }
     firstRow = line.number;
     for (size_t i = 1; i < cells.size(); ++i) {

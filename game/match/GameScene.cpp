@@ -23,8 +23,7 @@ rules::Random deckRandom(const std::optional<uint64_t>& seed) {
 
 }  // namespace
 
-GameScene::GameScene(GameSceneRefs refs)
-    : mCardsDeck(deckRandom(refs.deckSeed)), mRefs(std::move(refs)) {
+GameScene::GameScene(GameSceneRefs refs) : mCardsDeck(deckRandom(refs.deckSeed)), mRefs(std::move(refs)) {
   mView = mRefs.view ? mRefs.view : &mHeadlessView;
   mFactory = mRefs.cardFactory ? mRefs.cardFactory : &mBareFactory;
 }
@@ -67,8 +66,7 @@ void GameScene::onEnable() {
   mTimeOutToken = Timer::onTimeOut.subscribe([this](int seat) { onPlayTimeOut(seat); });
   mDragBeginToken = Draggable::onDragBegin.subscribe([this](rules::Card* c) { onBeginDrag(c); });
   mDragToken = Draggable::onCardDrag.subscribe([this](rules::Card* c) { onCardBeingDragged(c); });
-  mDragCompleteToken =
-      Draggable::onDragComplete.subscribe([this](rules::Card* c) { onCardDragComplete(c); });
+  mDragCompleteToken = Draggable::onDragComplete.subscribe([this](rules::Card* c) { onCardDragComplete(c); });
 }
 
 void GameScene::onDisable() {
@@ -102,8 +100,7 @@ void GameScene::onPlay() {
 void GameScene::initRelay() {
   LKeys waiting = LKeys::WAITINGFOROTHERS;
   if (GameConsts::PLAY_MODE == PlayMode::PlayWithFriends)
-    waiting = GameConsts::PVT_TABLE_MODE == game::PvtTableMode::Create ? LKeys::CREATINGROOM
-                                                                       : LKeys::JOININGROOM;
+    waiting = GameConsts::PVT_TABLE_MODE == game::PvtTableMode::Create ? LKeys::CREATINGROOM : LKeys::JOININGROOM;
   showProgressOverlay(mView->localize(waiting));
   mRelayMgr->init();
 }
@@ -144,9 +141,8 @@ void GameScene::updateLocalPlayerProfile() {
   invoke("invokeProfileDelayed", 0.5, [this] { mRelayMgr->invokeProfileDelayed(); });
 }
 
-void GameScene::updateOtherPlayerInfo(int32_t playerID, const std::string& name,
-                                      const std::string& avatarUrl, int32_t betAmount,
-                                      const std::string& backendid) {
+void GameScene::updateOtherPlayerInfo(int32_t playerID, const std::string& name, const std::string& avatarUrl,
+                                      int32_t betAmount, const std::string& backendid) {
   for (rules::Player& seat : mPlayers) {
     if (seat.mID != playerID) continue;
     seat.updateProfileInfo(name, backendid, avatarUrl, betAmount, false);
@@ -202,8 +198,8 @@ void GameScene::onPlayTimeOut(int seatId) {
     hideTurnIndicator();
     mRelayMgr->disconnectFromRelay();
     expired->mIsConnected = false;
-    mView->showMessage(mView->localize(LKeys::TIMEOUT), mView->localize(LKeys::TIMEOUTMSG),
-                       mView->localize(LKeys::OK), [this] { mView->returnToMainMenu(); });
+    mView->showMessage(mView->localize(LKeys::TIMEOUT), mView->localize(LKeys::TIMEOUTMSG), mView->localize(LKeys::OK),
+                       [this] { mView->returnToMainMenu(); });
   };
   if (mRelayMgr->mIsPlayingWithAi) {
     // The substitute's own timer has no effect.
@@ -216,15 +212,13 @@ void GameScene::onPlayTimeOut(int seatId) {
     leaveForMenu();
     return;
   }
-  if (mRelayMgr->isConnected())
-    invoke("delayedTimeout", 1.0, [this, seatId] { mRelayMgr->onTimeOut(seatId); });
+  if (mRelayMgr->isConnected()) invoke("delayedTimeout", 1.0, [this, seatId] { mRelayMgr->onTimeOut(seatId); });
 }
 
 void GameScene::onApplicationPause(bool paused) {
   if (mRelayMgr && mRelayMgr->mIsPlayingWithAi) return;
   if (paused) mWasPaused = true;
-  if (mRelayMgr && mRelayMgr->isConnected() && !mPlayers.empty())
-    mRelayMgr->onPlayerPause(mPlayers[YOU].mID, paused);
+  if (mRelayMgr && mRelayMgr->isConnected() && !mPlayers.empty()) mRelayMgr->onPlayerPause(mPlayers[YOU].mID, paused);
 }
 
 // --- table display -----------------------------------------------------------

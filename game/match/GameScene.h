@@ -51,17 +51,16 @@ struct GameSceneRefs {
   // The backend manager's presence, which online games need for payouts.
   std::function<bool()> backendManagerExists = [] { return false; };
   // The backend's statistic submission; nothing happens without one.
-  std::function<void(const std::string& name, int value)> submitStatistic =
-      [](const std::string&, int) {};
+  std::function<void(const std::string& name, int value)> submitStatistic = [](const std::string&, int) {};
 };
 
 // How a round ended, for counters and tools.
 struct RoundOutcome {
   int round = 0;
-  bool drawn = false;        // two stock cards left and nobody knocked
+  bool drawn = false;  // two stock cards left and nobody knocked
   int knockerSeat = -1;
-  rules::RoundScore score;   // empty for a drawn round
-  int winnerSeat = -1;       // of the round
+  rules::RoundScore score;  // empty for a drawn round
+  int winnerSeat = -1;      // of the round
 };
 
 class GameScene : public engine::Component, public online::RelayMatch {
@@ -106,8 +105,8 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void initRelay();
   void setRandomBG();
   void updateLocalPlayerProfile();
-  void updateOtherPlayerInfo(int32_t playerID, const std::string& name, const std::string& avatarUrl,
-                             int32_t betAmount, const std::string& backendid);
+  void updateOtherPlayerInfo(int32_t playerID, const std::string& name, const std::string& avatarUrl, int32_t betAmount,
+                             const std::string& backendid);
 
   // --- deal
   void onDeal(bool isNextMatch) override;

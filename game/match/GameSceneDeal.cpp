@@ -106,8 +106,7 @@ engine::Routine GameScene::dealCardToHand(rules::Card* card) {
   });
 }
 
-engine::Routine GameScene::dealToPlayer(int seat, rules::Card* card, float duration, bool showCard,
-                                        bool wasPaused) {
+engine::Routine GameScene::dealToPlayer(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused) {
   updateCardCount();
   mPlayers[size_t(seat)].addCard(card, seat);
   card->mIsPlayerCard = false;
@@ -116,8 +115,7 @@ engine::Routine GameScene::dealToPlayer(int seat, rules::Card* card, float durat
   co_await wait(0.3);
 }
 
-void GameScene::flyToOpponent(int seat, rules::Card* card, float duration, bool showCard,
-                              bool wasPaused) {
+void GameScene::flyToOpponent(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused) {
   engine::Node* cardNode = nodeOf(card);
   if (seat != LEFT || !cardNode) return;
   mCardsDeck.turnFaceDown(card);

@@ -129,8 +129,7 @@ void GameScene::updatePlayerStats(bool meWin) {
 
 void GameScene::updateWinAchievements() {
   auto& hooks = game::ServiceHooks::get();
-  for (const char* name : {"win1game", "win5games", "win10games", "win20games"})
-    hooks.incrementAchievement(name, 1);
+  for (const char* name : {"win1game", "win5games", "win10games", "win20games"}) hooks.incrementAchievement(name, 1);
   const int won = game::PlayerPreference::gamesWon() + 1;
   game::PlayerProfile::setGamesWon(won);
   mRefs.submitStatistic("HighScoreLeaderboard", won);

@@ -18,8 +18,10 @@ void GameScene::evaluateSeat(int seat, bool isColor) {
   rules::Player& p = mPlayers[size_t(seat)];
   // The computer's grouping for a seat the computer plays, so the round is
   // scored the way it knocked; the local arrangement for the player's seat.
-  if (isComputerSeat(seat)) p.groupCards(isColor);
-  else p.updateMelds(isColor);
+  if (isComputerSeat(seat))
+    p.groupCards(isColor);
+  else
+    p.updateMelds(isColor);
 }
 
 void GameScene::onOfflineGameOver() {
@@ -133,9 +135,8 @@ void GameScene::resetForNewRound() {
   // Whatever of the old round is still pending would reach freed cards.
   stopAllRoutines();
   for (const char* pending : {"invokeDeal", "broadcastDealComplete", "invokeSetTurn", "onTurnOver",
-                              "delayedUpdateKnockSum", "delayedReAlign", "invokeDiscardOnKnock",
-                              "invokeGameover", "releaseHeldCard0", "releaseHeldCard1",
-                              "handleDraggingCard", "showResultScreen"})
+                              "delayedUpdateKnockSum", "delayedReAlign", "invokeDiscardOnKnock", "invokeGameover",
+                              "releaseHeldCard0", "releaseHeldCard1", "handleDraggingCard", "showResultScreen"})
     cancelInvoke(pending);
 
   for (rules::Player& seat : mPlayers) {
@@ -182,9 +183,8 @@ void GameScene::resetResultScreen() { mView->resetResultItems(); }
 
 void GameScene::onRematchRequested() {
   resetForNewRound();
-  showProgressOverlay(mView->localize(GameConsts::PLAY_MODE == PlayMode::PlayWithFriends
-                                          ? LKeys::WAITFRNDRESP
-                                          : LKeys::WAITFOROTHERS));
+  showProgressOverlay(
+      mView->localize(GameConsts::PLAY_MODE == PlayMode::PlayWithFriends ? LKeys::WAITFRNDRESP : LKeys::WAITFOROTHERS));
 }
 
 void GameScene::showGamePlayScreen() { mView->showGamePlayScreen(); }

@@ -88,8 +88,7 @@ void GameScene::onDeckTap() {
   if (!card) return;
   startRoutine(dealCard(YOU, card));
   card->mIsPlayerCard = true;
-  if (mRelayMgr->isConnected())
-    mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DECK);
+  if (mRelayMgr->isConnected()) mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DECK);
   showDeckGlowAnimation(false);
   showDiscardPileGlowAnimation(false);
   invoke("delayedUpdateKnockSum", 0.4, [this] { delayedUpdateKnockSum(); });
@@ -118,8 +117,7 @@ void GameScene::onCardTap(rules::Card* card) {
     return;
   }
   // Only the upcard lies open on the pile; the cards under it cannot be reached.
-  if (card->mPlayerID != -1 || !card->mIsDeckCard || mDiscardPile.empty() || mDiscardPile.back() != card)
-    return;
+  if (card->mPlayerID != -1 || !card->mIsDeckCard || mDiscardPile.empty() || mDiscardPile.back() != card) return;
   if (you.mIsCardTaken) {
     onDiscardPileTap();
     return;
@@ -137,8 +135,7 @@ void GameScene::onCardTap(rules::Card* card) {
   rules::removeCard(mDiscardPile, card);
   card->mCanDiscard = false;  // not thrown back in the same turn
   startRoutine(dealCard(YOU, card));
-  if (mRelayMgr->isConnected())
-    mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DISCARD_PILE);
+  if (mRelayMgr->isConnected()) mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DISCARD_PILE);
   invoke("delayedReAlign", 0.7, [this] {
     reAlignPlayerCards();
     delayedUpdateKnockSum();

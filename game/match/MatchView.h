@@ -22,9 +22,7 @@ class MatchView {
 
   // --- texts
   // The localized text of a key; the key's name without a table.
-  virtual std::string localize(localization::LKeys key) {
-    return std::string(localization::keyName(key));
-  }
+  virtual std::string localize(localization::LKeys key) { return std::string(localization::keyName(key)); }
 
   // --- table
   virtual void setBackground(int /*index*/) {}
@@ -50,11 +48,10 @@ class MatchView {
   virtual void showProgressOverlay(const std::string& /*text*/) {}
   virtual void hideOverlay() {}
   virtual void showToast(const std::string& /*text*/, float /*seconds*/) {}
-  virtual void showMessage(const std::string& /*title*/, const std::string& /*text*/,
-                           const std::string& /*button*/, std::function<void()> /*onClose*/) {}
-  virtual void showChoice(const std::string& /*title*/, const std::string& /*text*/,
-                          const std::string& /*yes*/, const std::string& /*no*/,
-                          std::function<void()> /*onYes*/, std::function<void()> /*onNo*/) {}
+  virtual void showMessage(const std::string& /*title*/, const std::string& /*text*/, const std::string& /*button*/,
+                           std::function<void()> /*onClose*/) {}
+  virtual void showChoice(const std::string& /*title*/, const std::string& /*text*/, const std::string& /*yes*/,
+                          const std::string& /*no*/, std::function<void()> /*onYes*/, std::function<void()> /*onNo*/) {}
 
   // --- sound
   // With `replace` the clip stops the effect that is playing; otherwise it

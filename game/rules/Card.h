@@ -20,15 +20,15 @@ enum class CourtPicture { None, JackB, QueenB, KingB, JackR, QueenR, KingR };
 // What the face shows. The rules keep it so that a card without a view can
 // still be asked how it would look.
 struct CardLook {
-  bool faceVisible = true;           // "cardFace" shown, "cardBack" hidden
+  bool faceVisible = true;                      // "cardFace" shown, "cardBack" hidden
   CardSymbols suitPicture = CardSymbols::None;  // on "sym_small" and "sym_big"
-  bool bigSymbolShown = true;        // "sym_big"
-  std::string letter;                // "letter" text: "10", "J", "A", ...
+  bool bigSymbolShown = true;                   // "sym_big"
+  std::string letter;                           // "letter" text: "10", "J", "A", ...
   Color letterColor = Color::black();
   CourtPicture court = CourtPicture::None;  // "face_card"
-  bool tintShown = false;            // "colorTint" overlay
+  bool tintShown = false;                   // "colorTint" overlay
   Color tint = Color::white();
-  std::string rankIndicatorText;     // the deadwood-value badge
+  std::string rankIndicatorText;  // the deadwood-value badge
 };
 
 class Card;
@@ -90,9 +90,7 @@ struct CardRankSort {
   bool operator()(const Card* a, const Card* b) const { return a->mRank < b->mRank; }
 };
 struct SymbolSort {
-  bool operator()(const Card* a, const Card* b) const {
-    return int(a->mSymbol) < int(b->mSymbol);
-  }
+  bool operator()(const Card* a, const Card* b) const { return int(a->mSymbol) < int(b->mSymbol); }
 };
 
 // Stable insertion sort: hands hold at most a dozen cards, and this needs no

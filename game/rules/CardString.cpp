@@ -5,8 +5,8 @@
 namespace rules {
 
 bool isCardString(std::string_view text) {
-  static constexpr std::array<std::string_view, 13> faces = {
-      "2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "q", "k", "a"};
+  static constexpr std::array<std::string_view, 13> faces = {"2", "3",  "4", "5", "6", "7", "8",
+                                                             "9", "10", "j", "q", "k", "a"};
   if (text.size() < 4 || text.back() != ',') return false;
   size_t comma = text.find(',');
   if (comma == std::string_view::npos || comma + 3 != text.size()) return false;

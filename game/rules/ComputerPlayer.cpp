@@ -15,8 +15,6 @@ bool canTakeTheCard(const CardList& hand, Card* upcard) {
   return false;
 }
 
-bool computerShouldKnock(Player& seat) {
-  return seat.groupCards(false) <= GameConsts::KNOCK_LIMIT;
-}
+bool computerShouldKnock(Player& seat) { return seat.groupCards(false) <= GameConsts::KNOCK_LIMIT; }
 
 }  // namespace rules

@@ -20,8 +20,7 @@ class Deck {
 
   int32_t CARD_THEME = 0;
   int32_t NUM_OF_DECK = 1;
-  std::vector<std::string> mCardFaceValues = {"2", "3", "4", "5", "6", "7", "8",
-                                              "9", "10", "j", "q", "k", "a"};
+  std::vector<std::string> mCardFaceValues = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "q", "k", "a"};
   std::vector<std::string> mCardSymbols = {"c", "s", "h", "d"};
   std::vector<std::string> mDeck;
   int32_t mDeckTopPtr = 0;
@@ -46,8 +45,12 @@ class Deck {
   // A card object for `cardStr` that does not come from the stock.
   std::unique_ptr<Card> createCard(const std::string& cardStr);
 
-  void turnFaceDown(Card* card) { if (card) card->setFaceHidden(); }
-  void turnFaceUp(Card* card) { if (card) card->setFaceVisible(); }
+  void turnFaceDown(Card* card) {
+    if (card) card->setFaceHidden();
+  }
+  void turnFaceUp(Card* card) {
+    if (card) card->setFaceVisible();
+  }
 
   static void setCardValues(Card& cardObj, const std::string& cardType);
   static void setCardNumberValue(Card& cardObj, const std::string& cardType, CardSymbols symbol);

@@ -12,8 +12,7 @@ void Meld::addCardAt(Card* go, int index) {
 }
 
 void Meld::removeCardByValue(const Card& cardToRem) {
-  auto it = std::find_if(mCards.begin(), mCards.end(),
-                         [&](const Card* card) { return cardToRem.compare(card); });
+  auto it = std::find_if(mCards.begin(), mCards.end(), [&](const Card* card) { return cardToRem.compare(card); });
   if (it != mCards.end()) mCards.erase(it);
 }
 

@@ -75,20 +75,36 @@ void Player::updateProfileInfo() {
   if (mProfile) mProfile->updateLocalProfileInfo(*this);
 }
 
-void Player::updateProfileInfo(const std::string& nameStr, const std::string& backendId,
-                               const std::string& avatarUrl, int32_t betAmount, bool /*forcePull*/) {
+void Player::updateProfileInfo(const std::string& nameStr, const std::string& backendId, const std::string& avatarUrl,
+                               int32_t betAmount, bool /*forcePull*/) {
   mBetAmount = betAmount;
   mName = nameStr;
   if (mProfile) mProfile->updateOtherProfileInfo(*this, backendId, avatarUrl);
 }
 
-void Player::enableProfiles() { if (mProfile) mProfile->enableProfiles(); }
-void Player::hideProfile() { if (mProfile) mProfile->hideProfile(); }
-void Player::showBetAmountAnim() { if (mProfile) mProfile->showBetAmountAnim(); }
-void Player::hideBetAmount() { if (mProfile) mProfile->hideBetAmount(); }
-void Player::showGinAnim() { if (mProfile) mProfile->showGinAnim(); }
-void Player::showBigGinAnim() { if (mProfile) mProfile->showBigGinAnim(); }
-void Player::showUndercutAnim() { if (mProfile) mProfile->showUndercutAnim(); }
-void Player::hideAllAnims() { if (mProfile) mProfile->hideAllAnims(); }
+void Player::enableProfiles() {
+  if (mProfile) mProfile->enableProfiles();
+}
+void Player::hideProfile() {
+  if (mProfile) mProfile->hideProfile();
+}
+void Player::showBetAmountAnim() {
+  if (mProfile) mProfile->showBetAmountAnim();
+}
+void Player::hideBetAmount() {
+  if (mProfile) mProfile->hideBetAmount();
+}
+void Player::showGinAnim() {
+  if (mProfile) mProfile->showGinAnim();
+}
+void Player::showBigGinAnim() {
+  if (mProfile) mProfile->showBigGinAnim();
+}
+void Player::showUndercutAnim() {
+  if (mProfile) mProfile->showUndercutAnim();
+}
+void Player::hideAllAnims() {
+  if (mProfile) mProfile->hideAllAnims();
+}
 
 }  // namespace rules

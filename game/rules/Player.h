@@ -21,8 +21,7 @@ class SeatView {
   virtual ~SeatView() = default;
   // The local seat shows the stored profile; the view fills mName.
   virtual void updateLocalProfileInfo(Player& seat) = 0;
-  virtual void updateOtherProfileInfo(Player& seat, const std::string& backendId,
-                                      const std::string& avatarUrl) = 0;
+  virtual void updateOtherProfileInfo(Player& seat, const std::string& backendId, const std::string& avatarUrl) = 0;
   virtual void enableProfiles() = 0;
   virtual void hideProfile() = 0;
   virtual void showBetAmountAnim() = 0;
@@ -63,9 +62,8 @@ class Player {
   bool isUnderCutBonus = false;
   bool mIsFirstPick = true;
   bool mCanTakeDiscard = true;
-  std::array<Color, 5> mMeldColors = {Color{115, 184, 225, 100}, Color{222, 233, 113, 100},
-                                      Color{111, 213, 107, 100}, Color{136, 255, 139, 100},
-                                      Color{0, 50, 50, 100}};
+  std::array<Color, 5> mMeldColors = {Color{115, 184, 225, 100}, Color{222, 233, 113, 100}, Color{111, 213, 107, 100},
+                                      Color{136, 255, 139, 100}, Color{0, 50, 50, 100}};
   std::string meldStr;
 
   // Seat and hand basics.
@@ -86,8 +84,8 @@ class Player {
 
   // Seat display; does nothing without a view.
   void updateProfileInfo();
-  void updateProfileInfo(const std::string& nameStr, const std::string& backendId,
-                         const std::string& avatarUrl, int32_t betAmount, bool forcePull);
+  void updateProfileInfo(const std::string& nameStr, const std::string& backendId, const std::string& avatarUrl,
+                         int32_t betAmount, bool forcePull);
   void enableProfiles();
   void hideProfile();
   void showBetAmountAnim();

@@ -81,8 +81,10 @@ RoundScore calculatePoints(Player& knocker, Player& defender) {
 }
 
 RoundScore scoreKnockedRound(Player& knocker, Player& defender, CardList* layoffs) {
-  if (knocker.isBigGin()) knocker.isGinRummy = true;
-  else knocker.isGin();
+  if (knocker.isBigGin())
+    knocker.isGinRummy = true;
+  else
+    knocker.isGin();
   CardList laidOff;
   if (!knocker.isGinRummy && !knocker.isBigGin()) laidOff = makeLayOffs(knocker, defender);
   if (layoffs) *layoffs = laidOff;

@@ -27,8 +27,10 @@ void buildBootScene(engine::Scene& scene) {
   engine::Node& canvas = kit::canvasRoot(scene, "BootCanvas", 0);
   engine::Node& felt = kit::place(canvas, "Felt", {0, 0, 1280, 720});
   auto& cloth = felt.addComponent<engine::ui::Image>();
-  if (SceneServices* s = services()) cloth.setTexture(feltTexture(*s, 0));
-  else cloth.setColor({0.08f, 0.36f, 0.22f, 1.0f});
+  if (SceneServices* s = services())
+    cloth.setTexture(feltTexture(*s, 0));
+  else
+    cloth.setColor({0.08f, 0.36f, 0.22f, 1.0f});
   kit::panel(kit::place(canvas, "Shade", {0, 0, 1280, 720}), {0, 0, 0, 0.35f});
   kit::labelAt(canvas, "TitleShadow", {243, 305, 800, 110}, "Gin Rummy", 92.0f, {0, 0, 0, 0.45f},
                engine::render::HorizontalAlign::Center, true);

@@ -103,7 +103,8 @@ void buildGameScene(engine::Scene& scene) {
   });
   Node& deckStack = anchor(root, "DeckStack", kStockAt);
   Node& stockPile = anchor(deckStack, "StockPile", {0, 0});
-  for (int i = 3; i >= 0; --i) cardBack(stockPile, "Back" + std::to_string(i), card, {-2.0f * float(i), -2.0f * float(i)});
+  for (int i = 3; i >= 0; --i)
+    cardBack(stockPile, "Back" + std::to_string(i), card, {-2.0f * float(i), -2.0f * float(i)});
   if (Node* top = stockPile.findChild("Back0")) {
     top->getComponent<engine::ui::Image>()->setRaycastTarget(true);
     top->addComponent<TapZone>([&tableRef] {
@@ -115,8 +116,8 @@ void buildGameScene(engine::Scene& scene) {
 
   Node& counter = kit::placeAt(root, "StockCounter", {kStockAt.x, kStockAt.y + card.y * 0.5f + 26}, {64, 30});
   kit::panel(counter, {0, 0, 0, 0.5f}, 15.0f, 1.5f, {1, 1, 1, 0.25f}).setRaycastTarget(false);
-  view.mCounterText = &kit::labelAt(counter, "Count", {0, 0, 64, 30}, "0", 18.0f, palette::paper,
-                                    HorizontalAlign::Center, true);
+  view.mCounterText =
+      &kit::labelAt(counter, "Count", {0, 0, 64, 30}, "0", 18.0f, palette::paper, HorizontalAlign::Center, true);
 
   // The seats.
   Node& profiles = kit::place(root, "ProfileCanvas", {0, 0, 1280, 720});
@@ -137,10 +138,9 @@ void buildGameScene(engine::Scene& scene) {
                                     if (tableRef) tableRef->onPass();
                                   });
   view.mPassButton->node().setActive(false);
-  view.mKnockButton = &kit::button(root, "KnockButton", {1040, 448, 220, 72}, palette::knock, "", 25.0f,
-                                   [&tableRef] {
-                                     if (tableRef) tableRef->onKnock();
-                                   });
+  view.mKnockButton = &kit::button(root, "KnockButton", {1040, 448, 220, 72}, palette::knock, "", 25.0f, [&tableRef] {
+    if (tableRef) tableRef->onKnock();
+  });
   view.mKnockButton->face()->setOutline(3.0f, {1.0f, 0.85f, 0.4f, 0.9f});
   view.mKnockButton->node().setActive(false);
   Node& deadwood = kit::place(root, "DeadwoodSum", {36, 600, 160, 90});
@@ -157,7 +157,9 @@ void buildGameScene(engine::Scene& scene) {
   Node& hand = anchor(playerTarget, "PlayerCardTarget", {-360, 0});
   auto& centering = hand.addComponent<HandCentering>();
   centering.cardDistance = match::GameScene::CARD_DISTANCE;
-  centering.cardCount = [&tableRef] { return tableRef && !tableRef->mPlayers.empty() ? int(tableRef->mPlayers[0].mCards.size()) : 0; };
+  centering.cardCount = [&tableRef] {
+    return tableRef && !tableRef->mPlayers.empty() ? int(tableRef->mPlayers[0].mCards.size()) : 0;
+  };
   Node& placeholder = kit::placeAt(root, "EmptyCard", {0, 0}, card);
   kit::panel(placeholder, {1, 1, 1, 0.12f}, 10.0f, 2.5f, {1.0f, 0.85f, 0.4f, 0.7f}).setRaycastTarget(false);
   placeholder.setActive(false);

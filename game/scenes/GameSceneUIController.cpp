@@ -137,7 +137,8 @@ void GameSceneUIController::QuitGame() {
   TableDialogs* dialogs = TableDialogs::instance;
   if (!dialogs) return;
   dialogs->showChoice(localize(LKeys::QUIT), localize(LKeys::QUITCONFIRMATION), localize(LKeys::QUIT),
-                      localize(LKeys::CANCEL), [this] {
+                      localize(LKeys::CANCEL),
+                      [this] {
                         gamePaused = false;
                         showScreen(UIScreens::GameplayScreen);
                         invoke("quitToMenu", 0.3, [this] { ContinueToMenu(); });

@@ -99,10 +99,10 @@ void buildHowToPlayWindow(Node& parent, GameSceneUIController& hud) {
     int rank;
     const char* name;
   };
-  const Demo cards[] = {{rules::CardSymbols::Club, 1, "Club1"},  {rules::CardSymbols::Club, 2, "Club2"},
+  const Demo cards[] = {{rules::CardSymbols::Club, 1, "Club1"},         {rules::CardSymbols::Club, 2, "Club2"},
                         {rules::CardSymbols::Diamond, 13, "Diamond13"}, {rules::CardSymbols::Heart, 3, "Heart3"},
-                        {rules::CardSymbols::Heart, 4, "Heart4"}, {rules::CardSymbols::Club, 3, "Club3"},
-                        {rules::CardSymbols::Spade, 12, "Spade12"}, {rules::CardSymbols::Heart, 5, "Heart5"}};
+                        {rules::CardSymbols::Heart, 4, "Heart4"},       {rules::CardSymbols::Club, 3, "Club3"},
+                        {rules::CardSymbols::Spade, 12, "Spade12"},     {rules::CardSymbols::Heart, 5, "Heart5"}};
   for (const Demo& d : cards) {
     Node& node = kit::placeAt(row, d.name, {0, 100}, small);
     auto& image = node.addComponent<engine::ui::Image>();
@@ -151,8 +151,11 @@ void HWPAnims::onDisable() { mRunning = false; }
 void HWPAnims::slideTo(Node* card, int childIndex, Node* pointer, Node* highlight) {
   if (!card || !cardsRoot || size_t(childIndex) >= cardsRoot->childCount()) return;
   const engine::Vec3 to = cardsRoot->child(size_t(childIndex))->localPosition();
-  tweens().moveLocal(*card, to, 0.8f).setDelay(0.2f).setEase(engine::Ease::InOutCubic).onComplete(
-      [this, card, childIndex, pointer, highlight] {
+  tweens()
+      .moveLocal(*card, to, 0.8f)
+      .setDelay(0.2f)
+      .setEase(engine::Ease::InOutCubic)
+      .onComplete([this, card, childIndex, pointer, highlight] {
         if (pointer) pointer->setActive(false);
         card->setSiblingIndex(size_t(childIndex));
         if (highlight) highlight->setActive(true);

@@ -59,9 +59,12 @@ void buildGameplayScreen(Node& root, GameSceneUIController& hud) {
   kit::panel(board, {0, 0, 0, 0.5f}, 18.0f, 1.5f, {1, 1, 1, 0.18f}).setRaycastTarget(false);
   kit::labelAt(board, "RoundCaption", {14, 8, 110, 30}, localize(LKeys::ROUND), 18.0f, palette::muted,
                HorizontalAlign::Left);
-  hud.mRound = &kit::labelAt(board, "Round", {110, 8, 86, 30}, "#1", 20.0f, palette::paper, HorizontalAlign::Right, true);
-  kit::labelAt(board, "YouCaption", {14, 44, 110, 30}, localize(LKeys::YOU), 18.0f, palette::muted, HorizontalAlign::Left);
-  hud.mPointsYOU = &kit::labelAt(board, "PointsYou", {110, 44, 86, 30}, "0", 22.0f, palette::gold, HorizontalAlign::Right, true);
+  hud.mRound =
+      &kit::labelAt(board, "Round", {110, 8, 86, 30}, "#1", 20.0f, palette::paper, HorizontalAlign::Right, true);
+  kit::labelAt(board, "YouCaption", {14, 44, 110, 30}, localize(LKeys::YOU), 18.0f, palette::muted,
+               HorizontalAlign::Left);
+  hud.mPointsYOU =
+      &kit::labelAt(board, "PointsYou", {110, 44, 86, 30}, "0", 22.0f, palette::gold, HorizontalAlign::Right, true);
   kit::labelAt(board, "OppntCaption", {14, 78, 120, 30}, localize(LKeys::OPPNT), 18.0f, palette::muted,
                HorizontalAlign::Left);
   hud.mPointsOPPNT =
@@ -72,15 +75,17 @@ void buildGameplayScreen(Node& root, GameSceneUIController& hud) {
   Node& pot = kit::place(s, "Pot", {60, 272, 170, 116});
   kit::panel(pot, {0, 0, 0, 0.42f}, 20.0f, 1.5f, {1.0f, 0.8f, 0.3f, 0.45f}).setRaycastTarget(false);
   Node& chips = kit::place(pot, "Chips", {0, 0, 170, 60});
-  const engine::Color chipColors[] = {{0.85f, 0.2f, 0.2f, 1}, {0.2f, 0.45f, 0.85f, 1}, {0.15f, 0.6f, 0.3f, 1},
-                                      palette::gold};
+  const engine::Color chipColors[] = {
+      {0.85f, 0.2f, 0.2f, 1}, {0.2f, 0.45f, 0.85f, 1}, {0.15f, 0.6f, 0.3f, 1}, palette::gold};
   for (int i = 0; i < 4; ++i) {
-    Node& chip = kit::placeAt(chips, ("Chip" + std::to_string(i)).c_str(), {52.0f + 22.0f * float(i), 34.0f - 4.0f * float(i % 2)}, {34, 34});
+    Node& chip = kit::placeAt(chips, ("Chip" + std::to_string(i)).c_str(),
+                              {52.0f + 22.0f * float(i), 34.0f - 4.0f * float(i % 2)}, {34, 34});
     kit::panel(chip, chipColors[i], 17.0f, 4.0f, {1, 1, 1, 0.85f}).setRaycastTarget(false);
   }
   hud.chipsAnimation = &chips;
   kit::labelAt(pot, "Caption", {0, 60, 70, 46}, localize(LKeys::BET), 16.0f, palette::muted);
-  hud.mBetAmount = &kit::labelAt(pot, "Amount", {60, 60, 100, 46}, "0", 26.0f, palette::gold, HorizontalAlign::Center, true);
+  hud.mBetAmount =
+      &kit::labelAt(pot, "Amount", {60, 60, 100, 46}, "0", 26.0f, palette::gold, HorizontalAlign::Center, true);
 }
 
 void buildPauseScreen(Node& root, GameSceneUIController& hud) {
@@ -88,7 +93,8 @@ void buildPauseScreen(Node& root, GameSceneUIController& hud) {
   kit::panel(s, {0, 0, 0, 0.62f});
   Node& box = kit::placeAt(s, "Box", {640, 360}, {460, 520});
   kit::panel(box, palette::panel, 26.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.5f});
-  kit::labelAt(box, "Title", {0, 20, 460, 50}, localize(LKeys::GAMEPAUSED), 34.0f, palette::gold, HorizontalAlign::Center, true);
+  kit::labelAt(box, "Title", {0, 20, 460, 50}, localize(LKeys::GAMEPAUSED), 34.0f, palette::gold,
+               HorizontalAlign::Center, true);
   auto toggleRow = [&](const char* name, float y, LKeys caption, engine::ui::Toggle*& out, auto onFlip) {
     Node& row = kit::place(box, name, {60, y, 340, 52});
     kit::panel(row, {1, 1, 1, 0.06f}, 14.0f);
@@ -111,7 +117,8 @@ void buildPauseScreen(Node& root, GameSceneUIController& hud) {
               [&hud] { hud.ShowHowToPlayWindow(); });
   kit::button(box, "Resume", {60, 366, 340, 56}, palette::calm, localize(LKeys::RESUME), 23.0f,
               [&hud] { hud.TogglePauseScreen(); });
-  kit::button(box, "Quit", {60, 434, 340, 56}, palette::knock, localize(LKeys::QUIT), 23.0f, [&hud] { hud.QuitGame(); });
+  kit::button(box, "Quit", {60, 434, 340, 56}, palette::knock, localize(LKeys::QUIT), 23.0f,
+              [&hud] { hud.QuitGame(); });
 }
 
 ResultItem& resultRow(Node& box, const char* name, float y) {
@@ -125,10 +132,12 @@ ResultItem& resultRow(Node& box, const char* name, float y) {
   Node& avatar = kit::placeAt(rowNode, "Avatar", {66, 64}, {84, 84});
   row.mAvatar = &kit::panel(avatar, {0.35f, 0.45f, 0.5f, 1}, 42.0f);
   row.mAvatar->setPreserveAspect(true);
-  row.mName = &kit::labelAt(rowNode, "Name", {6, 112, 120, 40}, "", 17.0f, palette::paper, HorizontalAlign::Center, true);
+  row.mName =
+      &kit::labelAt(rowNode, "Name", {6, 112, 120, 40}, "", 17.0f, palette::paper, HorizontalAlign::Center, true);
   Node& knockMark = kit::place(rowNode, "KnockIndicator", {8, 6, 116, 26});
   kit::panel(knockMark, palette::knock, 13.0f).setRaycastTarget(false);
-  kit::labelAt(knockMark, "Text", {0, 0, 116, 26}, localize(LKeys::KNOCK), 15.0f, palette::paper, HorizontalAlign::Center, true);
+  kit::labelAt(knockMark, "Text", {0, 0, 116, 26}, localize(LKeys::KNOCK), 15.0f, palette::paper,
+               HorizontalAlign::Center, true);
   row.mKnockIndicator = &knockMark;
   // Cards are placed in these containers' own space, centred on the row.
   Node& melds = rowNode.createChild("MeldTarget");
@@ -140,12 +149,15 @@ ResultItem& resultRow(Node& box, const char* name, float y) {
   row.mDeadwoodTarget = &deadwood.createChild("DeadwoodTarget");
   Node& bonus = kit::place(rowNode, "Bonus", {824, 12, 196, 36});
   kit::panel(bonus, palette::goldDeep, 18.0f).setRaycastTarget(false);
-  row.mBonusPointsText = &kit::labelAt(bonus, "Text", {0, 0, 196, 36}, "", 19.0f, palette::paper, HorizontalAlign::Center, true);
+  row.mBonusPointsText =
+      &kit::labelAt(bonus, "Text", {0, 0, 196, 36}, "", 19.0f, palette::paper, HorizontalAlign::Center, true);
   row.mBonus = &bonus;
   kit::labelAt(rowNode, "RoundCaption", {824, 56, 100, 30}, localize(LKeys::ROUND), 16.0f, palette::muted);
-  row.mRoundPointsText = &kit::labelAt(rowNode, "RoundPoints", {824, 84, 100, 50}, "0", 34.0f, palette::paper, HorizontalAlign::Center, true);
+  row.mRoundPointsText = &kit::labelAt(rowNode, "RoundPoints", {824, 84, 100, 50}, "0", 34.0f, palette::paper,
+                                       HorizontalAlign::Center, true);
   kit::labelAt(rowNode, "TotalCaption", {924, 56, 100, 30}, localize(LKeys::TOTAL), 16.0f, palette::muted);
-  row.mTotalPointsText = &kit::labelAt(rowNode, "TotalPoints", {924, 84, 100, 50}, "0", 34.0f, palette::gold, HorizontalAlign::Center, true);
+  row.mTotalPointsText = &kit::labelAt(rowNode, "TotalPoints", {924, 84, 100, 50}, "0", 34.0f, palette::gold,
+                                       HorizontalAlign::Center, true);
   Node& winner = kit::placeAt(rowNode, "WinnerTag", {66, 14}, {132, 32});
   kit::panel(winner, palette::gold, 16.0f, 2.0f, palette::paper).setRaycastTarget(false);
   kit::labelAt(winner, "Text", {0, 0, 132, 32}, "WINNER", 17.0f, palette::ink, HorizontalAlign::Center, true);
@@ -159,11 +171,16 @@ void buildGameOverScreen(Node& root, GameSceneUIController& hud) {
   Node& box = kit::placeAt(s, "Panel", {640, 372}, {1080, 560});
   kit::panel(box, palette::panel, 28.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.55f});
   auto& panel = box.addComponent<UIGameOverPanel>();
-  kit::labelAt(box, "ScoreCard", {30, 14, 400, 46}, localize(LKeys::SCORECARD), 30.0f, palette::gold, HorizontalAlign::Left, true);
-  kit::labelAt(box, "RoundCaption", {680, 16, 120, 40}, localize(LKeys::ROUND), 20.0f, palette::muted, HorizontalAlign::Right);
-  panel.mRoundText = &kit::labelAt(box, "Round", {804, 16, 60, 40}, "#1", 22.0f, palette::paper, HorizontalAlign::Left, true);
-  kit::labelAt(box, "TargetCaption", {860, 16, 150, 40}, localize(LKeys::GAMEPOINTS), 18.0f, palette::muted, HorizontalAlign::Right);
-  panel.mMatchPointsText = &kit::labelAt(box, "Target", {1010, 16, 60, 40}, "", 22.0f, palette::paper, HorizontalAlign::Left, true);
+  kit::labelAt(box, "ScoreCard", {30, 14, 400, 46}, localize(LKeys::SCORECARD), 30.0f, palette::gold,
+               HorizontalAlign::Left, true);
+  kit::labelAt(box, "RoundCaption", {680, 16, 120, 40}, localize(LKeys::ROUND), 20.0f, palette::muted,
+               HorizontalAlign::Right);
+  panel.mRoundText =
+      &kit::labelAt(box, "Round", {804, 16, 60, 40}, "#1", 22.0f, palette::paper, HorizontalAlign::Left, true);
+  kit::labelAt(box, "TargetCaption", {860, 16, 150, 40}, localize(LKeys::GAMEPOINTS), 18.0f, palette::muted,
+               HorizontalAlign::Right);
+  panel.mMatchPointsText =
+      &kit::labelAt(box, "Target", {1010, 16, 60, 40}, "", 22.0f, palette::paper, HorizontalAlign::Left, true);
   panel.mResItems[0] = &resultRow(box, "Row0", 66);
   panel.mResItems[1] = &resultRow(box, "Row1", 244);
   panel.mNewGameNoticeText = &kit::labelAt(box, "Notice", {240, 424, 600, 44}, "", 22.0f, palette::paper);

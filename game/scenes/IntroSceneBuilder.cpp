@@ -76,15 +76,15 @@ Node& addWindow(IntroParts& parts, const char* name, game::UIWindows which, engi
   auto& ui = parts.ui;
   if (closable)
     styledButton(box, "Close", {size.x - 80, 16, 64, 64}, "Round", std::nullopt, "\u2715", 26.0f,
-               [&ui] { ui.CloseWindow(); });
+                 [&ui] { ui.CloseWindow(); });
   node.setActive(false);
   return box;
 }
 
 engine::ui::Text& localizedLabel(Node& parent, std::string name, const RectF& rect, LKeys key, float size, Color color,
                                  HorizontalAlign align, bool bold) {
-  engine::ui::Text& text = kit::labelAt(parent, std::move(name), rect, game::Game::GetLocTxt(key), size, color,
-                                        align, bold);
+  engine::ui::Text& text =
+      kit::labelAt(parent, std::move(name), rect, game::Game::GetLocTxt(key), size, color, align, bold);
   text.node().addComponent<localization::UILocalizedText>(key);
   return text;
 }
@@ -175,8 +175,10 @@ void buildIntroScene(engine::Scene& scene) {
   Node& canvas = kit::canvasRoot(scene, "IntroCanvas", 0);
   Node& felt = kit::place(canvas, "Felt", {0, 0, 1280, 720});
   auto& cloth = felt.addComponent<engine::ui::Image>();
-  if (SceneServices* s = services()) cloth.setTexture(feltTexture(*s, 0));
-  else cloth.setColor({0.08f, 0.36f, 0.22f, 1.0f});
+  if (SceneServices* s = services())
+    cloth.setTexture(feltTexture(*s, 0));
+  else
+    cloth.setColor({0.08f, 0.36f, 0.22f, 1.0f});
   cloth.setRaycastTarget(false);
 
   Node& controllers = scene.createNode("IntroController");

@@ -46,8 +46,8 @@ Node& addWindow(IntroParts& parts, const char* name, game::UIWindows which, engi
                 bool closable = true);
 
 // A label that follows the language.
-engine::ui::Text& localizedLabel(Node& parent, std::string name, const RectF& rect, LKeys key, float size,
-                                 Color color, engine::render::HorizontalAlign align, bool bold);
+engine::ui::Text& localizedLabel(Node& parent, std::string name, const RectF& rect, LKeys key, float size, Color color,
+                                 engine::render::HorizontalAlign align, bool bold);
 // A button of a skin style ("Primary", "Secondary", "Danger", "Round"); the
 // caption is localized when `key` is given, else `text`.
 game::frontend::UIButton& styledButton(Node& parent, std::string name, const RectF& rect, const char* style,

@@ -46,8 +46,8 @@ void playerCard(Node& menu, IntroParts& parts) {
   parts.ui.levelBarFill = engine::refTo(fill);
   Node& badge = kit::placeAt(card, "LevelBadge", {382, 75}, {44, 44});
   kit::panel(badge, {0.30f, 0.62f, 0.96f, 1.0f}, 22.0f, 2.5f, colors::cream).setRaycastTarget(false);
-  parts.ui.levelLabel =
-      engine::refTo(kit::labelAt(badge, "Level", {0, 0, 44, 44}, "0", 20.0f, colors::cream, HorizontalAlign::Center, true));
+  parts.ui.levelLabel = engine::refTo(
+      kit::labelAt(badge, "Level", {0, 0, 44, 44}, "0", 20.0f, colors::cream, HorizontalAlign::Center, true));
 }
 
 void coinsPill(Node& menu, IntroParts& parts) {
@@ -60,8 +60,8 @@ void coinsPill(Node& menu, IntroParts& parts) {
 
 // A stake under a play button: "Bet: 100", a tap opens the bet selection.
 engine::ui::Text& stakePill(Node& menu, const char* name, float centerX, std::function<void()> onTap) {
-  auto& pill = kit::button(menu, name, {centerX - 110, 504, 220, 42}, {0.04f, 0.08f, 0.07f, 0.75f}, "", 20.0f,
-                           std::move(onTap));
+  auto& pill =
+      kit::button(menu, name, {centerX - 110, 504, 220, 42}, {0.04f, 0.08f, 0.07f, 0.75f}, "", 20.0f, std::move(onTap));
   if (auto* face = pill.face()) face->setOutline(1.5f, colors::edge);
   return kit::labelAt(pill.node(), "Stake", {0, 0, 220, 42}, "", 20.0f, colors::gold, HorizontalAlign::Center, true);
 }
@@ -74,11 +74,12 @@ void playButtons(Node& menu, IntroParts& parts) {
                  false);
   styledButton(menu, "PlayOnline", {490, 412, 300, 84}, "Secondary", LKeys::ONLINE, "", 30.0f,
                [&ex] { ex.loadGameSceneEx(PlayMode::Online); });
-  parts.ex.onlineBetLabel = engine::refTo(stakePill(menu, "OnlineStake", 640, [&ex] { ex.onChangeBetTap(PlayMode::Online); }));
+  parts.ex.onlineBetLabel =
+      engine::refTo(stakePill(menu, "OnlineStake", 640, [&ex] { ex.onChangeBetTap(PlayMode::Online); }));
   styledButton(menu, "PlayWithFriends", {830, 412, 300, 84}, "Secondary", LKeys::PLAYWITHFRNDS, "", 28.0f,
                [&ex] { ex.onPlayWithFriends(); });
-  parts.ex.privateBetLabel = engine::refTo(
-      stakePill(menu, "PrivateStake", 980, [&ex] { ex.onChangeBetTap(PlayMode::PlayWithFriends); }));
+  parts.ex.privateBetLabel =
+      engine::refTo(stakePill(menu, "PrivateStake", 980, [&ex] { ex.onChangeBetTap(PlayMode::PlayWithFriends); }));
 }
 
 void iconRow(Node& menu, IntroParts& parts) {
@@ -112,8 +113,8 @@ void pageLinks(Node& menu, IntroParts& parts) {
   auto& ui = parts.ui;
   auto link = [&menu](const char* name, const RectF& rect, LKeys key, std::function<void()> onTap) {
     Node& area = tapArea(menu, name, rect, std::move(onTap));
-    localizedLabel(area, "Text", {0, 0, rect.width, rect.height}, key, 17.0f, colors::muted,
-                   HorizontalAlign::Left, false)
+    localizedLabel(area, "Text", {0, 0, rect.width, rect.height}, key, 17.0f, colors::muted, HorizontalAlign::Left,
+                   false)
         .setUnderline(true);
   };
   link("TermsOfUse", {24, 676, 170, 30}, LKeys::TERMSOFUSE, [&ui] { ui.ShowTermsOfUse(); });

@@ -13,8 +13,8 @@ using engine::render::HorizontalAlign;
 namespace {
 
 // In the order of IntroScreenUIController::kLanguageButtonCodes.
-constexpr std::array<const char*, 6> kLanguageNames = {"English",  "Fran\u00e7ais",  "Italiano",
-                                                        "Deutsch", "Portugu\u00eas", "Espa\u00f1ol"};
+constexpr std::array<const char*, 6> kLanguageNames = {"English", "Fran\u00e7ais",  "Italiano",
+                                                       "Deutsch", "Portugu\u00eas", "Espa\u00f1ol"};
 
 engine::ui::Toggle& switchRow(Node& box, const char* name, float y, LKeys caption, std::function<void()> onFlip) {
   Node& row = kit::place(box, name, {70, y, 560, 64});

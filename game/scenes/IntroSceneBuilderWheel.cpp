@@ -32,7 +32,9 @@ constexpr engine::Vec2 kWheelCentre{300, 352};
 constexpr float kSideX = 600.0f;  // the left edge of the column beside the wheel
 constexpr float kPi = 3.14159265f;
 
-Color sectorColor(const rules::Color& c) { return {float(c.r) / 255.0f, float(c.g) / 255.0f, float(c.b) / 255.0f, 1.0f}; }
+Color sectorColor(const rules::Color& c) {
+  return {float(c.r) / 255.0f, float(c.g) / 255.0f, float(c.b) / 255.0f, 1.0f};
+}
 
 // Light faces take dark numbers.
 Color labelColorOn(Color face) {
@@ -167,8 +169,8 @@ void drawWheel(Node& box, DailyRewardWheel& window) {
     shine.setLocalRotation(centre - width * 0.5f + 0.6f);
     wedge(shine, {1, 1, 1, 0.10f}, width - 1.2f);
 
-    Node& value = kit::placeAt(face, "Value" + std::to_string(i), onCircle(kWheelSize, kWheelSize * 0.34f, centre),
-                               {120, 44});
+    Node& value =
+        kit::placeAt(face, "Value" + std::to_string(i), onCircle(kWheelSize, kWheelSize * 0.34f, centre), {120, 44});
     value.setLocalRotation(centre);
     kit::label(value, std::to_string(sectors[size_t(i)].RewardValue), 30.0f, labelColorOn(color),
                HorizontalAlign::Center, true)

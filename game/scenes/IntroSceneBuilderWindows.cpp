@@ -7,12 +7,12 @@
 #include "engine/ui/RectTransform.h"
 #include "frontend/config/GameSkins.h"
 #include "localization/UILocalizedText.h"
-#include "services/Game.h"
 #include "scenes/GameSceneUIController.h"
 #include "scenes/HelpWindows.h"
 #include "scenes/IntroSceneBuilder.h"
 #include "scenes/SceneServices.h"
 #include "scenes/UiKit.h"
+#include "services/Game.h"
 
 namespace scenes::intro {
 
@@ -68,8 +68,10 @@ void avatarGrid(Node& box, IntroParts& parts, float top) {
     ui.guestAvatarPictures.push_back(picture);
     Node& face = kit::place(frame, "Picture", {6, 6, 80, 80});
     auto& image = face.addComponent<engine::ui::Image>();
-    if (picture) image.setTexture(picture);
-    else image.setColor({0.3f, 0.5f, 0.8f, 1.0f});
+    if (picture)
+      image.setTexture(picture);
+    else
+      image.setColor({0.3f, 0.5f, 0.8f, 1.0f});
     image.setPreserveAspect(true);
     image.setRaycastTarget(false);
     tapArea(frame, "Tap", {0, 0, 92, 92}, [&ui, i] { ui.SelectAvatar(i); });
@@ -113,8 +115,9 @@ void buildBetSelectionWindow(IntroParts& parts) {
     const float x = 50.0f + 230.0f * float(i % 3);
     const float y = 118.0f + 110.0f * float(i / 3);
     const int amount = ex.betAmounts[i];
-    auto& button = styledButton(box, "Bet" + std::to_string(amount), {x, y, 200, 72}, "Secondary", std::nullopt,
-                                "      " + std::to_string(amount), 28.0f, [&ex, amount] { ex.onChooseBetAmount(amount); });
+    auto& button =
+        styledButton(box, "Bet" + std::to_string(amount), {x, y, 200, 72}, "Secondary", std::nullopt,
+                     "      " + std::to_string(amount), 28.0f, [&ex, amount] { ex.onChooseBetAmount(amount); });
     coinIcon(button.node(), "Coin", {44, 36}, 34);
   }
 }
@@ -133,7 +136,8 @@ void buildStatisticsWindow(IntroParts& parts) {
   for (size_t i = 0; i < std::size(rows); ++i) {
     Node& row = kit::place(box, "Row" + std::to_string(i), {50, 104 + 84.0f * float(i), 540, 70});
     kit::panel(row, {1, 1, 1, i % 2 == 0 ? 0.07f : 0.03f}, 18.0f).setRaycastTarget(false);
-    localizedLabel(row, "Caption", {24, 0, 330, 70}, rows[i].caption, 24.0f, colors::cream, HorizontalAlign::Left, false);
+    localizedLabel(row, "Caption", {24, 0, 330, 70}, rows[i].caption, 24.0f, colors::cream, HorizontalAlign::Left,
+                   false);
     *rows[i].value = engine::refTo(
         kit::labelAt(row, "Value", {330, 0, 186, 70}, "", 28.0f, colors::gold, HorizontalAlign::Right, true));
   }

@@ -69,9 +69,12 @@ void ResultItem::setWinner() {
 
 void ResultItem::showBonusPoints(bool isBigGin, bool isGin, bool isUnderCut) {
   std::string caption;
-  if (isBigGin) caption = "BigGin +31";
-  else if (isGin) caption = "Gin +25";
-  else if (isUnderCut) caption = "Undercut +25";
+  if (isBigGin)
+    caption = "BigGin +31";
+  else if (isGin)
+    caption = "Gin +25";
+  else if (isUnderCut)
+    caption = "Undercut +25";
   if (caption.empty() || !mBonusPointsText || !mBonus) return;
   mBonusPointsText->setText(caption);
   mBonus->setActive(true);

@@ -32,7 +32,8 @@ engine::render::TexturePtr SceneServices::picture(const std::string& relativePat
     std::error_code error;
     const auto file = assetDir / relativePath;
     if (std::filesystem::exists(file, error))
-      if (engine::render::SurfacePtr pixels = engine::render::loadPicture(file)) texture = renderer->createTexture(pixels.get());
+      if (engine::render::SurfacePtr pixels = engine::render::loadPicture(file))
+        texture = renderer->createTexture(pixels.get());
   }
   pictures[relativePath] = texture;
   return texture;
@@ -58,9 +59,8 @@ std::string localize(localization::LKeys key) {
 int pickCardTheme(const std::vector<engine::render::DeckInfo>& decks, const std::string& name) {
   const std::string wanted = lower(name);
   // A classic, readable face first when the player has not chosen.
-  const std::vector<std::string> preferred = wanted.empty()
-                                                 ? std::vector<std::string>{"anglo", "paris", "tango", "plain"}
-                                                 : std::vector<std::string>{wanted};
+  const std::vector<std::string> preferred =
+      wanted.empty() ? std::vector<std::string>{"anglo", "paris", "tango", "plain"} : std::vector<std::string>{wanted};
   for (const std::string& id : preferred)
     for (size_t i = 0; i < decks.size(); ++i)
       if (lower(decks[i].id) == id || lower(decks[i].name) == id) return int(i);

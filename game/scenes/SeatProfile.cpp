@@ -213,21 +213,21 @@ Profile& buildSeatProfile(Node& parent, const std::string& name, engine::Vec2 ce
   profile.mBetPill = &bet;
 
   const float bubbleY = below ? kSize.y + 22.0f : -24.0f;
-  profile.mPlayerStatusText = &kit::labelAt(root, "Status", {0, bubbleY - 14, kSize.x, 28}, "", 17.0f,
-                                            palette::muted, HorizontalAlign::Center);
+  profile.mPlayerStatusText =
+      &kit::labelAt(root, "Status", {0, bubbleY - 14, kSize.x, 28}, "", 17.0f, palette::muted, HorizontalAlign::Center);
   profile.mPlayerStatusText->node().setActive(false);
 
   Node& bubble = kit::placeAt(root, "WinType", {kSize.x - 40, below ? kSize.y + 20 : -20}, {104, 40});
   kit::panel(bubble, palette::paper, 20.0f, 2.0f, palette::goldDeep).setRaycastTarget(false);
-  profile.mWinType = &kit::labelAt(bubble, "Text", {0, 0, 104, 40}, "", 19.0f, palette::ink,
-                                   HorizontalAlign::Center, true);
+  profile.mWinType =
+      &kit::labelAt(bubble, "Text", {0, 0, 104, 40}, "", 19.0f, palette::ink, HorizontalAlign::Center, true);
   bubble.setActive(false);
   profile.mWinTypeBubble = &bubble;
 
   Node& banner = kit::placeAt(root, "Banner", {kSize.x * 0.5f, below ? -40.0f : kSize.y + 44.0f}, {300, 64});
   kit::panel(banner, {0, 0, 0, 0.55f}, 30.0f, 2.0f, {1, 0.85f, 0.35f, 0.8f}).setRaycastTarget(false);
-  profile.mBannerText = &kit::labelAt(banner, "Text", {0, 0, 300, 64}, "", 36.0f, palette::gold,
-                                      HorizontalAlign::Center, true);
+  profile.mBannerText =
+      &kit::labelAt(banner, "Text", {0, 0, 300, 64}, "", 36.0f, palette::gold, HorizontalAlign::Center, true);
   banner.setActive(false);
   profile.mBanner = &banner;
 

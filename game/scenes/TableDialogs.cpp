@@ -35,12 +35,13 @@ void TableDialogs::showMessage(const std::string& title, const std::string& text
 
 void TableDialogs::showChoice(const std::string& title, const std::string& text, const std::string& yes,
                               const std::string& no, std::function<void()> onYes, std::function<void()> onNo) {
-  DialogBox::Show(title, text, yes, no,
-                  [onYes = std::move(onYes), onNo = std::move(onNo)](bool response, bool) {
-                    if (response && onYes) onYes();
-                    if (!response && onNo) onNo();
-                  },
-                  false, false, false);
+  DialogBox::Show(
+      title, text, yes, no,
+      [onYes = std::move(onYes), onNo = std::move(onNo)](bool response, bool) {
+        if (response && onYes) onYes();
+        if (!response && onNo) onNo();
+      },
+      false, false, false);
 }
 
 void TableDialogs::showToast(const std::string& text, float seconds) { DialogBox::ShowToastMessage(text, seconds); }
@@ -56,8 +57,10 @@ void TableDialogs::press(int buttonIndex) {
   if (!dialog || !dialog->showingDialog) return;
   // A dialog with one button shows OK; a choice shows Yes and No.
   bool single = dialog->okButton && dialog->okButton->node().activeInHierarchy();
-  if (buttonIndex == 0) single ? dialog->OnOk() : dialog->OnYes();
-  else if (!single) dialog->OnNo();
+  if (buttonIndex == 0)
+    single ? dialog->OnOk() : dialog->OnYes();
+  else if (!single)
+    dialog->OnNo();
 }
 
 bool TableDialogs::isDialogOpen() const { return DialogBox::showingDialog(); }

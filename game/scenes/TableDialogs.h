@@ -15,8 +15,8 @@ class TableDialogs : public engine::Component {
 
   void showMessage(const std::string& title, const std::string& text, const std::string& button,
                    std::function<void()> onClose);
-  void showChoice(const std::string& title, const std::string& text, const std::string& yes,
-                  const std::string& no, std::function<void()> onYes, std::function<void()> onNo);
+  void showChoice(const std::string& title, const std::string& text, const std::string& yes, const std::string& no,
+                  std::function<void()> onYes, std::function<void()> onNo);
   void showToast(const std::string& text, float seconds);
   // Closes an open dialog through its cancel path (the "no" answer, or the
   // only button's). False when none is open.

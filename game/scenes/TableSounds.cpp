@@ -16,8 +16,10 @@ void TableSounds::playEffect(game::AudioClips clip, bool replace) {
   onEffect.invoke(clip, replace);
   SoundManager* sound = SoundManager::instance;
   if (!sound) return;
-  if (replace) sound->PlaySound(clip, 1.0f);
-  else sound->PlayOneShot(clip, 1.0f);
+  if (replace)
+    sound->PlaySound(clip, 1.0f);
+  else
+    sound->PlayOneShot(clip, 1.0f);
 }
 
 void TableSounds::routeCoinJingle() {

@@ -53,7 +53,8 @@ void TableView::showKnockButton(bool shown, const std::string& caption) {
   if (shown) mKnockButton->setCaption(caption);
   const bool wasShown = mKnockButton->node().activeSelf();
   mKnockButton->node().setActive(shown);
-  if (shown && !wasShown) kit::scaleNode(*this, mKnockButton->node(), 0.6f, 1.0f, 0.35f).setEase(engine::Ease::OutBounce);
+  if (shown && !wasShown)
+    kit::scaleNode(*this, mKnockButton->node(), 0.6f, 1.0f, 0.35f).setEase(engine::Ease::OutBounce);
 }
 
 void TableView::showPassButton(bool shown) {

@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"

@@ -41,8 +41,8 @@ class Glow : public engine::Component {
 // Shows as many card backs as the opponent holds, fanned around the node.
 class OpponentFan : public engine::Component {
  public:
-  std::function<int()> cardCount;  // the opponent's hand size
-  std::vector<engine::Node*> backs;     // made by the builder, hidden past the count
+  std::function<int()> cardCount;    // the opponent's hand size
+  std::vector<engine::Node*> backs;  // made by the builder, hidden past the count
   int shownCount() const { return mShown; }
 
  protected:

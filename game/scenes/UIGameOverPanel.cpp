@@ -6,8 +6,8 @@
 #include "match/GameManager.h"
 #include "match/GameScene.h"
 #include "online/RelayManager.h"
-#include "scenes/SceneServices.h"
 #include "scenes/CardPicture.h"
+#include "scenes/SceneServices.h"
 #include "scenes/SeatProfile.h"
 #include "scenes/TableSounds.h"
 #include "services/GameConsts.h"
@@ -178,8 +178,8 @@ void UIGameOverPanel::updateScore() {
     return;
   }
   if (mNewGameBtn)
-    mNewGameBtn->setCaption(localize(GameConsts::PLAY_MODE == game::PlayMode::PlayWithFriends ? LKeys::REMATCH
-                                                                                                : LKeys::NEWGAME));
+    mNewGameBtn->setCaption(
+        localize(GameConsts::PLAY_MODE == game::PlayMode::PlayWithFriends ? LKeys::REMATCH : LKeys::NEWGAME));
 }
 
 void UIGameOverPanel::onNewGameEventRecvd(int sec) {

@@ -67,8 +67,7 @@ Color lighter(Color color, float amount) {
           std::min(1.0f, color.b + (1.0f - color.b) * amount), color.a};
 }
 
-engine::Tween& animate(engine::Component& owner, float from, float to, float duration,
-                       std::function<void(float)> set) {
+engine::Tween& animate(engine::Component& owner, float from, float to, float duration, std::function<void(float)> set) {
   auto& tween = owner.tweens().to<float>(
       &owner, owner.lifeToken(), [from] { return from; }, [set = std::move(set)](const float& v) { set(v); }, to,
       duration);

@@ -74,8 +74,7 @@ TableButton& button(engine::Node& parent, std::string name, const engine::render
 Color lighter(Color color, float amount);
 
 // A number animated for a component, ended silently when the component goes.
-engine::Tween& animate(engine::Component& owner, float from, float to, float duration,
-                       std::function<void(float)> set);
+engine::Tween& animate(engine::Component& owner, float from, float to, float duration, std::function<void(float)> set);
 // A node's scale from one uniform value to another.
 engine::Tween& scaleNode(engine::Component& owner, engine::Node& node, float from, float to, float duration);
 

@@ -47,8 +47,8 @@ std::optional<AchievementsData> AchievementsData::fromJson(const std::string& te
       continue;
     }
     data.achievements.push_back({memberOr<std::string>(entry, "achievementID", ""),
-                                 memberOr<int>(entry, "completedSteps", 0),
-                                 memberOr<int>(entry, "stepsToComplete", 0), memberOr<bool>(entry, "completed", false)});
+                                 memberOr<int>(entry, "completedSteps", 0), memberOr<int>(entry, "stepsToComplete", 0),
+                                 memberOr<bool>(entry, "completed", false)});
   }
   return data;
 }

@@ -25,8 +25,7 @@ class AchievementsHandler : public engine::Component {
 
   static inline engine::Event<const Achievement&> onAchievementComplete;
 
-  explicit AchievementsHandler(std::vector<Achievement> definitions = {})
-      : achievements(std::move(definitions)) {}
+  explicit AchievementsHandler(std::vector<Achievement> definitions = {}) : achievements(std::move(definitions)) {}
 
   // The definitions, in display order.
   std::vector<Achievement> achievements;

@@ -60,8 +60,7 @@ void BackendManager::UpdateUserData(const std::string& key, const std::string& v
   sendUserData(key, value, isPrivateUserData, kUserDataRetries);
 }
 
-void BackendManager::sendUserData(const std::string& key, const std::string& value, bool isPrivate,
-                                  int retriesLeft) {
+void BackendManager::sendUserData(const std::string& key, const std::string& value, bool isPrivate, int retriesLeft) {
   mService->updateUserData(key, value, isPrivate, [this, key, value, isPrivate, retriesLeft](const auto& failure) {
     if (!failure) return;
     if (!Game::isConnectedToInternet() || retriesLeft <= 0 || mService == nullptr) return;
@@ -123,32 +122,34 @@ void BackendManager::UpdateUserAvatarURL(const std::string& url) {
 
 void BackendManager::SubmitStatistic(const std::string& statisticName, int statisticValue) {
   if (!canSendRequests()) return;
-  mService->updatePlayerStatistic(statisticName, statisticValue,
-                                  [this, statisticName, statisticValue](const auto& failure) {
-                                    if (!failure) return;
-                                    reportError("SubmitStatsError", failure->ErrorMessage + "key " + statisticName +
-                                                                        " value " + std::to_string(statisticValue));
-                                  });
+  mService->updatePlayerStatistic(
+      statisticName, statisticValue, [this, statisticName, statisticValue](const auto& failure) {
+        if (!failure) return;
+        reportError("SubmitStatsError",
+                    failure->ErrorMessage + "key " + statisticName + " value " + std::to_string(statisticValue));
+      });
 }
 
 void BackendManager::GetLeaderboardAroundCurrentUser(const std::string& leaderboardName, int maxResultsCount,
                                                      GetLeaderboard callback) {
   if (!canSendRequests()) return;
-  mService->getLeaderboardAroundPlayer(leaderboardName, maxResultsCount,
-                                       [this, callback](const BackendService::Failure& failure, const std::vector<LeaderboardEntry>& entries) {
-                                         if (failure) reportError("GetLeaderboardAroundCurrentUserError",
-                                                                  failure->ErrorMessage);
-                                         if (callback) callback(!failure, failure ? std::vector<LeaderboardEntry>{} : entries);
-                                       });
+  mService->getLeaderboardAroundPlayer(
+      leaderboardName, maxResultsCount,
+      [this, callback](const BackendService::Failure& failure, const std::vector<LeaderboardEntry>& entries) {
+        if (failure) reportError("GetLeaderboardAroundCurrentUserError", failure->ErrorMessage);
+        if (callback) callback(!failure, failure ? std::vector<LeaderboardEntry>{} : entries);
+      });
 }
 
 void BackendManager::GetTopPlayersLeaderboard(const std::string& leaderboardName, int maxResultsCount,
                                               GetLeaderboard callback) {
   if (!canSendRequests()) return;
-  mService->getLeaderboard(leaderboardName, maxResultsCount, [this, callback](const BackendService::Failure& failure, const std::vector<LeaderboardEntry>& entries) {
-    if (failure) reportError("GetTopPlayersLeaderboardError", failure->ErrorMessage);
-    if (callback) callback(!failure, failure ? std::vector<LeaderboardEntry>{} : entries);
-  });
+  mService->getLeaderboard(
+      leaderboardName, maxResultsCount,
+      [this, callback](const BackendService::Failure& failure, const std::vector<LeaderboardEntry>& entries) {
+        if (failure) reportError("GetTopPlayersLeaderboardError", failure->ErrorMessage);
+        if (callback) callback(!failure, failure ? std::vector<LeaderboardEntry>{} : entries);
+      });
 }
 
 void BackendManager::FetchTitleNews(GetTitleNews callback) {
@@ -174,10 +175,11 @@ void BackendManager::LogEvent(GameEvents eventName, const std::optional<EventBod
 
 void BackendManager::GetFriendsList(GetFriends callback) {
   if (!canSendRequests()) return;
-  mService->getFriendsList([this, callback](const BackendService::Failure& failure, const std::vector<FriendEntry>& friends) {
-    if (failure) reportError("GetFriendsListError", failure->ErrorMessage);
-    if (callback) callback(!failure, failure ? std::vector<FriendEntry>{} : friends);
-  });
+  mService->getFriendsList(
+      [this, callback](const BackendService::Failure& failure, const std::vector<FriendEntry>& friends) {
+        if (failure) reportError("GetFriendsListError", failure->ErrorMessage);
+        if (callback) callback(!failure, failure ? std::vector<FriendEntry>{} : friends);
+      });
 }
 
 void BackendManager::AddFriend(const std::string& friendBackendID) {

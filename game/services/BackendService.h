@@ -22,13 +22,11 @@ class BackendService {
 
   virtual ~BackendService() = default;
 
-  virtual void updateUserData(const std::string& key, const std::string& value, bool isPrivate,
-                              Done done) = 0;
+  virtual void updateUserData(const std::string& key, const std::string& value, bool isPrivate, Done done) = 0;
   // One player-data key of any account; the map is empty when the key is absent.
   virtual void getUserData(const std::string& backendID, const std::string& key,
                            Answer<std::map<std::string, std::string>> answer) = 0;
-  virtual void getAccountInfo(const std::string& backendID,
-                              Answer<std::optional<UserAccountInfo>> answer) = 0;
+  virtual void getAccountInfo(const std::string& backendID, Answer<std::optional<UserAccountInfo>> answer) = 0;
   virtual void updateUserTitleDisplayName(const std::string& name, Done done) = 0;
   virtual void updateAvatarUrl(const std::string& url, Done done) = 0;
   virtual void updatePlayerStatistic(const std::string& name, int value, Done done) = 0;
@@ -37,8 +35,7 @@ class BackendService {
   virtual void getLeaderboard(const std::string& name, int maxResultsCount,
                               Answer<std::vector<LeaderboardEntry>> answer) = 0;
   virtual void getTitleNews(int count, Answer<std::vector<TitleNewsItem>> answer) = 0;
-  virtual void writeTitleEvent(const std::string& eventName, const std::optional<EventBody>& body,
-                               Done done) = 0;
+  virtual void writeTitleEvent(const std::string& eventName, const std::optional<EventBody>& body, Done done) = 0;
   virtual void getFriendsList(Answer<std::vector<FriendEntry>> answer) = 0;
   virtual void addFriend(const std::string& friendBackendID, Done done) = 0;
 };

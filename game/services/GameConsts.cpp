@@ -21,12 +21,12 @@ int GameConsts::getMinimumCoinsReqToPlay(PlayMode mode) {
 }
 
 const std::vector<std::string>& GameConsts::guestNames(GuestType type) {
-  static const std::vector<std::string> male = {"Jacob", "Ethan",  "Harper", "Liam",    "Henry",
-                                                "Samuel", "Carter", "Luke",   "Levi",    "Ezra",
-                                                "Brayden", "Jose",  "Parker", "Gavin",   "Bentley"};
-  static const std::vector<std::string> female = {"Ava",   "Sophia", "Evelyn", "Aria",    "Chloe",
-                                                  "Riley", "Nora",   "Lily",   "Luna",    "Stella",
-                                                  "Lucy",  "Aaliyah", "Maya",  "Cora",    "Ruby"};
+  static const std::vector<std::string> male = {"Jacob",   "Ethan",  "Harper", "Liam",  "Henry",
+                                                "Samuel",  "Carter", "Luke",   "Levi",  "Ezra",
+                                                "Brayden", "Jose",   "Parker", "Gavin", "Bentley"};
+  static const std::vector<std::string> female = {"Ava",   "Sophia",  "Evelyn", "Aria", "Chloe",
+                                                  "Riley", "Nora",    "Lily",   "Luna", "Stella",
+                                                  "Lucy",  "Aaliyah", "Maya",   "Cora", "Ruby"};
   return type == GuestType::Male ? male : female;
 }
 

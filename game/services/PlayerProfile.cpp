@@ -11,13 +11,13 @@ bool PlayerProfile::usesOnlineSource() {
   return ServiceHooks::get().gameMode() == GameMode::Online && Game::isConnectedToInternet();
 }
 
-std::string PlayerProfile::playerName() {
-  return usesOnlineSource() ? _playerName : PlayerPreference::playerName();
-}
+std::string PlayerProfile::playerName() { return usesOnlineSource() ? _playerName : PlayerPreference::playerName(); }
 
 void PlayerProfile::setPlayerName(const std::string& value) {
-  if (usesOnlineSource()) _playerName = value;
-  else PlayerPreference::setPlayerName(value);
+  if (usesOnlineSource())
+    _playerName = value;
+  else
+    PlayerPreference::setPlayerName(value);
   onPlayerNameUpdatedEvent.invoke(value);
 }
 
@@ -30,9 +30,7 @@ void PlayerProfile::setPlayerXP(int value) {
   onPlayerXPModifiedEvent.invoke(_xp);
 }
 
-int PlayerProfile::gamesPlayed() {
-  return usesOnlineSource() ? _gamesPlayed : PlayerPreference::gamesPlayed();
-}
+int PlayerProfile::gamesPlayed() { return usesOnlineSource() ? _gamesPlayed : PlayerPreference::gamesPlayed(); }
 
 void PlayerProfile::setGamesPlayed(int value) {
   _gamesPlayed = value;

@@ -11,8 +11,6 @@
 
 namespace game {
 
-
-
 // A picture as the profile hands it on: a file path or downloaded bytes.
 struct ProfileImage {
   std::string path;

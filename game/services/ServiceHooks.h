@@ -20,8 +20,7 @@ struct ServiceHooks {
   std::function<bool()> backendLoggedInThisRun = [] { return false; };
   std::function<void(const std::string& key, const std::string& value, bool isPrivate)> updateUserData =
       [](const std::string&, const std::string&, bool) {};
-  std::function<void(const std::string& achievement, int amount)> incrementAchievement =
-      [](const std::string&, int) {};
+  std::function<void(const std::string& achievement, int amount)> incrementAchievement = [](const std::string&, int) {};
   std::function<void()> playCoinJingle = [] {};
   std::function<void(int amount, CurrencyResult)> addVirtualCurrency = [](int, CurrencyResult) {};
   std::function<void(int amount, CurrencyResult)> subtractVirtualCurrency = [](int, CurrencyResult) {};

@@ -8,20 +8,20 @@
 namespace protocol::backend {
 
 enum class ErrorCode : int {
-  InvalidRequest = 1000,       // malformed JSON, wrong types, values out of range
+  InvalidRequest = 1000,  // malformed JSON, wrong types, values out of range
   AccountNotFound = 1001,
   AccountAlreadyLinked = 1011,         // this account already has a social identity
   LinkedAccountAlreadyClaimed = 1012,  // the social identity belongs to another account
   InvalidSocialToken = 1013,
   InvalidDisplayName = 1058,
-  NotAuthorized = 1089,        // missing, unknown or expired session ticket
+  NotAuthorized = 1089,  // missing, unknown or expired session ticket
   RequestTooLarge = 1090,
   UnknownPath = 1091,
   MethodNotAllowed = 1092,
-  DataLimitExceeded = 1100,    // too many player-data keys on the account
+  DataLimitExceeded = 1100,  // too many player-data keys on the account
   UnknownStatistic = 1101,
   UnknownCurrency = 1102,
-  ServiceUnavailable = 1123,   // storage or the social network cannot be reached
+  ServiceUnavailable = 1123,  // storage or the social network cannot be reached
   UsersAlreadyFriends = 1183,
   TooManyRequests = 1199,
 };

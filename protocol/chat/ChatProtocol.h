@@ -15,15 +15,15 @@ inline constexpr int maxStatus = 255;
 
 namespace op {
 // client -> server
-inline constexpr std::string_view auth = "auth";                  // token
-inline constexpr std::string_view ping = "ping";                  // id
-inline constexpr std::string_view subscribe = "subscribe";        // channels
-inline constexpr std::string_view unsubscribe = "unsubscribe";    // channels
-inline constexpr std::string_view publish = "publish";            // channel, message
-inline constexpr std::string_view setStatus = "setStatus";        // status
-inline constexpr std::string_view addFriends = "addFriends";      // users
+inline constexpr std::string_view auth = "auth";                    // token
+inline constexpr std::string_view ping = "ping";                    // id
+inline constexpr std::string_view subscribe = "subscribe";          // channels
+inline constexpr std::string_view unsubscribe = "unsubscribe";      // channels
+inline constexpr std::string_view publish = "publish";              // channel, message
+inline constexpr std::string_view setStatus = "setStatus";          // status
+inline constexpr std::string_view addFriends = "addFriends";        // users
 inline constexpr std::string_view removeFriends = "removeFriends";  // users
-inline constexpr std::string_view privateMessage = "private";     // to, message
+inline constexpr std::string_view privateMessage = "private";       // to, message
 
 // server -> client
 inline constexpr std::string_view authenticated = "authenticated";  // userId
@@ -33,7 +33,7 @@ inline constexpr std::string_view unsubscribed = "unsubscribed";  // channels
 inline constexpr std::string_view message = "message";            // channel, sender, message
 inline constexpr std::string_view status = "status";              // user, status
 // "private" back to clients carries sender, message.
-inline constexpr std::string_view error = "error";                // request, code, message (+ "to" for private)
+inline constexpr std::string_view error = "error";  // request, code, message (+ "to" for private)
 }  // namespace op
 
 }  // namespace protocol::chat

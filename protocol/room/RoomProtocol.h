@@ -11,37 +11,38 @@ inline constexpr std::string_view path = "/relay";
 
 namespace op {
 // client -> server
-inline constexpr std::string_view hello = "hello";                // version, nickname
-inline constexpr std::string_view ping = "ping";                  // id
+inline constexpr std::string_view hello = "hello";  // version, nickname
+inline constexpr std::string_view ping = "ping";    // id
 inline constexpr std::string_view joinLobby = "joinLobby";
 inline constexpr std::string_view leaveLobby = "leaveLobby";
-inline constexpr std::string_view joinRandom = "joinRandom";      // expected, maxPlayers
-inline constexpr std::string_view createRoom = "createRoom";      // name, maxPlayers, visible, open, props, lobbyProps, cleanupCache
-inline constexpr std::string_view joinRoom = "joinRoom";          // name
+inline constexpr std::string_view joinRandom = "joinRandom";  // expected, maxPlayers
+inline constexpr std::string_view createRoom =
+    "createRoom";  // name, maxPlayers, visible, open, props, lobbyProps, cleanupCache
+inline constexpr std::string_view joinRoom = "joinRoom";  // name
 inline constexpr std::string_view leaveRoom = "leaveRoom";
-inline constexpr std::string_view setNickname = "setNickname";    // nickname
+inline constexpr std::string_view setNickname = "setNickname";        // nickname
 inline constexpr std::string_view setPlayerProps = "setPlayerProps";  // props
-inline constexpr std::string_view setRoomProps = "setRoomProps";  // props
-inline constexpr std::string_view setRoomFlags = "setRoomFlags";  // open?, visible?  (master only)
-inline constexpr std::string_view setMaster = "setMaster";        // actor            (master only)
-inline constexpr std::string_view rpc = "rpc";                    // method, target, actor?, args
+inline constexpr std::string_view setRoomProps = "setRoomProps";      // props
+inline constexpr std::string_view setRoomFlags = "setRoomFlags";      // open?, visible?  (master only)
+inline constexpr std::string_view setMaster = "setMaster";            // actor            (master only)
+inline constexpr std::string_view rpc = "rpc";                        // method, target, actor?, args
 
 // server -> client
 inline constexpr std::string_view welcome = "welcome";
-inline constexpr std::string_view pong = "pong";                  // id
+inline constexpr std::string_view pong = "pong";  // id
 inline constexpr std::string_view joinedLobby = "joinedLobby";
 inline constexpr std::string_view leftLobby = "leftLobby";
-inline constexpr std::string_view joined = "joined";              // room, actor, master, players
+inline constexpr std::string_view joined = "joined";  // room, actor, master, players
 inline constexpr std::string_view leftRoom = "leftRoom";
-inline constexpr std::string_view playerEntered = "playerEntered";  // player
-inline constexpr std::string_view playerLeft = "playerLeft";      // actor, master (after the departure)
-inline constexpr std::string_view masterChanged = "masterChanged";  // actor
+inline constexpr std::string_view playerEntered = "playerEntered";    // player
+inline constexpr std::string_view playerLeft = "playerLeft";          // actor, master (after the departure)
+inline constexpr std::string_view masterChanged = "masterChanged";    // actor
 inline constexpr std::string_view playerNickname = "playerNickname";  // actor, nickname
-inline constexpr std::string_view playerProps = "playerProps";    // actor, props (the change)
-inline constexpr std::string_view roomProps = "roomProps";        // props (the change)
-inline constexpr std::string_view roomFlags = "roomFlags";        // open, visible
+inline constexpr std::string_view playerProps = "playerProps";        // actor, props (the change)
+inline constexpr std::string_view roomProps = "roomProps";            // props (the change)
+inline constexpr std::string_view roomFlags = "roomFlags";            // open, visible
 // "rpc" back to clients carries sender, method, args.
-inline constexpr std::string_view error = "error";                // request, code, message
+inline constexpr std::string_view error = "error";  // request, code, message
 }  // namespace op
 
 // Remote-call targets. The server never sends a call back to its sender:

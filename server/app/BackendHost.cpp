@@ -32,13 +32,11 @@ HttpRouter::DeferredHandler BackendHost::onWorker(std::function<HttpResponse(con
 }
 
 void BackendHost::registerRoutes(HttpRouter& router) {
-  router.addDeferredPrefix("/api/", onWorker([service = mService](const HttpRequest& request) {
-                             return service->handle(request);
-                           }));
+  router.addDeferredPrefix(
+      "/api/", onWorker([service = mService](const HttpRequest& request) { return service->handle(request); }));
   if (!mSocial) return;
-  router.addDeferredPrefix("/social/", onWorker([social = mSocial](const HttpRequest& request) {
-                             return social->handle(request);
-                           }));
+  router.addDeferredPrefix(
+      "/social/", onWorker([social = mSocial](const HttpRequest& request) { return social->handle(request); }));
 }
 
 }  // namespace server::app

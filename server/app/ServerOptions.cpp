@@ -34,29 +34,33 @@ std::optional<std::pair<std::string, std::uint16_t>> parseListenAddress(std::str
 
 OptionParser makeOptionParser(ServerOptions& options) {
   OptionParser parser;
-  parser.addValue("--listen", "HOST:PORT",
-                  "address to serve on (default 127.0.0.1:" + std::to_string(defaultPort) + "; port 0 picks a free one)",
-                  [&options](std::string_view value) -> std::optional<std::string> {
-                    const auto address = parseListenAddress(value);
-                    if (!address) return "expected an IP address and a port, e.g. 127.0.0.1:0";
-                    options.listenHost = address->first;
-                    options.listenPort = address->second;
-                    return std::nullopt;
-                  });
+  parser.addValue(
+      "--listen", "HOST:PORT",
+      "address to serve on (default 127.0.0.1:" + std::to_string(defaultPort) + "; port 0 picks a free one)",
+      [&options](std::string_view value) -> std::optional<std::string> {
+        const auto address = parseListenAddress(value);
+        if (!address) return "expected an IP address and a port, e.g. 127.0.0.1:0";
+        options.listenHost = address->first;
+        options.listenPort = address->second;
+        return std::nullopt;
+      });
   parser.addValue("--data-dir", "DIR", "data folder (default $XDG_DATA_HOME/ginrummy-server)",
                   [&options](std::string_view value) -> std::optional<std::string> {
                     if (value.empty()) return "the folder must not be empty";
                     options.dataDir = std::filesystem::path(value);
                     return std::nullopt;
                   });
-  parser.addValue("--db", "URL", "backend database: postgresql://... or sqlite:PATH (default: a file in the data folder)",
+  parser.addValue("--db", "URL",
+                  "backend database: postgresql://... or sqlite:PATH (default: a file in the data folder)",
                   [&options](std::string_view value) -> std::optional<std::string> {
                     if (value.empty()) return "the address must not be empty";
                     options.databaseUrl = std::string(value);
                     return std::nullopt;
                   });
-  parser.addFlag("--dev-auth", "also accept development chat identities \"dev:USERID\"", [&options] { options.devAuth = true; });
-  parser.addFlag("--dev-social", "serve the social-network stand-in under /social/", [&options] { options.devSocial = true; });
+  parser.addFlag("--dev-auth", "also accept development chat identities \"dev:USERID\"",
+                 [&options] { options.devAuth = true; });
+  parser.addFlag("--dev-social", "serve the social-network stand-in under /social/",
+                 [&options] { options.devSocial = true; });
   parser.addFlag("--help", "show this help", [&options] { options.help = true; });
   return parser;
 }

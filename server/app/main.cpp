@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     server::app::ServerApp app(options);
     app.start();
     app.stopOnSignals();
-    server::log::info("server", "data folder " + options.dataDir.string() + ", backend on " + describeDatabase(options) +
-                                    ", open-file limit " + std::to_string(fileLimit) +
+    server::log::info("server", "data folder " + options.dataDir.string() + ", backend on " +
+                                    describeDatabase(options) + ", open-file limit " + std::to_string(fileLimit) +
                                     (options.devAuth ? ", development chat identities accepted" : "") +
                                     (options.devSocial ? ", social-network stand-in served" : ""));
     std::cout << "ginrummy-server listening on " << app.host() << ":" << app.port() << std::endl;

@@ -45,9 +45,7 @@ json BackendService::loginPayload(const storage::Account& account) {
   return {{"virtualCurrency", mStorage->balances(account.id)},
           {"accountInfo", accountInfoJson(account)},
           {"playerProfile",
-           {{"accountId", account.id},
-            {"displayName", account.displayName},
-            {"avatarUrl", account.avatarUrl}}},
+           {{"accountId", account.id}, {"displayName", account.displayName}, {"avatarUrl", account.avatarUrl}}},
           {"userData", userDataJson(mStorage->userData(account.id, {}, false))},
           {"titleData", mStorage->titleData()},
           {"statistics", currentStatistics(account.id)}};
@@ -78,8 +76,7 @@ Reply BackendService::loginWithCustomId(const Call& call) {
   if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false);
   if (!create) return failure(ErrorCode::AccountNotFound, "no account has this custom id");
   try {
-    mStorage->createAccount(
-        storage::NewAccount{newAccountId(), hash, std::nullopt, "", mClock->nowMillis()});
+    mStorage->createAccount(storage::NewAccount{newAccountId(), hash, std::nullopt, "", mClock->nowMillis()});
   } catch (const storage::StorageConflict&) {
     // Another login with the same id created it a moment ago: use that one.
     if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false);
@@ -90,8 +87,7 @@ Reply BackendService::loginWithCustomId(const Call& call) {
   return startSession(*account, true);
 }
 
-std::optional<Reply> BackendService::verifySocialToken(RequestFields& fields,
-                                                       VerifiedSocialUser& user) {
+std::optional<Reply> BackendService::verifySocialToken(RequestFields& fields, VerifiedSocialUser& user) {
   const auto token = fields.text("accessToken", true, kMaxTokenBytes);
   if (token && token->empty()) fields.reject("accessToken", "must not be empty");
   if (!fields.ok()) return Reply(fields.error());
@@ -121,8 +117,7 @@ Reply BackendService::loginWithSocial(const Call& call) {
     if (!create) return failure(ErrorCode::AccountNotFound, "no account has this social identity");
     try {
       mStorage->createAccount(
-          storage::NewAccount{newAccountId(), std::nullopt, user.id, user.fullName,
-                              mClock->nowMillis()});
+          storage::NewAccount{newAccountId(), std::nullopt, user.id, user.fullName, mClock->nowMillis()});
       created = true;
     } catch (const storage::StorageConflict&) {
       // created by a simultaneous login: fall through and use it
@@ -147,14 +142,12 @@ Reply BackendService::linkSocial(const Call& call) {
   }
   const auto owner = mStorage->accountBySocialId(user.id);
   if (owner) {
-    return failure(ErrorCode::LinkedAccountAlreadyClaimed,
-                   "this social identity belongs to another account");
+    return failure(ErrorCode::LinkedAccountAlreadyClaimed, "this social identity belongs to another account");
   }
   try {
     mStorage->linkSocialIdentity(account->id, user.id, user.fullName);
   } catch (const storage::StorageConflict&) {
-    return failure(ErrorCode::LinkedAccountAlreadyClaimed,
-                   "this social identity belongs to another account");
+    return failure(ErrorCode::LinkedAccountAlreadyClaimed, "this social identity belongs to another account");
   }
   mStorage->setSocialProfile(account->id, user.fullName, user.friendIds);
   return json::object();
@@ -174,8 +167,8 @@ Reply BackendService::updateDisplayName(const Call& call) {
   const auto name = fields.text("displayName", true, 200);
   if (!fields.ok()) return fields.error();
   if (!isValidDisplayName(*name)) {
-    ApiError error{ErrorCode::InvalidDisplayName,
-                   "a display name has 1 to 25 characters and no control characters", {}};
+    ApiError error{
+        ErrorCode::InvalidDisplayName, "a display name has 1 to 25 characters and no control characters", {}};
     error.details["displayName"].push_back(error.message);
     return error;
   }

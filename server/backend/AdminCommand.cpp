@@ -71,8 +71,7 @@ int titleData(storage::Storage& storage, const std::vector<std::string>& w, std:
   throw UsageError{"title-data needs set, remove or list"};
 }
 
-int news(storage::Storage& storage, const std::vector<std::string>& w, std::ostream& out,
-         const Clock& clock) {
+int news(storage::Storage& storage, const std::vector<std::string>& w, std::ostream& out, const Clock& clock) {
   if (w.size() >= 2 && w[1] == "add") {
     expectCount(w, 4);
     storage.addNews(w[2], w[3], clock.nowMillis());
@@ -81,8 +80,7 @@ int news(storage::Storage& storage, const std::vector<std::string>& w, std::ostr
   if (w.size() >= 2 && w[1] == "list") {
     const auto count = w.size() == 3 ? toNumber(w[2], "COUNT") : 10;
     for (const auto& item : storage.latestNews(count)) {
-      out << json{{"newsId", item.id}, {"timestamp", item.created}, {"title", item.title},
-                  {"body", item.body}}.dump()
+      out << json{{"newsId", item.id}, {"timestamp", item.created}, {"title", item.title}, {"body", item.body}}.dump()
           << "\n";
     }
     return 0;
@@ -146,8 +144,8 @@ int events(storage::Storage& storage, const std::vector<std::string>& w, std::os
   return 0;
 }
 
-int socialIdentity(std::shared_ptr<storage::SqlStorage> storage, const std::vector<std::string>& w,
-                   std::ostream& out, std::shared_ptr<const Clock> clock) {
+int socialIdentity(std::shared_ptr<storage::SqlStorage> storage, const std::vector<std::string>& w, std::ostream& out,
+                   std::shared_ptr<const Clock> clock) {
   if (w.size() < 2) throw UsageError{"social-identity needs a NAME"};
   std::string picture;
   std::vector<std::string> friends;
@@ -164,8 +162,7 @@ int socialIdentity(std::shared_ptr<storage::SqlStorage> storage, const std::vect
   social::SocialStandIn standIn(storage, std::move(clock));
   try {
     const auto created = standIn.createIdentity(w[1], picture, friends);
-    out << json{{"id", created.id}, {"name", created.name}, {"loginCode", created.loginCode}}.dump()
-        << "\n";
+    out << json{{"id", created.id}, {"name", created.name}, {"loginCode", created.loginCode}}.dump() << "\n";
   } catch (const std::invalid_argument& error) {
     throw UsageError{error.what()};
   }
@@ -184,8 +181,10 @@ int runAdminCommand(const std::vector<std::string>& args, std::ostream& out, std
       err << "admin: " << error << "\n" << kUsage;
       return 2;
     }
-    if (used == 0) words.push_back(args[i++]);
-    else i += static_cast<std::size_t>(used);
+    if (used == 0)
+      words.push_back(args[i++]);
+    else
+      i += static_cast<std::size_t>(used);
   }
   if (words.empty() || words[0] == "help" || words[0] == "--help") {
     (words.empty() ? err : out) << kUsage;

@@ -21,9 +21,7 @@ struct ApiError {
 
 using Reply = std::variant<nlohmann::json, ApiError>;
 
-inline Reply failure(ErrorCode code, std::string message) {
-  return ApiError{code, std::move(message), {}};
-}
+inline Reply failure(ErrorCode code, std::string message) { return ApiError{code, std::move(message), {}}; }
 
 inline Reply invalidField(const std::string& field, std::string message) {
   ApiError error{ErrorCode::InvalidRequest, "invalid request: " + field + " " + message, {}};

@@ -20,8 +20,8 @@ std::string resolvedDatabaseUrl(const BackendOptions& options) {
   return "sqlite:" + (folder / "backend.sqlite3").string();
 }
 
-int takeBackendOption(const std::vector<std::string>& args, std::size_t index,
-                      BackendOptions& options, std::string& error) {
+int takeBackendOption(const std::vector<std::string>& args, std::size_t index, BackendOptions& options,
+                      std::string& error) {
   const std::string& arg = args[index];
   if (arg == "--dev-social") {
     options.devSocial = true;

@@ -23,7 +23,7 @@ std::string resolvedDatabaseUrl(const BackendOptions& options);
 // Reads one of the options above at args[index]: returns how many arguments
 // it used (0 when args[index] is not one of them, -1 with `error` set when
 // its value is missing).
-int takeBackendOption(const std::vector<std::string>& args, std::size_t index,
-                      BackendOptions& options, std::string& error);
+int takeBackendOption(const std::vector<std::string>& args, std::size_t index, BackendOptions& options,
+                      std::string& error);
 
 }  // namespace server::backend

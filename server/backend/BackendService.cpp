@@ -33,8 +33,7 @@ std::string pathOf(const std::string& target) { return target.substr(0, target.f
 
 }  // namespace
 
-BackendService::BackendService(std::shared_ptr<storage::Storage> storage,
-                               std::shared_ptr<const Clock> clock,
+BackendService::BackendService(std::shared_ptr<storage::Storage> storage, std::shared_ptr<const Clock> clock,
                                std::shared_ptr<SocialVerifier> socialVerifier, BackendLimits limits)
     : mStorage(std::move(storage)),
       mClock(std::move(clock)),
@@ -107,8 +106,8 @@ Reply BackendService::dispatch(const HttpRequest& request) {
     accountId = *account;
   }
 
-  const auto body = request.body.empty() ? nlohmann::json::object()
-                                         : nlohmann::json::parse(request.body, nullptr, false);
+  const auto body =
+      request.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(request.body, nullptr, false);
   if (body.is_discarded()) return failure(ErrorCode::InvalidRequest, "the body is not valid JSON");
   if (!body.is_object()) return failure(ErrorCode::InvalidRequest, "the body must be a JSON object");
   return (this->*(route->handler))(Call{body, accountId});

@@ -88,13 +88,13 @@ Reply BackendService::updateUserData(const Call& call) {
     }
     for (const auto& [key, value] : data->items()) {
       if (!isValidKey(key, mLimits.maxKeyLength)) {
-        fields.reject("data", "key \"" + key.substr(0, 80) + "\" is not 1 to " +
-                                  std::to_string(mLimits.maxKeyLength) + " of A-Z a-z 0-9 _ . -");
+        fields.reject("data", "key \"" + key.substr(0, 80) + "\" is not 1 to " + std::to_string(mLimits.maxKeyLength) +
+                                  " of A-Z a-z 0-9 _ . -");
       } else if (!value.is_string()) {
         fields.reject("data", "value of \"" + key + "\" must be a string");
       } else if (value.get_ref<const std::string&>().size() > mLimits.maxValueBytes) {
-        fields.reject("data", "value of \"" + key + "\" is longer than " +
-                                  std::to_string(mLimits.maxValueBytes) + " bytes");
+        fields.reject("data",
+                      "value of \"" + key + "\" is longer than " + std::to_string(mLimits.maxValueBytes) + " bytes");
       } else {
         entries[key] = value.get<std::string>();
       }
@@ -102,11 +102,9 @@ Reply BackendService::updateUserData(const Call& call) {
   }
   if (!fields.ok()) return fields.error();
   const bool isPublic = permission.value_or("Private") == "Public";
-  if (!mStorage->setUserData(call.accountId, entries, isPublic, mClock->nowMillis(),
-                             mLimits.maxDataKeysPerAccount)) {
+  if (!mStorage->setUserData(call.accountId, entries, isPublic, mClock->nowMillis(), mLimits.maxDataKeysPerAccount)) {
     return failure(ErrorCode::DataLimitExceeded,
-                   "an account holds at most " + std::to_string(mLimits.maxDataKeysPerAccount) +
-                       " data keys");
+                   "an account holds at most " + std::to_string(mLimits.maxDataKeysPerAccount) + " data keys");
   }
   return json::object();
 }
@@ -131,10 +129,8 @@ Reply BackendService::changeCurrency(const Call& call, bool add) {
 Reply BackendService::updateStatistics(const Call& call) {
   RequestFields fields(call.body);
   const auto found = call.body.find("statistics");
-  if (found == call.body.end() || !found->is_array() || found->empty() ||
-      found->size() > kMaxStatisticsPerUpdate) {
-    return invalidField("statistics", "must be a list of 1 to " +
-                                          std::to_string(kMaxStatisticsPerUpdate) + " entries");
+  if (found == call.body.end() || !found->is_array() || found->empty() || found->size() > kMaxStatisticsPerUpdate) {
+    return invalidField("statistics", "must be a list of 1 to " + std::to_string(kMaxStatisticsPerUpdate) + " entries");
   }
   std::vector<storage::StatisticValue> values;
   for (const auto& item : *found) {
@@ -180,16 +176,14 @@ Reply BackendService::leaderboardAround(const Call& call) {
 
   if (!position) {
     // Unranked players stand after everyone else with no value yet.
-    auto rows = mStorage->leaderboard(*name, *version, std::max<std::int64_t>(0, size - (count - 1)),
-                                      count - 1);
+    auto rows = mStorage->leaderboard(*name, *version, std::max<std::int64_t>(0, size - (count - 1)), count - 1);
     const auto me = mStorage->accountById(call.accountId);
     rows.push_back({size, call.accountId, me ? me->displayName : "", me ? me->avatarUrl : "", 0});
     return json{{"entries", entriesJson(rows)}, {"version", *version}};
   }
   std::int64_t start = std::max<std::int64_t>(0, *position - (count - 1) / 2);
   start = std::max<std::int64_t>(0, std::min(start, size - count));
-  return json{{"entries", entriesJson(mStorage->leaderboard(*name, *version, start, count))},
-              {"version", *version}};
+  return json{{"entries", entriesJson(mStorage->leaderboard(*name, *version, start, count))}, {"version", *version}};
 }
 
 Reply BackendService::friendsList(const Call& call) {

@@ -2,9 +2,7 @@
 
 #include <limits>
 
-
 namespace server::backend {
-
 
 const nlohmann::json* RequestFields::member(const char* name, bool required) {
   const auto found = mBody.find(name);
@@ -15,8 +13,7 @@ const nlohmann::json* RequestFields::member(const char* name, bool required) {
   return &*found;
 }
 
-std::optional<std::string> RequestFields::text(const char* name, bool required,
-                                               std::size_t maxBytes) {
+std::optional<std::string> RequestFields::text(const char* name, bool required, std::size_t maxBytes) {
   const auto* value = member(name, required);
   if (!value) return std::nullopt;
   if (!value->is_string()) {
@@ -31,8 +28,8 @@ std::optional<std::string> RequestFields::text(const char* name, bool required,
   return result;
 }
 
-std::optional<std::int64_t> RequestFields::integer(const char* name, bool required,
-                                                   std::int64_t min, std::int64_t max) {
+std::optional<std::int64_t> RequestFields::integer(const char* name, bool required, std::int64_t min,
+                                                   std::int64_t max) {
   const auto* value = member(name, required);
   if (!value) return std::nullopt;
   if (!value->is_number_integer()) {
@@ -63,8 +60,7 @@ bool RequestFields::flag(const char* name, bool fallback) {
   return value->get<bool>();
 }
 
-std::optional<std::vector<std::string>> RequestFields::textList(const char* name,
-                                                                std::size_t maxItems,
+std::optional<std::vector<std::string>> RequestFields::textList(const char* name, std::size_t maxItems,
                                                                 std::size_t maxBytes) {
   const auto* value = member(name, false);
   if (!value) return std::nullopt;

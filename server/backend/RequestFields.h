@@ -18,12 +18,10 @@ class RequestFields {
 
   // A string of at most `maxBytes` bytes of valid UTF-8.
   std::optional<std::string> text(const char* name, bool required, std::size_t maxBytes);
-  std::optional<std::int64_t> integer(const char* name, bool required, std::int64_t min,
-                                      std::int64_t max);
+  std::optional<std::int64_t> integer(const char* name, bool required, std::int64_t min, std::int64_t max);
   bool flag(const char* name, bool fallback);
   // A list of strings, each at most `maxBytes`.
-  std::optional<std::vector<std::string>> textList(const char* name, std::size_t maxItems,
-                                                   std::size_t maxBytes);
+  std::optional<std::vector<std::string>> textList(const char* name, std::size_t maxItems, std::size_t maxBytes);
   // An object member (or nothing when absent and not required).
   const nlohmann::json* object(const char* name, bool required);
 

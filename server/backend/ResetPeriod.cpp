@@ -17,8 +17,8 @@ std::int64_t floorDiv(std::int64_t value, std::int64_t by) {
 }  // namespace
 
 std::optional<ResetPeriod> parseResetPeriod(std::string_view name) {
-  for (const auto period : {ResetPeriod::Never, ResetPeriod::Hour, ResetPeriod::Day,
-                            ResetPeriod::Week, ResetPeriod::Month}) {
+  for (const auto period :
+       {ResetPeriod::Never, ResetPeriod::Hour, ResetPeriod::Day, ResetPeriod::Week, ResetPeriod::Month}) {
     if (resetPeriodName(period) == name) return period;
   }
   return std::nullopt;
@@ -45,8 +45,7 @@ std::int64_t statisticVersionAt(ResetPeriod period, std::int64_t nowMillis) {
       using namespace std::chrono;
       const sys_days day{days{floorDiv(nowMillis, kDay)}};
       const year_month_day date{day};
-      return (static_cast<int>(date.year()) - 1970) * 12 +
-             static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+      return (static_cast<int>(date.year()) - 1970) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1;
     }
   }
   return 0;

@@ -31,10 +31,7 @@ Reply BackendService::titleNews(const Call& call) {
   if (!fields.ok()) return fields.error();
   json news = json::array();
   for (const auto& item : mStorage->latestNews(count.value_or(10))) {
-    news.push_back({{"newsId", item.id},
-                    {"timestamp", item.created},
-                    {"title", item.title},
-                    {"body", item.body}});
+    news.push_back({{"newsId", item.id}, {"timestamp", item.created}, {"title", item.title}, {"body", item.body}});
   }
   return json{{"news", news}};
 }

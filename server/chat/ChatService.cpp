@@ -122,7 +122,8 @@ void ChatService::publish(Connection& connection, RequestReader& reader) {
   const std::string message = reader.text("message", limits::maxChatMessageLength, std::nullopt, true);
   if (!reader.ok()) return sendError(connection, op::publish, error::badRequest, reader.fault());
   if (!connection.channels.contains(channel)) {
-    return sendError(connection, op::publish, error::notSubscribed, "subscribe to \"" + channel + "\" before publishing");
+    return sendError(connection, op::publish, error::notSubscribed,
+                     "subscribe to \"" + channel + "\" before publishing");
   }
   const std::string frame =
       Json{{"op", op::message}, {"channel", channel}, {"sender", connection.userId}, {"message", message}}.dump();

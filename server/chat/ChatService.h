@@ -67,9 +67,9 @@ class ChatService : public net::WebSocketHandler {
 
   std::shared_ptr<SessionVerifier> mVerifier;
   ChatLimits mLimits;
-  std::unordered_map<std::uint64_t, Connection> mConnections;      // by peer id
-  std::unordered_map<std::string, Connection*> mUsers;             // authenticated, by user ID
-  std::map<std::string, std::set<Connection*>> mChannels;          // subscribers
+  std::unordered_map<std::uint64_t, Connection> mConnections;        // by peer id
+  std::unordered_map<std::string, Connection*> mUsers;               // authenticated, by user ID
+  std::map<std::string, std::set<Connection*>> mChannels;            // subscribers
   std::unordered_map<std::string, std::set<Connection*>> mWatchers;  // user ID -> who lists it as friend
 };
 

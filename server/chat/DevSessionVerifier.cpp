@@ -13,9 +13,8 @@ std::optional<std::string> DevSessionVerifier::userIdForToken(const std::string&
   if (!token.starts_with(prefix)) return std::nullopt;
   const std::string userId = token.substr(prefix.size());
   if (userId.empty() || userId.size() > protocol::limits::maxNameLength) return std::nullopt;
-  const bool plain = std::all_of(userId.begin(), userId.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_' || c == '.';
-  });
+  const bool plain = std::all_of(userId.begin(), userId.end(),
+                                 [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.'; });
   if (!plain) return std::nullopt;
   return userId;
 }

@@ -7,8 +7,8 @@
 namespace server {
 
 struct HttpRequest {
-  std::string method;   // "GET", "POST", ...
-  std::string target;   // path and query, e.g. "/api/login"
+  std::string method;                          // "GET", "POST", ...
+  std::string target;                          // path and query, e.g. "/api/login"
   std::map<std::string, std::string> headers;  // lower-case names
   std::string body;
   std::string remoteAddress;

@@ -25,8 +25,7 @@ const char* levelName(Level level) {
 std::string timestamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[80];
@@ -41,7 +40,8 @@ void setMinimumLevel(Level level) { gMinimum = level; }
 
 void write(Level level, std::string_view source, std::string_view text) {
   if (level < gMinimum.load()) return;
-  const std::string line = timestamp() + " " + levelName(level) + " " + std::string(source) + ": " + std::string(text) + "\n";
+  const std::string line =
+      timestamp() + " " + levelName(level) + " " + std::string(source) + ": " + std::string(text) + "\n";
   std::lock_guard lock(gMutex);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);

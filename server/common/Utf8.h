@@ -37,7 +37,7 @@ bool forEachCodePoint(std::string_view text, Visit&& visit) {
     }
     static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (point < kSmallest[length] || point > 0x10ffff) return false;  // overlong or too big
-    if (point >= 0xd800 && point <= 0xdfff) return false;            // surrogate
+    if (point >= 0xd800 && point <= 0xdfff) return false;             // surrogate
     if (!visit(point)) return false;
     i += length;
   }

@@ -27,14 +27,19 @@ std::string toString(boost::beast::string_view text) { return std::string(text.d
 
 std::string lowerCase(boost::beast::string_view text) {
   std::string out = toString(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
 }  // namespace
 
 HttpSession::HttpSession(tcp::socket socket, const HttpRouter& router, WebSocketHub& hub, HttpLimits limits)
-    : mStream(std::move(socket)), mRouter(router), mHub(hub), mLimits(limits), mRemoteAddress(addressOf(mStream.socket())) {}
+    : mStream(std::move(socket)),
+      mRouter(router),
+      mHub(hub),
+      mLimits(limits),
+      mRemoteAddress(addressOf(mStream.socket())) {}
 
 void HttpSession::start() { readRequest(); }
 
@@ -65,11 +70,12 @@ void HttpSession::onRead(beast::error_code ec, std::size_t) {
   plain.remoteAddress = mRemoteAddress;
   // The answer may come from another thread; it is written on ours. No
   // further request is read until then, so answers keep their order.
-  mRouter.dispatch(std::move(plain), [self = shared_from_this(), keepAlive = request.keep_alive()](HttpResponse response) {
-    boost::asio::post(self->mStream.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
-      self->answer(response.status, std::move(response.contentType), std::move(response.body), keepAlive);
-    });
-  });
+  mRouter.dispatch(
+      std::move(plain), [self = shared_from_this(), keepAlive = request.keep_alive()](HttpResponse response) {
+        boost::asio::post(self->mStream.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
+          self->answer(response.status, std::move(response.contentType), std::move(response.body), keepAlive);
+        });
+      });
 }
 
 void HttpSession::upgrade() {

@@ -117,15 +117,9 @@ void WebSocketConnection::handleFrames() {
 
 void WebSocketConnection::handleMessage(const FrameStep& step) {
   switch (step.opcode) {
-    case Opcode::Text:
-      mEndpoint.handler->onText(*this, step.payload);
-      break;
-    case Opcode::Binary:
-      close(CloseCode::UnsupportedData, "binary frames are not accepted");
-      break;
-    case Opcode::Ping:
-      queue(Opcode::Pong, step.payload);
-      break;
+    case Opcode::Text: mEndpoint.handler->onText(*this, step.payload); break;
+    case Opcode::Binary: close(CloseCode::UnsupportedData, "binary frames are not accepted"); break;
+    case Opcode::Ping: queue(Opcode::Pong, step.payload); break;
     case Opcode::Close: {
       const ClosePayload peer = parseClosePayload(step.payload);
       if (!peer.valid) {
@@ -139,8 +133,7 @@ void WebSocketConnection::handleMessage(const FrameStep& step) {
       break;
     }
     case Opcode::Pong:
-    case Opcode::Continuation:
-      break;
+    case Opcode::Continuation: break;
   }
 }
 
@@ -233,7 +226,8 @@ void WebSocketConnection::finish(const std::string& reason) {
   mSocket.close(ignored);
   if (!mOpen) return;
   mHub.untrack(mId);
-  log::info(mEndpoint.serviceName, "connection " + std::to_string(mId) + " from " + mRemoteAddress + " closed: " + reason);
+  log::info(mEndpoint.serviceName,
+            "connection " + std::to_string(mId) + " from " + mRemoteAddress + " closed: " + reason);
   mEndpoint.handler->onClose(*this);
 }
 

@@ -68,7 +68,7 @@ class WebSocketConnection : public Peer, public std::enable_shared_from_this<Web
   bool mWriting = false;
   bool mFlushPosted = false;
   bool mOpen = false;
-  bool mClosing = false;     // a close frame is queued or sent; nothing else goes out
+  bool mClosing = false;  // a close frame is queued or sent; nothing else goes out
   bool mSendShutDown = false;
   bool mFinished = false;
   std::string mCloseReason;  // what the log says when the connection ends

@@ -83,7 +83,8 @@ FrameStep FrameReader::next(char* data, std::size_t size) {
   }
   const std::uint64_t messageSize = header.payloadSize + (control ? 0 : mFragments.size());
   if (messageSize > mMaxMessageBytes) {
-    return fault(static_cast<std::uint16_t>(CloseCode::TooBig), "frame larger than " + std::to_string(mMaxMessageBytes) + " bytes");
+    return fault(static_cast<std::uint16_t>(CloseCode::TooBig),
+                 "frame larger than " + std::to_string(mMaxMessageBytes) + " bytes");
   }
   const std::size_t total = header.headerSize + static_cast<std::size_t>(header.payloadSize);
   if (size < total) return {};
@@ -157,7 +158,8 @@ ClosePayload parseClosePayload(std::string_view payload) {
     close.valid = false;
     return close;
   }
-  close.code = static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) | static_cast<unsigned char>(payload[1]));
+  close.code = static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
+                                          static_cast<unsigned char>(payload[1]));
   close.reason = std::string(payload.substr(2));
   const bool sendable = (close.code >= 1000 && close.code <= 1014 && close.code != 1004 && close.code != kNoStatus &&
                          close.code != 1006) ||

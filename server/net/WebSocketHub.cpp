@@ -36,7 +36,8 @@ void WebSocketHub::closeIdle(std::chrono::steady_clock::time_point now) {
     if (peer && now - peer->lastReceived() > open.idleLimit) idle.emplace_back(std::move(peer), open.idleLimit);
   }
   for (const auto& [peer, limit] : idle) {
-    peer->close(CloseCode::PolicyViolation, "idle limit reached (" + std::to_string(limit.count()) + " ms without a message)");
+    peer->close(CloseCode::PolicyViolation,
+                "idle limit reached (" + std::to_string(limit.count()) + " ms without a message)");
   }
 }
 

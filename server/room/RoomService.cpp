@@ -177,7 +177,8 @@ void RoomService::onSetNickname(Client& client, RequestReader& reader) {
 void RoomService::onSetPlayerProps(Client& client, RequestReader& reader) {
   const auto* json = reader.member("props");
   const auto change = json ? protocol::propertyChangeFromJson(*json, true) : std::nullopt;
-  if (!change) return sendError(client, op::setPlayerProps, error::badRequest, "\"props\" must be an object of typed values");
+  if (!change)
+    return sendError(client, op::setPlayerProps, error::badRequest, "\"props\" must be an object of typed values");
   protocol::PropertyMap next = client.props;
   protocol::applyPropertyChange(next, *change);
   if (next.size() > limits::maxPropertiesPerMap) {
@@ -185,14 +186,17 @@ void RoomService::onSetPlayerProps(Client& client, RequestReader& reader) {
   }
   client.props = std::move(next);
   if (!client.room) return;
-  broadcast(*client.room, Json{{"op", op::playerProps}, {"actor", client.actor}, {"props", protocol::propertyChangeToJson(*change)}}.dump());
+  broadcast(*client.room,
+            Json{{"op", op::playerProps}, {"actor", client.actor}, {"props", protocol::propertyChangeToJson(*change)}}
+                .dump());
 }
 
 void RoomService::onSetRoomProps(Client& client, RequestReader& reader) {
   if (!client.room) return sendError(client, op::setRoomProps, error::notInRoom, "not in a room");
   const auto* json = reader.member("props");
   const auto change = json ? protocol::propertyChangeFromJson(*json, true) : std::nullopt;
-  if (!change) return sendError(client, op::setRoomProps, error::badRequest, "\"props\" must be an object of typed values");
+  if (!change)
+    return sendError(client, op::setRoomProps, error::badRequest, "\"props\" must be an object of typed values");
   Room& room = *client.room;
   protocol::PropertyMap next = room.props;
   protocol::applyPropertyChange(next, *change);
@@ -206,7 +210,8 @@ void RoomService::onSetRoomProps(Client& client, RequestReader& reader) {
 void RoomService::onSetRoomFlags(Client& client, RequestReader& reader) {
   if (!client.room) return sendError(client, op::setRoomFlags, error::notInRoom, "not in a room");
   Room& room = *client.room;
-  if (room.master != client.actor) return sendError(client, op::setRoomFlags, error::notMaster, "only the master client may change the room");
+  if (room.master != client.actor)
+    return sendError(client, op::setRoomFlags, error::notMaster, "only the master client may change the room");
   const bool open = reader.flag("open", room.open);
   const bool visible = reader.flag("visible", room.visible);
   if (!reader.ok()) return sendError(client, op::setRoomFlags, error::badRequest, reader.fault());
@@ -219,10 +224,12 @@ void RoomService::onSetRoomFlags(Client& client, RequestReader& reader) {
 void RoomService::onSetMaster(Client& client, RequestReader& reader) {
   if (!client.room) return sendError(client, op::setMaster, error::notInRoom, "not in a room");
   Room& room = *client.room;
-  if (room.master != client.actor) return sendError(client, op::setMaster, error::notMaster, "only the master client may hand over the role");
+  if (room.master != client.actor)
+    return sendError(client, op::setMaster, error::notMaster, "only the master client may hand over the role");
   const auto actor = static_cast<std::int32_t>(reader.integer("actor", 1, INT32_MAX));
   if (!reader.ok()) return sendError(client, op::setMaster, error::badRequest, reader.fault());
-  if (!room.member(actor)) return sendError(client, op::setMaster, error::noSuchPlayer, "no player " + std::to_string(actor) + " in the room");
+  if (!room.member(actor))
+    return sendError(client, op::setMaster, error::noSuchPlayer, "no player " + std::to_string(actor) + " in the room");
   if (actor == room.master) return;
   room.master = actor;
   broadcast(room, Json{{"op", op::masterChanged}, {"actor", actor}}.dump());
@@ -261,16 +268,12 @@ void RoomService::onRpc(Client& client, RequestReader& reader) {
   std::string frame = rpcFrame(client.actor, method, args);
   switch (*target) {
     case Target::All:
-    case Target::Others:
-      broadcast(room, frame, client.peer->id());
-      break;
+    case Target::Others: broadcast(room, frame, client.peer->id()); break;
     case Target::OthersBuffered:
       broadcast(room, frame, client.peer->id());
       room.buffered.push_back({client.actor, std::move(frame)});
       break;
-    case Target::MasterClient:
-      actor = room.master;
-      [[fallthrough]];
+    case Target::MasterClient: actor = room.master; [[fallthrough]];
     case Target::Player:
       if (actor == client.actor) break;  // the library ran it locally
       if (const Member* member = room.member(actor)) mClients.at(member->clientId).peer->send(std::move(frame));
@@ -286,7 +289,11 @@ void RoomService::enterRoom(Client& client, Room& room) {
 
   Json players = Json::array();
   for (const auto& member : room.members) players.push_back(playerJson(mClients.at(member.clientId)));
-  send(client, Json{{"op", op::joined}, {"room", roomJson(room)}, {"actor", client.actor}, {"master", room.master}, {"players", std::move(players)}});
+  send(client, Json{{"op", op::joined},
+                    {"room", roomJson(room)},
+                    {"actor", client.actor},
+                    {"master", room.master},
+                    {"players", std::move(players)}});
   for (const auto& call : room.buffered) client.peer->send(call.frame);
   broadcast(room, Json{{"op", op::playerEntered}, {"player", playerJson(client)}}.dump(), client.peer->id());
 }
@@ -358,12 +365,14 @@ void RoomService::broadcast(const Room& room, const std::string& frame, std::uin
   }
 }
 
-void RoomService::sendError(Client& client, std::string_view request, std::string_view code, const std::string& message) {
+void RoomService::sendError(Client& client, std::string_view request, std::string_view code,
+                            const std::string& message) {
   send(client, Json{{"op", op::error}, {"request", request}, {"code", code}, {"message", message}});
 }
 
 RoomService::Json RoomService::playerJson(const Client& client) const {
-  return Json{{"actor", client.actor}, {"nickname", client.nickname}, {"props", protocol::propertiesToJson(client.props)}};
+  return Json{
+      {"actor", client.actor}, {"nickname", client.nickname}, {"props", protocol::propertiesToJson(client.props)}};
 }
 
 RoomService::Json RoomService::roomJson(const Room& room) const {

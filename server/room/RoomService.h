@@ -82,7 +82,7 @@ class RoomService : public net::WebSocketHandler {
   RoomLimits mLimits;
   std::unordered_map<std::uint64_t, Client> mClients;
   std::map<std::pair<std::string, std::string>, std::unique_ptr<Room>> mRooms;  // by (version, name)
-  std::map<std::string, std::map<std::uint64_t, Room*>> mJoinable;                // version -> sequence -> room
+  std::map<std::string, std::map<std::uint64_t, Room*>> mJoinable;              // version -> sequence -> room
   std::uint64_t mLastSequence = 0;
 };
 

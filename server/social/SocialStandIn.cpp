@@ -54,8 +54,7 @@ std::string multipartMessage(const std::string& body) {
 
 }  // namespace
 
-SocialStandIn::SocialStandIn(std::shared_ptr<storage::SocialStore> store,
-                             std::shared_ptr<const backend::Clock> clock)
+SocialStandIn::SocialStandIn(std::shared_ptr<storage::SocialStore> store, std::shared_ptr<const backend::Clock> clock)
     : mStore(std::move(store)), mClock(std::move(clock)) {}
 
 CreatedIdentity SocialStandIn::createIdentity(const std::string& name, const std::string& pictureUrl,
@@ -73,8 +72,7 @@ CreatedIdentity SocialStandIn::createIdentity(const std::string& name, const std
   return created;
 }
 
-std::optional<std::string> SocialStandIn::issueToken(const std::string& identityId,
-                                                     const std::string& loginCode) {
+std::optional<std::string> SocialStandIn::issueToken(const std::string& identityId, const std::string& loginCode) {
   const auto stored = mStore->socialLoginCodeHash(identityId);
   if (!stored || *stored != codeHash(loginCode)) return std::nullopt;
   const std::string token = backend::randomHex(32);
@@ -122,8 +120,7 @@ HttpResponse SocialStandIn::handle(const HttpRequest& request) {
     const auto me = caller(request);
     if (!me) return graphError(401, "an active access token is required", 190);
     if (path == "/social/me" && request.method == "GET") return reply(200, personJson(*me));
-    if ((path == "/social/me/friends" || path == "/social/me/invitable_friends") &&
-        request.method == "GET") {
+    if ((path == "/social/me/friends" || path == "/social/me/invitable_friends") && request.method == "GET") {
       return friendsOf(*me);
     }
     if (request.method == "POST") {
@@ -141,15 +138,13 @@ HttpResponse SocialStandIn::handle(const HttpRequest& request) {
 
 HttpResponse SocialStandIn::accessToken(const HttpRequest& request) {
   const auto body = json::parse(request.body, nullptr, false);
-  if (!body.is_object() || !body.contains("id") || !body["id"].is_string() ||
-      !body.contains("code") || !body["code"].is_string()) {
+  if (!body.is_object() || !body.contains("id") || !body["id"].is_string() || !body.contains("code") ||
+      !body["code"].is_string()) {
     return graphError(400, "send {\"id\", \"code\"} of a test identity", 100);
   }
   const auto token = issueToken(body["id"].get<std::string>(), body["code"].get<std::string>());
   if (!token) return graphError(401, "unknown identity or wrong login code", 190);
-  return reply(200, {{"access_token", *token},
-                     {"token_type", "bearer"},
-                     {"expires_in", kTokenLifetime / 1000}});
+  return reply(200, {{"access_token", *token}, {"token_type", "bearer"}, {"expires_in", kTokenLifetime / 1000}});
 }
 
 HttpResponse SocialStandIn::friendsOf(const storage::SocialIdentity& me) {
@@ -162,16 +157,14 @@ HttpResponse SocialStandIn::record(const storage::SocialIdentity& me, const std:
                                    const HttpRequest& request) {
   json body;
   const auto type = request.headers.find("content-type");
-  const bool multipart =
-      type != request.headers.end() && type->second.starts_with("multipart/form-data");
+  const bool multipart = type != request.headers.end() && type->second.starts_with("multipart/form-data");
   if (multipart) {
     body = {{"message", multipartMessage(request.body)}, {"bytes", request.body.size()}};
   } else {
     body = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
     if (!body.is_object()) return graphError(400, "the body must be a JSON object", 100);
   }
-  storage::SocialRecord entry{0, me.id, kind,
-                              body.dump(-1, ' ', false, json::error_handler_t::replace),
+  storage::SocialRecord entry{0, me.id, kind, body.dump(-1, ' ', false, json::error_handler_t::replace),
                               mClock->nowMillis()};
   mStore->addSocialRecord(entry);
   const auto count = mStore->socialRecords(kind).size();

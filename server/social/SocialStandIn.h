@@ -31,8 +31,7 @@ struct CreatedIdentity {
 
 class SocialStandIn final : public backend::SocialVerifier {
  public:
-  SocialStandIn(std::shared_ptr<storage::SocialStore> store,
-                std::shared_ptr<const backend::Clock> clock);
+  SocialStandIn(std::shared_ptr<storage::SocialStore> store, std::shared_ptr<const backend::Clock> clock);
 
   HttpResponse handle(const HttpRequest& request);
   backend::SocialVerification verify(const std::string& accessToken) override;
@@ -49,8 +48,7 @@ class SocialStandIn final : public backend::SocialVerifier {
   std::optional<storage::SocialIdentity> caller(const HttpRequest& request);
   HttpResponse accessToken(const HttpRequest& request);
   HttpResponse friendsOf(const storage::SocialIdentity& me);
-  HttpResponse record(const storage::SocialIdentity& me, const std::string& kind,
-                      const HttpRequest& request);
+  HttpResponse record(const storage::SocialIdentity& me, const std::string& kind, const HttpRequest& request);
   HttpResponse debugToken(const HttpRequest& request);
   HttpResponse records(const HttpRequest& request);
 

@@ -123,9 +123,8 @@ CREATE TABLE social_records (
 }
 
 std::string forDialect(std::string sql, SqlDialect dialect) {
-  const std::string serial = dialect == SqlDialect::Sqlite
-                                 ? "INTEGER PRIMARY KEY AUTOINCREMENT"
-                                 : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
+  const std::string serial = dialect == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT"
+                                                           : "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
   for (auto at = sql.find("{serial}"); at != std::string::npos; at = sql.find("{serial}", at)) {
     sql.replace(at, 8, serial);
   }
@@ -151,12 +150,10 @@ int migrate(SqlConnection& db) {
     // both apply a step: PostgreSQL serialises on an advisory lock, SQLite's
     // write transaction is already exclusive.
     if (db.dialect() == SqlDialect::Postgres) db.query("SELECT pg_advisory_xact_lock(7243001)");
-    const auto applied =
-        db.query("SELECT version FROM schema_migrations WHERE version = $1", {version});
+    const auto applied = db.query("SELECT version FROM schema_migrations WHERE version = $1", {version});
     if (!applied.empty()) continue;
     db.script(forDialect(steps[index], db.dialect()));
-    db.query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
-             {version, nowMillis()});
+    db.query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)", {version, nowMillis()});
     transaction.commit();
   }
   return static_cast<int>(steps.size());

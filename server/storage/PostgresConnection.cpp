@@ -33,12 +33,9 @@ SqlValue cellAt(const PGresult* result, int row, int column) {
   switch (PQftype(result, column)) {
     case kInt8Oid:
     case kInt4Oid:
-    case kInt2Oid:
-      return static_cast<std::int64_t>(std::stoll(text));
-    case kBoolOid:
-      return static_cast<std::int64_t>(text[0] == 't' ? 1 : 0);
-    default:
-      return std::string(text, static_cast<std::size_t>(PQgetlength(result, row, column)));
+    case kInt2Oid: return static_cast<std::int64_t>(std::stoll(text));
+    case kBoolOid: return static_cast<std::int64_t>(text[0] == 't' ? 1 : 0);
+    default: return std::string(text, static_cast<std::size_t>(PQgetlength(result, row, column)));
   }
 }
 
@@ -93,8 +90,7 @@ SqlRows PostgresConnection::query(std::string_view sql, const std::vector<SqlVal
   }
   const int count = static_cast<int>(params.size());
   const std::string& name = preparedName(sql, count);
-  ResultPtr result(PQexecPrepared(mConn, name.c_str(), count, values.data(), nullptr, nullptr, 0),
-                   &PQclear);
+  ResultPtr result(PQexecPrepared(mConn, name.c_str(), count, values.data(), nullptr, nullptr, 0), &PQclear);
   const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
     throwFor(mConn, result.get(), "statement failed");

@@ -26,16 +26,13 @@ struct SocialRecord {
 class SocialStore {
  public:
   virtual ~SocialStore() = default;
-  virtual void createSocialIdentity(const SocialIdentity& identity,
-                                    const std::string& loginCodeHash) = 0;
+  virtual void createSocialIdentity(const SocialIdentity& identity, const std::string& loginCodeHash) = 0;
   virtual std::optional<SocialIdentity> socialIdentity(const std::string& id) = 0;
   virtual std::optional<std::string> socialLoginCodeHash(const std::string& id) = 0;
   virtual void addSocialFriendship(const std::string& first, const std::string& second) = 0;
   virtual std::vector<SocialIdentity> socialFriends(const std::string& id) = 0;
-  virtual void addSocialToken(const std::string& tokenHash, const std::string& identityId,
-                              Millis expires) = 0;
-  virtual std::optional<std::string> socialTokenIdentity(const std::string& tokenHash,
-                                                         Millis now) = 0;
+  virtual void addSocialToken(const std::string& tokenHash, const std::string& identityId, Millis expires) = 0;
+  virtual std::optional<std::string> socialTokenIdentity(const std::string& tokenHash, Millis now) = 0;
   virtual void addSocialRecord(const SocialRecord& record) = 0;
   virtual std::vector<SocialRecord> socialRecords(const std::optional<std::string>& kind) = 0;
 };

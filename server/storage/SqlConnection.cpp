@@ -19,9 +19,7 @@ std::int64_t SqlRow::integer(std::size_t column) const {
   return 0;
 }
 
-std::string SqlRow::text(std::size_t column) const {
-  return optionalText(column).value_or(std::string());
-}
+std::string SqlRow::text(std::size_t column) const { return optionalText(column).value_or(std::string()); }
 
 std::optional<std::string> SqlRow::optionalText(std::size_t column) const {
   if (column >= mCells.size()) return std::nullopt;

@@ -21,8 +21,7 @@ Account friendAccountFrom(const SqlRow& row) {
 std::vector<StatisticDefinition> SqlStorage::statisticDefinitions() {
   std::lock_guard lock(mMutex);
   std::vector<StatisticDefinition> result;
-  for (const auto& row :
-       mDb->query("SELECT name, reset_period FROM statistic_definitions ORDER BY name")) {
+  for (const auto& row : mDb->query("SELECT name, reset_period FROM statistic_definitions ORDER BY name")) {
     result.push_back(StatisticDefinition{row.text(0), row.text(1)});
   }
   return result;
@@ -39,16 +38,14 @@ void SqlStorage::setStatisticDefinition(const StatisticDefinition& definition) {
 std::vector<StatisticValue> SqlStorage::statistics(const std::string& accountId) {
   std::lock_guard lock(mMutex);
   std::vector<StatisticValue> result;
-  for (const auto& row : mDb->query(
-           "SELECT name, value, version FROM statistics WHERE account_id = $1 ORDER BY name",
-           {accountId})) {
+  for (const auto& row :
+       mDb->query("SELECT name, value, version FROM statistics WHERE account_id = $1 ORDER BY name", {accountId})) {
     result.push_back(StatisticValue{row.text(0), row.integer(1), row.integer(2)});
   }
   return result;
 }
 
-void SqlStorage::setStatistics(const std::string& accountId,
-                               const std::vector<StatisticValue>& values, Millis now) {
+void SqlStorage::setStatistics(const std::string& accountId, const std::vector<StatisticValue>& values, Millis now) {
   std::lock_guard lock(mMutex);
   SqlTransaction transaction(*mDb);
   for (const auto& value : values) {
@@ -66,25 +63,22 @@ void SqlStorage::setStatistics(const std::string& accountId,
   transaction.commit();
 }
 
-std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& name, std::int64_t version,
-                                                    std::int64_t start, std::int64_t count) {
+std::vector<LeaderboardRow> SqlStorage::leaderboard(const std::string& name, std::int64_t version, std::int64_t start,
+                                                    std::int64_t count) {
   std::lock_guard lock(mMutex);
   std::vector<LeaderboardRow> result;
   std::int64_t position = start;
-  for (const auto& row : mDb->query(
-           "SELECT s.account_id, a.display_name, a.avatar_url, s.value "
-           "FROM statistics s JOIN accounts a ON a.id = s.account_id "
-           "WHERE s.name = $1 AND s.version = $2 "
-           "ORDER BY s.value DESC, s.updated_at, s.account_id LIMIT $3 OFFSET $4",
-           {name, version, count, start})) {
-    result.push_back(LeaderboardRow{position++, row.text(0), row.text(1), row.text(2),
-                                    row.integer(3)});
+  for (const auto& row : mDb->query("SELECT s.account_id, a.display_name, a.avatar_url, s.value "
+                                    "FROM statistics s JOIN accounts a ON a.id = s.account_id "
+                                    "WHERE s.name = $1 AND s.version = $2 "
+                                    "ORDER BY s.value DESC, s.updated_at, s.account_id LIMIT $3 OFFSET $4",
+                                    {name, version, count, start})) {
+    result.push_back(LeaderboardRow{position++, row.text(0), row.text(1), row.text(2), row.integer(3)});
   }
   return result;
 }
 
-std::optional<std::int64_t> SqlStorage::leaderboardPosition(const std::string& name,
-                                                            std::int64_t version,
+std::optional<std::int64_t> SqlStorage::leaderboardPosition(const std::string& name, std::int64_t version,
                                                             const std::string& accountId) {
   std::lock_guard lock(mMutex);
   const auto mine = mDb->query(
@@ -102,8 +96,7 @@ std::optional<std::int64_t> SqlStorage::leaderboardPosition(const std::string& n
 
 std::int64_t SqlStorage::leaderboardSize(const std::string& name, std::int64_t version) {
   std::lock_guard lock(mMutex);
-  return mDb->query("SELECT COUNT(*) FROM statistics WHERE name = $1 AND version = $2",
-                    {name, version})
+  return mDb->query("SELECT COUNT(*) FROM statistics WHERE name = $1 AND version = $2", {name, version})
       .front()
       .integer(0);
 }
@@ -120,20 +113,20 @@ bool SqlStorage::addFriend(const std::string& accountId, const std::string& frie
 std::vector<FriendRow> SqlStorage::friends(const std::string& accountId) {
   std::lock_guard lock(mMutex);
   std::vector<FriendRow> result;
-  for (const auto& row : mDb->query(
-           "SELECT a.id, a.display_name, a.avatar_url, a.social_id, a.social_name, a.created_at "
-           "FROM friends f JOIN accounts a ON a.id = f.friend_id "
-           "WHERE f.account_id = $1 ORDER BY f.created_at, a.id",
-           {accountId})) {
+  for (const auto& row :
+       mDb->query("SELECT a.id, a.display_name, a.avatar_url, a.social_id, a.social_name, a.created_at "
+                  "FROM friends f JOIN accounts a ON a.id = f.friend_id "
+                  "WHERE f.account_id = $1 ORDER BY f.created_at, a.id",
+                  {accountId})) {
     result.push_back(FriendRow{friendAccountFrom(row), false});
   }
-  for (const auto& row : mDb->query(
-           "SELECT a.id, a.display_name, a.avatar_url, a.social_id, a.social_name, a.created_at "
-           "FROM social_friends sf JOIN accounts a ON a.social_id = sf.social_id "
-           "WHERE sf.account_id = $1 AND a.id <> $1 AND NOT EXISTS "
-           "(SELECT 1 FROM friends f WHERE f.account_id = $1 AND f.friend_id = a.id) "
-           "ORDER BY a.id",
-           {accountId})) {
+  for (const auto& row :
+       mDb->query("SELECT a.id, a.display_name, a.avatar_url, a.social_id, a.social_name, a.created_at "
+                  "FROM social_friends sf JOIN accounts a ON a.social_id = sf.social_id "
+                  "WHERE sf.account_id = $1 AND a.id <> $1 AND NOT EXISTS "
+                  "(SELECT 1 FROM friends f WHERE f.account_id = $1 AND f.friend_id = a.id) "
+                  "ORDER BY a.id",
+                  {accountId})) {
     result.push_back(FriendRow{friendAccountFrom(row), true});
   }
   return result;

@@ -73,8 +73,7 @@ void SqlStorage::createAccount(const NewAccount& account) {
 void SqlStorage::linkSocialIdentity(const std::string& accountId, const std::string& socialId,
                                     const std::string& socialName) {
   std::lock_guard lock(mMutex);
-  mDb->query("UPDATE accounts SET social_id = $2, social_name = $3 WHERE id = $1",
-             {accountId, socialId, socialName});
+  mDb->query("UPDATE accounts SET social_id = $2, social_name = $3 WHERE id = $1", {accountId, socialId, socialName});
 }
 
 void SqlStorage::setSocialProfile(const std::string& accountId, const std::string& socialName,
@@ -102,8 +101,7 @@ void SqlStorage::setAvatarUrl(const std::string& accountId, const std::string& u
   mDb->query("UPDATE accounts SET avatar_url = $2 WHERE id = $1", {accountId, url});
 }
 
-void SqlStorage::addSession(const std::string& ticketHash, const std::string& accountId,
-                            Millis expires) {
+void SqlStorage::addSession(const std::string& ticketHash, const std::string& accountId, Millis expires) {
   std::lock_guard lock(mMutex);
   mDb->query("INSERT INTO sessions (ticket_hash, account_id, expires_at) VALUES ($1, $2, $3)",
              {ticketHash, accountId, expires});
@@ -111,9 +109,8 @@ void SqlStorage::addSession(const std::string& ticketHash, const std::string& ac
 
 std::optional<std::string> SqlStorage::sessionAccount(const std::string& ticketHash, Millis now) {
   std::lock_guard lock(mMutex);
-  const auto rows = mDb->query(
-      "SELECT account_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
-      {ticketHash, now});
+  const auto rows =
+      mDb->query("SELECT account_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2", {ticketHash, now});
   if (rows.empty()) return std::nullopt;
   return rows.front().text(0);
 }
@@ -123,8 +120,7 @@ void SqlStorage::removeExpiredSessions(Millis now) {
   mDb->query("DELETE FROM sessions WHERE expires_at <= $1", {now});
 }
 
-UserData SqlStorage::userData(const std::string& accountId, const std::vector<std::string>& keys,
-                              bool publicOnly) {
+UserData SqlStorage::userData(const std::string& accountId, const std::vector<std::string>& keys, bool publicOnly) {
   std::lock_guard lock(mMutex);
   const std::int64_t minimumPublic = publicOnly ? 1 : 0;
   UserData data;
@@ -134,24 +130,23 @@ UserData SqlStorage::userData(const std::string& accountId, const std::vector<st
     }
   };
   if (keys.empty()) {
-    collect(mDb->query(
-        "SELECT data_key, data_value, is_public, updated_at FROM user_data "
-        "WHERE account_id = $1 AND is_public >= $2",
-        {accountId, minimumPublic}));
+    collect(
+        mDb->query("SELECT data_key, data_value, is_public, updated_at FROM user_data "
+                   "WHERE account_id = $1 AND is_public >= $2",
+                   {accountId, minimumPublic}));
     return data;
   }
   for (const auto& key : keys) {
-    collect(mDb->query(
-        "SELECT data_key, data_value, is_public, updated_at FROM user_data "
-        "WHERE account_id = $1 AND is_public >= $2 AND data_key = $3",
-        {accountId, minimumPublic, key}));
+    collect(
+        mDb->query("SELECT data_key, data_value, is_public, updated_at FROM user_data "
+                   "WHERE account_id = $1 AND is_public >= $2 AND data_key = $3",
+                   {accountId, minimumPublic, key}));
   }
   return data;
 }
 
-bool SqlStorage::setUserData(const std::string& accountId,
-                             const std::map<std::string, std::string>& entries, bool isPublic,
-                             Millis now, std::size_t maxKeys) {
+bool SqlStorage::setUserData(const std::string& accountId, const std::map<std::string, std::string>& entries,
+                             bool isPublic, Millis now, std::size_t maxKeys) {
   std::lock_guard lock(mMutex);
   SqlTransaction transaction(*mDb);
   for (const auto& [key, value] : entries) {
@@ -188,15 +183,13 @@ void SqlStorage::setCurrency(const std::string& code, std::int64_t startingBalan
 std::map<std::string, std::int64_t> SqlStorage::balances(const std::string& accountId) {
   std::lock_guard lock(mMutex);
   std::map<std::string, std::int64_t> result;
-  for (const auto& row :
-       mDb->query("SELECT code, amount FROM balances WHERE account_id = $1", {accountId})) {
+  for (const auto& row : mDb->query("SELECT code, amount FROM balances WHERE account_id = $1", {accountId})) {
     result[row.text(0)] = row.integer(1);
   }
   return result;
 }
 
-std::int64_t SqlStorage::changeBalance(const std::string& accountId, const std::string& code,
-                                       std::int64_t delta) {
+std::int64_t SqlStorage::changeBalance(const std::string& accountId, const std::string& code, std::int64_t delta) {
   std::lock_guard lock(mMutex);
   // One statement, so concurrent changes never lose an update.
   static const std::string sqlite =
@@ -210,8 +203,7 @@ std::int64_t SqlStorage::changeBalance(const std::string& accountId, const std::
       "ON CONFLICT (account_id, code) DO UPDATE SET "
       "amount = GREATEST(LEAST(balances.amount + CAST($3 AS BIGINT), 2147483647), 0) "
       "RETURNING amount";
-  const auto rows = mDb->query(mDb->dialect() == SqlDialect::Sqlite ? sqlite : postgres,
-                               {accountId, code, delta});
+  const auto rows = mDb->query(mDb->dialect() == SqlDialect::Sqlite ? sqlite : postgres, {accountId, code, delta});
   return rows.empty() ? 0 : rows.front().integer(0);
 }
 
@@ -244,38 +236,34 @@ void SqlStorage::addNews(const std::string& title, const std::string& body, Mill
 std::vector<NewsItem> SqlStorage::latestNews(std::int64_t count) {
   std::lock_guard lock(mMutex);
   std::vector<NewsItem> items;
-  for (const auto& row : mDb->query(
-           "SELECT id, created_at, title, body FROM news ORDER BY created_at DESC, id DESC "
-           "LIMIT $1",
-           {count})) {
+  for (const auto& row : mDb->query("SELECT id, created_at, title, body FROM news ORDER BY created_at DESC, id DESC "
+                                    "LIMIT $1",
+                                    {count})) {
     items.push_back(NewsItem{row.integer(0), row.integer(1), row.text(2), row.text(3)});
   }
   return items;
 }
 
-void SqlStorage::addEvent(const std::string& accountId, const std::string& name,
-                          const std::string& body, Millis now) {
+void SqlStorage::addEvent(const std::string& accountId, const std::string& name, const std::string& body, Millis now) {
   std::lock_guard lock(mMutex);
   mDb->query("INSERT INTO events (account_id, name, body, created_at) VALUES ($1, $2, $3, $4)",
              {accountId, name, body, now});
 }
 
-std::vector<AnalyticsEvent> SqlStorage::events(const std::optional<std::string>& name,
-                                               std::int64_t afterId, std::int64_t limit) {
+std::vector<AnalyticsEvent> SqlStorage::events(const std::optional<std::string>& name, std::int64_t afterId,
+                                               std::int64_t limit) {
   std::lock_guard lock(mMutex);
-  const auto rows =
-      name ? mDb->query(
-                 "SELECT id, account_id, name, body, created_at FROM events "
-                 "WHERE name = $1 AND id > $2 ORDER BY id LIMIT $3",
-                 {*name, afterId, limit})
-           : mDb->query(
-                 "SELECT id, account_id, name, body, created_at FROM events "
-                 "WHERE id > $1 ORDER BY id LIMIT $2",
-                 {afterId, limit});
+  const auto rows = name ? mDb->query(
+                               "SELECT id, account_id, name, body, created_at FROM events "
+                               "WHERE name = $1 AND id > $2 ORDER BY id LIMIT $3",
+                               {*name, afterId, limit})
+                         : mDb->query(
+                               "SELECT id, account_id, name, body, created_at FROM events "
+                               "WHERE id > $1 ORDER BY id LIMIT $2",
+                               {afterId, limit});
   std::vector<AnalyticsEvent> result;
   for (const auto& row : rows) {
-    result.push_back(
-        AnalyticsEvent{row.integer(0), row.text(1), row.text(2), row.text(3), row.integer(4)});
+    result.push_back(AnalyticsEvent{row.integer(0), row.text(1), row.text(2), row.text(3), row.integer(4)});
   }
   return result;
 }

@@ -19,10 +19,8 @@ struct StatementReset {
 
 SqlValue cellAt(sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-      return std::monostate{};
-    case SQLITE_INTEGER:
-      return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+    case SQLITE_NULL: return std::monostate{};
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
     default: {
       const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
       const int size = sqlite3_column_bytes(statement, column);
@@ -66,8 +64,8 @@ sqlite3_stmt* SqliteConnection::prepared(std::string_view sql) {
   std::string key(sql);
   if (auto found = mStatements.find(key); found != mStatements.end()) return found->second;
   sqlite3_stmt* statement = nullptr;
-  const int code = sqlite3_prepare_v3(mDb, key.c_str(), static_cast<int>(key.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  const int code = sqlite3_prepare_v3(mDb, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
   if (code != SQLITE_OK) fail(code, "prepare failed");
   mStatements.emplace(std::move(key), statement);
   return statement;
@@ -85,8 +83,7 @@ SqlRows SqliteConnection::query(std::string_view sql, const std::vector<SqlValue
     if (const auto* number = std::get_if<std::int64_t>(&params[i])) {
       code = sqlite3_bind_int64(statement, index, *number);
     } else if (const auto* text = std::get_if<std::string>(&params[i])) {
-      code = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
-                               SQLITE_TRANSIENT);
+      code = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
     } else {
       code = sqlite3_bind_null(statement, index);
     }

@@ -97,40 +97,34 @@ class Storage {
   virtual void setAvatarUrl(const std::string& accountId, const std::string& url) = 0;
 
   // Sessions, by the hash of their ticket.
-  virtual void addSession(const std::string& ticketHash, const std::string& accountId,
-                          Millis expires) = 0;
+  virtual void addSession(const std::string& ticketHash, const std::string& accountId, Millis expires) = 0;
   virtual std::optional<std::string> sessionAccount(const std::string& ticketHash, Millis now) = 0;
   virtual void removeExpiredSessions(Millis now) = 0;
 
   // Player data. An empty key list reads every key.
-  virtual UserData userData(const std::string& accountId, const std::vector<std::string>& keys,
-                            bool publicOnly) = 0;
+  virtual UserData userData(const std::string& accountId, const std::vector<std::string>& keys, bool publicOnly) = 0;
   // Writes all entries together, or nothing (returning false) when the
   // account would then hold more than `maxKeys` keys.
-  virtual bool setUserData(const std::string& accountId,
-                           const std::map<std::string, std::string>& entries, bool isPublic,
-                           Millis now, std::size_t maxKeys) = 0;
+  virtual bool setUserData(const std::string& accountId, const std::map<std::string, std::string>& entries,
+                           bool isPublic, Millis now, std::size_t maxKeys) = 0;
 
   // Virtual currencies.
   virtual std::map<std::string, std::int64_t> currencies() = 0;  // code -> starting balance
   virtual void setCurrency(const std::string& code, std::int64_t startingBalance) = 0;
   virtual std::map<std::string, std::int64_t> balances(const std::string& accountId) = 0;
   // Adds `delta` (negative subtracts); the balance stays within 0..2^31-1.
-  virtual std::int64_t changeBalance(const std::string& accountId, const std::string& code,
-                                     std::int64_t delta) = 0;
+  virtual std::int64_t changeBalance(const std::string& accountId, const std::string& code, std::int64_t delta) = 0;
 
   // Statistics and leaderboards; a version is the reset period a value
   // belongs to, so a reset is a new version and needs no bulk delete.
   virtual std::vector<StatisticDefinition> statisticDefinitions() = 0;
   virtual void setStatisticDefinition(const StatisticDefinition& definition) = 0;
   virtual std::vector<StatisticValue> statistics(const std::string& accountId) = 0;
-  virtual void setStatistics(const std::string& accountId, const std::vector<StatisticValue>& values,
-                             Millis now) = 0;
+  virtual void setStatistics(const std::string& accountId, const std::vector<StatisticValue>& values, Millis now) = 0;
   // Ordered by value (highest first), then by who reached it first.
-  virtual std::vector<LeaderboardRow> leaderboard(const std::string& name, std::int64_t version,
-                                                  std::int64_t start, std::int64_t count) = 0;
-  virtual std::optional<std::int64_t> leaderboardPosition(const std::string& name,
-                                                          std::int64_t version,
+  virtual std::vector<LeaderboardRow> leaderboard(const std::string& name, std::int64_t version, std::int64_t start,
+                                                  std::int64_t count) = 0;
+  virtual std::optional<std::int64_t> leaderboardPosition(const std::string& name, std::int64_t version,
                                                           const std::string& accountId) = 0;
   virtual std::int64_t leaderboardSize(const std::string& name, std::int64_t version) = 0;
 
@@ -143,11 +137,10 @@ class Storage {
   virtual void setTitleData(const std::string& key, const std::optional<std::string>& value) = 0;
   virtual void addNews(const std::string& title, const std::string& body, Millis now) = 0;
   virtual std::vector<NewsItem> latestNews(std::int64_t count) = 0;  // newest first
-  virtual void addEvent(const std::string& accountId, const std::string& name,
-                        const std::string& body, Millis now) = 0;
+  virtual void addEvent(const std::string& accountId, const std::string& name, const std::string& body, Millis now) = 0;
   // Oldest first; `afterId` pages through them.
-  virtual std::vector<AnalyticsEvent> events(const std::optional<std::string>& name,
-                                             std::int64_t afterId, std::int64_t limit) = 0;
+  virtual std::vector<AnalyticsEvent> events(const std::optional<std::string>& name, std::int64_t afterId,
+                                             std::int64_t limit) = 0;
 };
 
 }  // namespace server::storage

@@ -69,9 +69,9 @@ TEST(EngineApplication, HidingPausesAndLosingFocusDoesNot) {
   std::vector<bool> log;
   application.world().createNode("Listener").addComponent<PauseLog>().log = &log;
   application.advance(1.0 / 60.0);
-  for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN,
-                      SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN,
-                      SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}) {
+  for (Uint8 event :
+       {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_FOCUS_GAINED,
+        SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}) {
     application.handleEvent(windowEvent(event));
   }
   EXPECT_EQ(log, (std::vector<bool>{true, false, true, false}));
@@ -137,7 +137,11 @@ TEST(EngineApplication, ReadsItsCommandLine) {
   const std::vector<Case> cases{
       {{"ginrummy"}, true, app::DisplayMode::Window, 0.0, {}},
       {{"ginrummy", "--headless", "--autoplay"}, true, app::DisplayMode::Headless, 0.0, {"--autoplay"}},
-      {{"ginrummy", "--offscreen", "--screenshot", "a.png", "--after", "2.5"}, true, app::DisplayMode::Offscreen, 2.5, {}},
+      {{"ginrummy", "--offscreen", "--screenshot", "a.png", "--after", "2.5"},
+       true,
+       app::DisplayMode::Offscreen,
+       2.5,
+       {}},
       {{"ginrummy", "--screenshot"}, false, app::DisplayMode::Window, 0.0, {}},
       {{"ginrummy", "--after", "soon"}, false, app::DisplayMode::Window, 0.0, {}},
       {{"ginrummy", "--after", "-1"}, false, app::DisplayMode::Window, 0.0, {}},

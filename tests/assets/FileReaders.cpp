@@ -11,9 +11,13 @@ namespace assettest {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]); }
+uint32_t be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
 
 uint8_t paeth(int a, int b, int c) {
   int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
@@ -51,7 +55,8 @@ Wav readWav(const std::vector<uint8_t>& bytes) {
       wav.channels = le16(chunk + 10);
       wav.sampleRate = int(le32(chunk + 12));
       wav.bitsPerSample = le16(chunk + 22);
-      if (le32(chunk + 16) != uint32_t(wav.sampleRate * wav.channels * wav.bitsPerSample / 8)) wav.error = "bad byte rate";
+      if (le32(chunk + 16) != uint32_t(wav.sampleRate * wav.channels * wav.bitsPerSample / 8))
+        wav.error = "bad byte rate";
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!haveFormat || wav.bitsPerSample != 16) {

@@ -35,9 +35,9 @@ TEST(SoundAssetsTest, EveryFileTheGeneratorListsIsInTheBuild) {
 
 // The sound manager loads "FX/" + the AudioClips member's name.
 TEST(SoundAssetsTest, EffectsAreNamedAfterTheAudioClipsMembersInOrder) {
-  const std::vector<std::string_view> audioClips = {"ButtonTap", "CardDeal", "CardDraw",    "CoinJingle", "coinSlide",
-                                                    "CoinTick",  "Hit",      "Knock",       "LevelLose",  "LevelWin",
-                                                    "MessagePing", "slide",  "Slide",       "Spread"};
+  const std::vector<std::string_view> audioClips = {"ButtonTap",   "CardDeal", "CardDraw", "CoinJingle", "coinSlide",
+                                                    "CoinTick",    "Hit",      "Knock",    "LevelLose",  "LevelWin",
+                                                    "MessagePing", "slide",    "Slide",    "Spread"};
   EXPECT_EQ(std::vector<std::string_view>(assetgen::EFFECT_NAMES.begin(), assetgen::EFFECT_NAMES.end()), audioClips);
 }
 

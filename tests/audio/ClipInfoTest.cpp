@@ -34,23 +34,27 @@ TEST_P(EngineAudioClipLength, ReadsTheLengthOfWavAndOggVorbisOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineAudioClipLength,
-    testing::Values(
-        LengthCase{"wav", [] { return wavBytes({.seconds = 0.5}); }, 0.5},
-        LengthCase{"wavWithOddChunkBeforeFormat", [] { return wavBytes({.seconds = 0.3, .extraChunkFirst = true}); },
-                   0.3},
-        LengthCase{"oggVorbis", [] { return oggVorbisHeaderBytes(44100, 88200); }, 2.0},
-        LengthCase{"wavDataBeforeFormat", [] { return wavBytes({.dataBeforeFormat = true}); }, std::nullopt},
-        LengthCase{"wavCutInItsHeader",
-                   [] {
-                     std::vector<unsigned char> bytes = wavBytes({});
-                     bytes.resize(20);
-                     return bytes;
-                   },
-                   std::nullopt},
-        LengthCase{"notSound", [] { return std::vector<unsigned char>{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}; },
-                   std::nullopt},
-        LengthCase{"emptyFile", [] { return std::vector<unsigned char>{}; }, std::nullopt},
-        LengthCase{"missingFile", nullptr, std::nullopt}),
+    testing::Values(LengthCase{"wav", [] { return wavBytes({.seconds = 0.5}); }, 0.5},
+                    LengthCase{"wavWithOddChunkBeforeFormat",
+                               [] { return wavBytes({.seconds = 0.3, .extraChunkFirst = true}); }, 0.3},
+                    LengthCase{"oggVorbis", [] { return oggVorbisHeaderBytes(44100, 88200); }, 2.0},
+                    LengthCase{"wavDataBeforeFormat", [] { return wavBytes({.dataBeforeFormat = true}); },
+                               std::nullopt},
+                    LengthCase{"wavCutInItsHeader",
+                               [] {
+                                 std::vector<unsigned char> bytes = wavBytes({});
+                                 bytes.resize(20);
+                                 return bytes;
+                               },
+                               std::nullopt},
+                    LengthCase{"notSound",
+                               [] {
+                                 return std::vector<unsigned char>{'h', 'e', 'l', 'l', 'o', ' ',
+                                                                   'w', 'o', 'r', 'l', 'd', '!'};
+                               },
+                               std::nullopt},
+                    LengthCase{"emptyFile", [] { return std::vector<unsigned char>{}; }, std::nullopt},
+                    LengthCase{"missingFile", nullptr, std::nullopt}),
     [](const testing::TestParamInfo<LengthCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -121,8 +121,8 @@ inline std::vector<unsigned char> oggVorbisHeaderBytes(std::uint32_t rate, std::
 }
 
 inline std::filesystem::path writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

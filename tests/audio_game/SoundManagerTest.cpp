@@ -86,7 +86,8 @@ TEST_F(Sound, DisabledEffectsLeaveThePlayerAlone) {
       {"PlaySound by name", [](SoundManager& s) { s.PlaySound(AudioClips::CardDeal, 0.3f); }},
       {"PlaySound of a clip", [](SoundManager& s) { s.PlaySound(s.LoadAudioClipWithName(AudioClips::Hit), 0.3f); }},
       {"PlayOneShot by name", [](SoundManager& s) { s.PlayOneShot(AudioClips::CardDraw, 0.3f); }},
-      {"PlayOneShot of a clip", [](SoundManager& s) { s.PlayOneShot(s.LoadAudioClipWithName(AudioClips::Spread), 0.3f); }},
+      {"PlayOneShot of a clip",
+       [](SoundManager& s) { s.PlayOneShot(s.LoadAudioClipWithName(AudioClips::Spread), 0.3f); }},
       {"the coin jingle", [](SoundManager&) { game::ServiceHooks::get().playCoinJingle(); }},
   };
   SoundManager& sound = addManager();

@@ -72,14 +72,17 @@ TEST_P(EngineStoreWriteFault, AFailedSaveLeavesThePreviousFileWhole) {
   EXPECT_EQ(KeyValueStore(file).getInt("coins"), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, EngineStoreWriteFault,
-    testing::Values(WriteFault{"temporaryCannotBeCreated",
-                               [](const std::filesystem::path& t) { std::filesystem::create_directory(t); }},
-                    // Writes through the link fail as on a full disk.
-                    WriteFault{"diskFull",
-                               [](const std::filesystem::path& t) { std::filesystem::create_symlink("/dev/full", t); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, EngineStoreWriteFault,
+                         testing::Values(WriteFault{"temporaryCannotBeCreated",
+                                                    [](const std::filesystem::path& t) {
+                                                      std::filesystem::create_directory(t);
+                                                    }},
+                                         // Writes through the link fail as on a full disk.
+                                         WriteFault{"diskFull",
+                                                    [](const std::filesystem::path& t) {
+                                                      std::filesystem::create_symlink("/dev/full", t);
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CorruptCase {
   const char* name;

@@ -27,18 +27,15 @@ TEST_P(EngineAddress, OnlyWebAndMailAddressesOpen) {
   EXPECT_EQ(engine::isOpenableAddress(GetParam().address), GetParam().openable) << GetParam().address;
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, EngineAddress,
-                         testing::Values(AddressCase{"https://example.org/help?q=1", true},
-                                         AddressCase{"HTTP://example.org", true},
-                                         AddressCase{"mailto:support@example.org?subject=Hi", true},
-                                         AddressCase{"file:///etc/passwd", false},
-                                         AddressCase{"javascript:alert(1)", false},
-                                         AddressCase{"-https://example.org", false},
-                                         AddressCase{"https://example.org/a b", false},
-                                         AddressCase{"https://example.org/\n", false},
-                                         AddressCase{"https:", false}, AddressCase{"https://", false},
-                                         AddressCase{"mailto:", false}, AddressCase{"", false}),
-                         [](const auto& info) { return std::string("case") += std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, EngineAddress,
+    testing::Values(AddressCase{"https://example.org/help?q=1", true}, AddressCase{"HTTP://example.org", true},
+                    AddressCase{"mailto:support@example.org?subject=Hi", true},
+                    AddressCase{"file:///etc/passwd", false}, AddressCase{"javascript:alert(1)", false},
+                    AddressCase{"-https://example.org", false}, AddressCase{"https://example.org/a b", false},
+                    AddressCase{"https://example.org/\n", false}, AddressCase{"https:", false},
+                    AddressCase{"https://", false}, AddressCase{"mailto:", false}, AddressCase{"", false}),
+    [](const auto& info) { return std::string("case") += std::to_string(info.index); });
 
 TEST(EngineAddressOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
   TempFolder folder;
@@ -94,8 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, EngineReachability,
     testing::Values(
         RouteCase{"nothing", kIpv4Header, "", false},
-        RouteCase{"defaultRoute", std::string(kIpv4Header) + "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\n", "", true},
-        RouteCase{"routeDown", std::string(kIpv4Header) + "eth0\t0002A8C0\t00000000\t0000\t0\t0\t100\t00FFFFFF\n", "", false},
+        RouteCase{"defaultRoute", std::string(kIpv4Header) + "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\n",
+                  "", true},
+        RouteCase{"routeDown", std::string(kIpv4Header) + "eth0\t0002A8C0\t00000000\t0000\t0\t0\t100\t00FFFFFF\n", "",
+                  false},
         RouteCase{"loopbackOnly", std::string(kIpv4Header) + "lo\t0000007F\t00000000\t0001\t0\t0\t0\t000000FF\n",
                   "00000000000000000000000000000001 80 00000000000000000000000000000000 00 "
                   "00000000000000000000000000000000 00000000 00000002 00000000 80200001 lo\n",

@@ -104,9 +104,8 @@ TEST_F(EngineRoutines, EachAwaitResumesOnItsFrame) {
   world.advanceFrames(40);
   dealer.ready = true;
   world.advanceFrames(10);
-  std::thread network([reply = dealer.reply, &queue = world.mainThread()] {
-    queue.post([reply] { reply.deliver(42); });
-  });
+  std::thread network(
+      [reply = dealer.reply, &queue = world.mainThread()] { queue.post([reply] { reply.deliver(42); }); });
   network.join();
   world.advanceFrames(1);
   EXPECT_THAT(dealer.steps, ElementsAre("begin@0", "waited@30", "nextFrame@31", "ready@41", "flipped@47",

@@ -27,12 +27,10 @@ class EngineScenes : public testing::Test {
       keeper.addComponent<Probe>(journal, "keeper");
       keeper.setPersistent();
     });
-    world.scenes().registerScene("Game", [this](Scene& scene) {
-      scene.createNode("Board").addComponent<Probe>(journal, "board");
-    });
-    world.scenes().registerScene("Hud", [this](Scene& scene) {
-      scene.createNode("Score").addComponent<Probe>(journal, "score");
-    });
+    world.scenes().registerScene(
+        "Game", [this](Scene& scene) { scene.createNode("Board").addComponent<Probe>(journal, "board"); });
+    world.scenes().registerScene(
+        "Hud", [this](Scene& scene) { scene.createNode("Score").addComponent<Probe>(journal, "score"); });
   }
 
   Journal journal;  // outlives the world, which writes to it as it ends
@@ -78,8 +76,8 @@ TEST_F(EngineScenes, ALoadDuringAFrameDestroysTheOldNodesAtItsEnd) {
   world.createNode("Loader").addComponent<LoadOnUpdate>();
   journal.take();
   world.advanceFrames(1);  // the doomed score misses its late update
-  EXPECT_THAT(journal.take(), ElementsAre("score.start", "score.update", "board.awake", "board.enable",
-                                          "score.disable", "score.destroy"));
+  EXPECT_THAT(journal.take(), ElementsAre("score.start", "score.update", "board.awake", "board.enable", "score.disable",
+                                          "score.destroy"));
   EXPECT_EQ(world.scenes().loadedScenes().size(), 1u);
 }
 
@@ -92,9 +90,7 @@ class AudioManager : public engine::Singleton<AudioManager> {
 };
 
 TEST_F(EngineScenes, TheFirstManagerStaysAndALaterCopyDestroysItsNode) {
-  world.scenes().registerScene("Menu", [](Scene& scene) {
-    scene.createNode("Audio").addComponent<AudioManager>();
-  });
+  world.scenes().registerScene("Menu", [](Scene& scene) { scene.createNode("Audio").addComponent<AudioManager>(); });
   AudioManager::awakenings = 0;
   world.scenes().load("Menu");
   AudioManager* first = AudioManager::instance;

@@ -45,8 +45,7 @@ TEST_P(EngineTimedCallsDelay, FiresOnTheFrameItsDelayEnds) {
 INSTANTIATE_TEST_SUITE_P(Cases, EngineTimedCallsDelay,
                          testing::Values(DelayCase{"zeroWaitsForTheNextFrame", 0.0f, 1},
                                          DelayCase{"oneFrame", 1.0f / 60.0f, 1},
-                                         DelayCase{"floatThreeTenths", 0.3f, 18},
-                                         DelayCase{"half", 0.5f, 30},
+                                         DelayCase{"floatThreeTenths", 0.3f, 18}, DelayCase{"half", 0.5f, 30},
                                          DelayCase{"twoSeconds", 2.0f, 120}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -35,24 +35,23 @@ TEST_P(EngineEasing, MatchesTheCurveAtSomePoints) {
   EXPECT_NEAR(engine::ease(c.curve, 1.5f), 1.0f, 1e-6f);  // progress is clamped
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, EngineEasing,
-    testing::Values(EaseCase{Ease::Linear, 0.25f, 0.5f, 0.75f},
-                    EaseCase{Ease::InQuad, 0.0625f, 0.25f, 0.5625f},
-                    EaseCase{Ease::OutQuad, 0.4375f, 0.75f, 0.9375f},
-                    EaseCase{Ease::InOutQuad, 0.125f, 0.5f, 0.875f},
-                    EaseCase{Ease::InCubic, 0.015625f, 0.125f, 0.421875f},
-                    EaseCase{Ease::OutCubic, 0.578125f, 0.875f, 0.984375f},
-                    EaseCase{Ease::InOutCubic, 0.0625f, 0.5f, 0.9375f},
-                    EaseCase{Ease::InQuint, 0.0009765625f, 0.03125f, 0.2373046875f},
-                    EaseCase{Ease::OutQuint, 0.7626953125f, 0.96875f, 0.9990234375f},
-                    EaseCase{Ease::InOutQuint, 0.015625f, 0.5f, 0.984375f},
-                    EaseCase{Ease::InCirc, 0.0317541f, 0.1339746f, 0.3385622f},
-                    EaseCase{Ease::OutCirc, 0.6614378f, 0.8660254f, 0.9682458f},
-                    EaseCase{Ease::InOutCirc, 0.0669873f, 0.5f, 0.9330127f},
-                    EaseCase{Ease::OutBounce, 0.47265625f, 0.765625f, 0.97265625f},
-                    EaseCase{Ease::SmootherStep, 0.103515625f, 0.5f, 0.896484375f}),
-    [](const auto& info) { return std::string(engine::easeName(info.param.curve)); });
+INSTANTIATE_TEST_SUITE_P(Curves, EngineEasing,
+                         testing::Values(EaseCase{Ease::Linear, 0.25f, 0.5f, 0.75f},
+                                         EaseCase{Ease::InQuad, 0.0625f, 0.25f, 0.5625f},
+                                         EaseCase{Ease::OutQuad, 0.4375f, 0.75f, 0.9375f},
+                                         EaseCase{Ease::InOutQuad, 0.125f, 0.5f, 0.875f},
+                                         EaseCase{Ease::InCubic, 0.015625f, 0.125f, 0.421875f},
+                                         EaseCase{Ease::OutCubic, 0.578125f, 0.875f, 0.984375f},
+                                         EaseCase{Ease::InOutCubic, 0.0625f, 0.5f, 0.9375f},
+                                         EaseCase{Ease::InQuint, 0.0009765625f, 0.03125f, 0.2373046875f},
+                                         EaseCase{Ease::OutQuint, 0.7626953125f, 0.96875f, 0.9990234375f},
+                                         EaseCase{Ease::InOutQuint, 0.015625f, 0.5f, 0.984375f},
+                                         EaseCase{Ease::InCirc, 0.0317541f, 0.1339746f, 0.3385622f},
+                                         EaseCase{Ease::OutCirc, 0.6614378f, 0.8660254f, 0.9682458f},
+                                         EaseCase{Ease::InOutCirc, 0.0669873f, 0.5f, 0.9330127f},
+                                         EaseCase{Ease::OutBounce, 0.47265625f, 0.765625f, 0.97265625f},
+                                         EaseCase{Ease::SmootherStep, 0.103515625f, 0.5f, 0.896484375f}),
+                         [](const auto& info) { return std::string(engine::easeName(info.param.curve)); });
 
 class EngineTweens : public testing::Test {
  protected:
@@ -62,11 +61,9 @@ class EngineTweens : public testing::Test {
 };
 
 TEST_F(EngineTweens, AMoveWaitsForItsDelayEasesAndCompletesOnce) {
-  world.tweens()
-      .moveLocal(card, {10, 0, 0}, 1.0f)
-      .setDelay(0.5f)
-      .setEase(Ease::OutQuad)
-      .onComplete([this] { ++completions; });
+  world.tweens().moveLocal(card, {10, 0, 0}, 1.0f).setDelay(0.5f).setEase(Ease::OutQuad).onComplete([this] {
+    ++completions;
+  });
   world.advance(0.5);
   EXPECT_FLOAT_EQ(card.localPosition().x, 0.0f);
   world.advance(0.5);
@@ -127,8 +124,10 @@ TEST_F(EngineTweens, ValuesColoursAndOpacityFollowTheirSetters) {
   Color tint{1, 0, 0, 1};
   float alpha = 1.0f;
   world.tweens().value(&number, 0.0f, 100.0f, 1.0f, [&](float v) { number = v; });
-  world.tweens().color(&tint, {}, [&] { return tint; }, [&](const Color& c) { tint = c; }, {0, 0, 1, 1}, 1.0f);
-  world.tweens().opacity(&alpha, {}, [&] { return alpha; }, [&](const float& a) { alpha = a; }, 0.0f, 2.0f);
+  world.tweens().color(
+      &tint, {}, [&] { return tint; }, [&](const Color& c) { tint = c; }, {0, 0, 1, 1}, 1.0f);
+  world.tweens().opacity(
+      &alpha, {}, [&] { return alpha; }, [&](const float& a) { alpha = a; }, 0.0f, 2.0f);
   world.advance(0.5);
   EXPECT_NEAR(number, 50.0f, 1e-3f);
   EXPECT_NEAR(tint.r, 0.5f, 1e-4f);

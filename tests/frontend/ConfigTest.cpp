@@ -107,7 +107,8 @@ TEST_F(ConfigTest, FaultsNameTheFileAndWhere) {
   message = errorOf([&] { GameData::load(folder / "GameData.json"); });
   EXPECT_NE(message.find("\"gameMode\" is missing"), std::string::npos) << message;
 
-  write(folder / "styles.json", R"({"buttons": {"Bad": [{"sprite": "x", "normalColor": "green"}]}, "images": {}, "texts": {}})");
+  write(folder / "styles.json",
+        R"({"buttons": {"Bad": [{"sprite": "x", "normalColor": "green"}]}, "images": {}, "texts": {}})");
   message = errorOf([&] { StyleLibrary::load(folder / "styles.json"); });
   EXPECT_NE(message.find("buttons.Bad[0]"), std::string::npos) << message;
   EXPECT_NE(message.find("normalColor"), std::string::npos) << message;

@@ -48,7 +48,8 @@ TEST_F(Screens, StartHidesEverythingAndAScreenArrivesAfterHalfASecond) {
   EXPECT_FALSE(controller.IsAnyWindowOpen());
 
   int shown = 0;
-  controller.ShowScreen(UIScreens::MainMenuScreen, [&] { ++shown; }, false);
+  controller.ShowScreen(
+      UIScreens::MainMenuScreen, [&] { ++shown; }, false);
   EXPECT_TRUE(Game::tweeningUI);
   EXPECT_EQ(Game::activeScreen.get(), &screen(UIScreens::MainMenuScreen));
   world.advance(0.25);
@@ -64,10 +65,13 @@ TEST_F(Screens, StartHidesEverythingAndAScreenArrivesAfterHalfASecond) {
 
 TEST_F(Screens, RequestsDuringATransitionAreDropped) {
   int shown = 0, dropped = 0;
-  controller.ShowScreen(UIScreens::MainMenuScreen, [&] { ++shown; }, false);
+  controller.ShowScreen(
+      UIScreens::MainMenuScreen, [&] { ++shown; }, false);
   world.advance(0.1);
-  controller.ShowScreen(UIScreens::SettingsScreen, [&] { ++dropped; }, false);
-  controller.ShowWindow(UIWindows::ProfileWindow, [&] { ++dropped; }, false);
+  controller.ShowScreen(
+      UIScreens::SettingsScreen, [&] { ++dropped; }, false);
+  controller.ShowWindow(
+      UIWindows::ProfileWindow, [&] { ++dropped; }, false);
   controller.HideScreen(UIScreens::MainMenuScreen, false, [&] { ++dropped; });
   world.advance(1.0);
   EXPECT_EQ(shown, 1);
@@ -82,7 +86,8 @@ TEST_F(Screens, OneScreenAtATimeAndTheSameScreenIsClosedAndShownAgain) {
   world.advance(0.5);
 
   int shown = 0;
-  controller.ShowScreen(UIScreens::SettingsScreen, [&] { ++shown; }, false);
+  controller.ShowScreen(
+      UIScreens::SettingsScreen, [&] { ++shown; }, false);
   // 0.25 s out, then 0.5 s in.
   for (int frame = 0; frame < 40; ++frame) {
     EXPECT_LE(screensUp(), 1) << "frame " << frame;
@@ -94,7 +99,8 @@ TEST_F(Screens, OneScreenAtATimeAndTheSameScreenIsClosedAndShownAgain) {
   EXPECT_EQ(Game::uiScreen, UIScreens::SettingsScreen);
   EXPECT_EQ(Game::prevUIScreen, UIScreens::MainMenuScreen);
 
-  controller.ShowScreen(UIScreens::SettingsScreen, [&] { ++shown; }, false);
+  controller.ShowScreen(
+      UIScreens::SettingsScreen, [&] { ++shown; }, false);
   world.advance(0.75);
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(screen(UIScreens::SettingsScreen).IsActive());
@@ -107,20 +113,23 @@ TEST_F(Screens, ScreensWithoutAnimationOrForcedCloseActAtOnce) {
   std::vector<UIScreens> states;
   Game::onUIStateChangedEvent.subscribe([&](UIScreens s) { states.push_back(s); });
   int shown = 0;
-  controller.ShowScreen(UIScreens::SplashScreen, [&] { ++shown; }, false);
+  controller.ShowScreen(
+      UIScreens::SplashScreen, [&] { ++shown; }, false);
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(Game::tweeningUI);
   EXPECT_FLOAT_EQ(screen(UIScreens::SplashScreen).canvasGroup().alpha(), 1.0f);
 
   // A forced close hides the splash at once; the menu then slides in.
-  controller.ShowScreen(UIScreens::MainMenuScreen, [&] { ++shown; }, true);
+  controller.ShowScreen(
+      UIScreens::MainMenuScreen, [&] { ++shown; }, true);
   EXPECT_FALSE(screen(UIScreens::SplashScreen).IsActive());
   world.advance(0.5);
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(states, (std::vector<UIScreens>{UIScreens::SplashScreen, UIScreens::MainMenuScreen}));
 
   // A screen the controller does not hold: nothing shows, after the close.
-  controller.ShowScreen(UIScreens::GameOverScreen, [&] { ++shown; }, true);
+  controller.ShowScreen(
+      UIScreens::GameOverScreen, [&] { ++shown; }, true);
   EXPECT_EQ(screensUp(), 0);
   EXPECT_EQ(shown, 2);
   int hidden = 0;
@@ -134,7 +143,8 @@ TEST_F(Screens, ASecondWindowWaitsForTheFirstToClose) {
   EXPECT_EQ(Game::activeWindow.get(), &window(UIWindows::ProfileWindow));
 
   int shown = 0;
-  controller.ShowWindow(UIWindows::StoreWindow, [&] { ++shown; }, false);
+  controller.ShowWindow(
+      UIWindows::StoreWindow, [&] { ++shown; }, false);
   for (int frame = 0; frame < 59; ++frame) {
     EXPECT_TRUE(controller.IsAnyWindowOpen()) << "frame " << frame;
     world.advanceFrames(1);
@@ -183,8 +193,8 @@ TEST_F(Screens, ConnectionAndLoginChecksTellThePlayer) {
     bool internetOk;
     bool loginOk;
   };
-  for (const Case& c : {Case{"online, logged in", true, true, true, true},
-                        Case{"offline, logged out", false, false, false, false}}) {
+  for (const Case& c :
+       {Case{"online, logged in", true, true, true, true}, Case{"offline, logged out", false, false, false, false}}) {
     SCOPED_TRACE(c.what);
     engine::FakeReachability reachability(c.connected);
     Game::setReachability(&reachability);

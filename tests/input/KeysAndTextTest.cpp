@@ -77,12 +77,14 @@ TEST_F(EngineInputKeys, FocusedFieldGetsTextEditingKeysPasteAndSelectAll) {
   input.textInput("lost");  // nobody has focus yet
   input.setTextFocus(&name);
 
-  input.textInput("h\xC3\xA9");      // "hé"
-  input.textInput("a\xFF" "b");     // an invalid byte is dropped
+  input.textInput("h\xC3\xA9");  // "hé"
+  input.textInput(
+      "a\xFF"
+      "b");  // an invalid byte is dropped
   input.key(KeyCode::Backspace, true);
   input.key(KeyCode::Backspace, true);  // held: repeats into the field
   input.key(KeyCode::Backspace, false);
-  tap(KeyCode::Up);  // not an editing key
+  tap(KeyCode::Up);                     // not an editing key
   clipboard.setText("pasted\xC0\x80");  // an overlong NUL is dropped
   input.key(KeyCode::LeftControl, true);
   tap(KeyCode::V);
@@ -92,8 +94,8 @@ TEST_F(EngineInputKeys, FocusedFieldGetsTextEditingKeysPasteAndSelectAll) {
 
   std::vector<std::string> heard = journal.take();
   std::erase_if(heard, [](const std::string& line) { return line.starts_with("down:") || line.starts_with("up:"); });
-  EXPECT_THAT(heard, ElementsAre("focus", "textInput:on", "text:h\xC3\xA9", "text:ab", "key:Backspace",
-                                 "key:Backspace", "paste:pasted", "selectAll"));
+  EXPECT_THAT(heard, ElementsAre("focus", "textInput:on", "text:h\xC3\xA9", "text:ab", "key:Backspace", "key:Backspace",
+                                 "paste:pasted", "selectAll"));
 }
 
 TEST_F(EngineInputKeys, TextInputIsWantedWhileAnyFieldHasFocus) {
@@ -146,18 +148,24 @@ class EngineInputUtf8 : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(EngineInputUtf8, KeepsWellFormedSequencesOnly) { EXPECT_EQ(validUtf8(GetParam().in), GetParam().out); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EngineInputUtf8,
-    testing::Values(Utf8Case{"ascii", "Gin 100", "Gin 100"},
-                    Utf8Case{"twoThreeFourBytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1"},
-                    Utf8Case{"strayContinuation", "a\x80" "b", "ab"},
-                    Utf8Case{"truncatedAtEnd", "a\xE2\x82", "a"},
-                    Utf8Case{"overlongTwoByte", "\xC1\xBF", ""},
-                    Utf8Case{"overlongThreeByte", "\xE0\x80\xAF" "x", "x"},
-                    Utf8Case{"surrogate", "\xED\xA0\x80", ""},
-                    Utf8Case{"pastMaximum", "\xF4\x90\x80\x80", ""},
-                    Utf8Case{"nul", std::string("a\0b", 3), "ab"}),
-    [](const testing::TestParamInfo<Utf8Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, EngineInputUtf8,
+                         testing::Values(Utf8Case{"ascii", "Gin 100", "Gin 100"},
+                                         Utf8Case{"twoThreeFourBytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1",
+                                                  "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1"},
+                                         Utf8Case{"strayContinuation",
+                                                  "a\x80"
+                                                  "b",
+                                                  "ab"},
+                                         Utf8Case{"truncatedAtEnd", "a\xE2\x82", "a"},
+                                         Utf8Case{"overlongTwoByte", "\xC1\xBF", ""},
+                                         Utf8Case{"overlongThreeByte",
+                                                  "\xE0\x80\xAF"
+                                                  "x",
+                                                  "x"},
+                                         Utf8Case{"surrogate", "\xED\xA0\x80", ""},
+                                         Utf8Case{"pastMaximum", "\xF4\x90\x80\x80", ""},
+                                         Utf8Case{"nul", std::string("a\0b", 3), "ab"}),
+                         [](const testing::TestParamInfo<Utf8Case>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace inputtest

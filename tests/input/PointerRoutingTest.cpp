@@ -27,7 +27,7 @@ class EngineInputHitOrder : public InputFixture, public testing::TestWithParam<H
 TEST_P(EngineInputHitOrder, FirstBlockingHitInReverseDrawingOrderIsTheTarget) {
   Node& table = box(nullptr, "table", 0, 0, 100, 100);
   Node& card1 = box(&table, "card1", 10, 10, 40, 40);
-  box(&card1, "pip", 35, 35, 5, 5);            // drawn before card2: under it
+  box(&card1, "pip", 35, 35, 5, 5);  // drawn before card2: under it
   box(&table, "card2", 30, 30, 40, 40);
   box(nullptr, "glass", 80, 80, 20, 20, false);  // lets the ray through
   box(nullptr, "badge", 80, 0, 20, 20);
@@ -46,16 +46,15 @@ TEST_P(EngineInputHitOrder, FirstBlockingHitInReverseDrawingOrderIsTheTarget) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EngineInputHitOrder,
-    testing::Values(HitCase{"laterSiblingOnTop", {35, 35}, "card2"},
-                    HitCase{"laterSiblingAboveEarlierSiblingsChild", {36, 36}, "card2"},
-                    HitCase{"childAboveParent", {15, 15}, "card1"},
-                    HitCase{"parentWhereNoChild", {5, 5}, "table"},
-                    HitCase{"nonBlockingLetsRayPass", {90, 90}, "table"},
-                    HitCase{"laterRootOnTop", {85, 5}, "badge"},
-                    HitCase{"nothingThere", {150, 150}, nullptr}),
-    [](const testing::TestParamInfo<HitCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, EngineInputHitOrder,
+                         testing::Values(HitCase{"laterSiblingOnTop", {35, 35}, "card2"},
+                                         HitCase{"laterSiblingAboveEarlierSiblingsChild", {36, 36}, "card2"},
+                                         HitCase{"childAboveParent", {15, 15}, "card1"},
+                                         HitCase{"parentWhereNoChild", {5, 5}, "table"},
+                                         HitCase{"nonBlockingLetsRayPass", {90, 90}, "table"},
+                                         HitCase{"laterRootOnTop", {85, 5}, "badge"},
+                                         HitCase{"nothingThere", {150, 150}, nullptr}),
+                         [](const testing::TestParamInfo<HitCase>& info) { return info.param.name; });
 
 // --- bubbling -----------------------------------------------------------------
 
@@ -111,9 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineInputPress,
     testing::Values(
         PressCase{"tap", true, {}, {10, 10}, {"card.down", "card.up", "card.click"}},
-        PressCase{"wobbleWithinThreshold", true, {{14, 10}, {18, 10}}, {18, 10},
-                  {"card.down", "card.up", "card.click"}},
-        PressCase{"pastThresholdDrags", true, {{19, 10}}, {19, 10},
+        PressCase{
+            "wobbleWithinThreshold", true, {{14, 10}, {18, 10}}, {18, 10}, {"card.down", "card.up", "card.click"}},
+        PressCase{"pastThresholdDrags",
+                  true,
+                  {{19, 10}},
+                  {19, 10},
                   {"card.down", "card.begin", "card.drag", "card.up", "card.end"}},
         PressCase{"pastThresholdWithoutDragHandlerStillClicks", false, {{30, 30}}, {30, 30}, {"card.click"}},
         PressCase{"releasedOverAnotherClickTarget", false, {{110, 10}}, {110, 10}, {}},
@@ -126,8 +128,8 @@ TEST_F(EngineInputRouting, DragSequenceStaysWithTheDraggedNodeAndCarriesPosition
   record(box(nullptr, "pile", 100, 0, 50, 50));
 
   input.pointerDown({10, 10});
-  input.pointerMove({15, 10});   // within the threshold: nothing yet
-  input.pointerMove({30, 10});   // begins the drag and is its first step
+  input.pointerMove({15, 10});  // within the threshold: nothing yet
+  input.pointerMove({30, 10});  // begins the drag and is its first step
   EXPECT_TRUE(input.isDragging());
   input.pointerMove({120, 20});  // over the pile: the card keeps the drag
   input.pointerUp({120, 20});
@@ -195,8 +197,8 @@ TEST_F(EngineInputRouting, APressWhoseReleaseWasLostEndsWithoutAClick) {
   input.pointerMove({30, 10});
   input.pointerDown({40, 10});  // same pointer down again
   input.pointerUp({40, 10});
-  EXPECT_THAT(journal.take(), ElementsAre("card.enter", "card.down", "card.begin", "card.drag", "card.up",
-                                          "card.end", "card.down", "card.up", "card.click"));
+  EXPECT_THAT(journal.take(), ElementsAre("card.enter", "card.down", "card.begin", "card.drag", "card.up", "card.end",
+                                          "card.down", "card.up", "card.click"));
 }
 
 TEST_F(EngineInputRouting, CancelEndsTheDragWithoutAClick) {

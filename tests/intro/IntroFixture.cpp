@@ -124,8 +124,10 @@ std::string IntroFixture::dialogBody() const {
 void IntroFixture::answerDialog(bool yes) {
   auto* box = DialogBox::messageBox();
   ASSERT_NE(box, nullptr);
-  if (yes) box->OnYes();
-  else box->OnNo();
+  if (yes)
+    box->OnYes();
+  else
+    box->OnNo();
   advance(0.6);
 }
 

@@ -111,6 +111,8 @@ TEST_P(PaidTurn, NeedsTheWholeCostAndASecondTapMidSpinDoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, PaidTurn, testing::Values(PaidCase{299, false}, PaidCase{300, true}),
-                         [](const testing::TestParamInfo<PaidCase>& info) { return "Coins" + std::to_string(info.param.coins); });
+                         [](const testing::TestParamInfo<PaidCase>& info) {
+                           return "Coins" + std::to_string(info.param.coins);
+                         });
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST_F(LocalizationTableTest, GivesTheTextOfTheLanguageOrFallsBackToEnglish) {
     const char* text;
   };
   const Case cases[] = {
-      {LKeys::PLAY, Language::fr, "Jouer"},   {LKeys::PLAY, Language::de, "Spielen"},
+      {LKeys::PLAY, Language::fr, "Jouer"},
+      {LKeys::PLAY, Language::de, "Spielen"},
       {LKeys::KNOCK, Language::fr, "Knock"},  // empty cell
       {LKeys::PLAY, Language::es, "Play"},    // no column at all
       {LKeys::SHARE, Language::fr, "Partager"},

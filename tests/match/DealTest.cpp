@@ -49,8 +49,8 @@ TEST_F(DealTest, FreshTableSeatsDealsAlternatelyAndTurnsTheUpcard) {
 
   // Sorted by suit in order of first appearance, ranks ascending, ace low;
   // laid out in that order.
-  EXPECT_EQ(handStrings(0), (std::vector<std::string>{"3,h,", "5,h,", "k,h,", "a,c,", "2,c,", "4,c,",
-                                                      "7,s,", "j,s,", "9,d,", "10,d,"}));
+  EXPECT_EQ(handStrings(0), (std::vector<std::string>{"3,h,", "5,h,", "k,h,", "a,c,", "2,c,", "4,c,", "7,s,", "j,s,",
+                                                      "9,d,", "10,d,"}));
   EXPECT_EQ(containerOrder(), table->mPlayers[0].mCards);
   for (size_t i = 0; i < 10; ++i) {
     engine::Vec3 at = table->nodeOf(table->mPlayers[0].mCards[i])->localPosition();

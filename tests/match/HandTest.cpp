@@ -20,9 +20,7 @@ void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class DragTest : public MatchFixture, public testing::WithParamInterface<DragCase> {
  protected:
-  match::Draggable& dragger(rules::Card* card) {
-    return *table->nodeOf(card)->getComponent<match::Draggable>();
-  }
+  match::Draggable& dragger(rules::Card* card) { return *table->nodeOf(card)->getComponent<match::Draggable>(); }
   void dragTo(rules::Card* card, float x) {
     match::Draggable& d = dragger(card);
     engine::Vec3 at = table->nodeOf(card)->localPosition();
@@ -64,13 +62,10 @@ TEST_P(DragTest, ADropPutsTheCardWhereThePlaceholderOpenedTheGap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, DragTest,
-                         testing::Values(DragCase{"FarLeft", 4, -200.0f, 0},
-                                         DragCase{"PastTheLast", 4, 2000.0f, 9},
+                         testing::Values(DragCase{"FarLeft", 4, -200.0f, 0}, DragCase{"PastTheLast", 4, 2000.0f, 9},
                                          DragCase{"WhereItStarted", 4, 60.0f + 60.0f * 4, 4},
                                          DragCase{"OneToTheRight", 2, 60.0f + 60.0f * 3 + 10, 3}),
-                         [](const testing::TestParamInfo<DragCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DragTest, AKnockDuringADragPutsTheCardBackOnce) {
   makeScriptedTable(dealOrder(kLooseHand, kKnockingOpponent, "j,h,"));

@@ -12,7 +12,7 @@ inline const std::vector<std::string> kLooseHand = {"5,h,", "2,c,", "k,h,", "7,s
 inline const std::vector<std::string> kLooseOpponent = {"2,d,", "6,c,", "8,h,", "q,s,", "4,d,",
                                                         "9,c,", "j,h,", "3,s,", "7,d,", "k,c,"};
 // Three runs and a king: the jack of hearts brings its deadwood to 10.
-inline const std::vector<std::string> kKnockingOpponent = {"2,d,", "3,d,", "4,d,", "5,c,", "6,c,",
+inline const std::vector<std::string> kKnockingOpponent = {"2,d,", "3,d,", "4,d,", "5,c,",  "6,c,",
                                                            "7,c,", "8,h,", "9,h,", "10,h,", "k,c,"};
 
 }  // namespace matchtest

@@ -11,9 +11,9 @@ namespace {
 
 // Melds in hand order after the sort: hearts, diamonds, then spades last,
 // so a spade taken from the pile joins the spade run at the end.
-const std::vector<std::string> kGinShape = {"a,h,", "2,h,", "3,h,", "4,d,", "5,d,",
+const std::vector<std::string> kGinShape = {"a,h,", "2,h,", "3,h,", "4,d,",  "5,d,",
                                             "6,d,", "7,d,", "9,s,", "10,s,", "j,s,"};
-const std::vector<std::string> kSevenShape = {"a,h,", "2,h,", "3,h,", "4,d,", "5,d,",
+const std::vector<std::string> kSevenShape = {"a,h,", "2,h,", "3,h,", "4,d,",  "5,d,",
                                               "6,d,", "7,c,", "9,s,", "10,s,", "j,s,"};
 // Deadwood 71; the 8 of diamonds would extend the run 4-7 of diamonds.
 const std::vector<std::string> kDefenderWithEight = {"2,s,", "3,s,", "5,s,", "6,c,", "8,h,",
@@ -76,19 +76,18 @@ TEST_P(KnockTest, TheLocalKnockThrowsItsCardAndTheRoundIsScoredAfterLayoffs) {
   EXPECT_EQ(rules::containsCard(table->mPlayers[1].mDeadWoodList, watched), !c.laidOff);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Knocks, KnockTest,
-    testing::Values(
-        // Deadwood 7 after the king goes; the 7 of diamonds is laid off first.
-        KnockCase{"Seven", &kSevenShape, &kDefenderWithSeven, "k,c,", "KNOCKFOR #7", RoundBonus::None,
-                  63 - 7, "7,d,", true},
-        // One deadwood card to throw: gin, and no layoff even where one fits.
-        KnockCase{"Gin", &kGinShape, &kDefenderWithEight, "k,c,", "KNOCKFOR GIN!", RoundBonus::Gin,
-                  71 + 25, "8,d,", false},
-        // All eleven melded: big gin, which also ends the game at once.
-        KnockCase{"BigGin", &kGinShape, &kDefenderWithEight, "q,s,", "KNOCKFOR BIG GIN!",
-                  RoundBonus::BigGin, 71 + 31, "8,d,", false}),
-    [](const testing::TestParamInfo<KnockCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Knocks, KnockTest,
+                         testing::Values(
+                             // Deadwood 7 after the king goes; the 7 of diamonds is laid off first.
+                             KnockCase{"Seven", &kSevenShape, &kDefenderWithSeven, "k,c,", "KNOCKFOR #7",
+                                       RoundBonus::None, 63 - 7, "7,d,", true},
+                             // One deadwood card to throw: gin, and no layoff even where one fits.
+                             KnockCase{"Gin", &kGinShape, &kDefenderWithEight, "k,c,", "KNOCKFOR GIN!", RoundBonus::Gin,
+                                       71 + 25, "8,d,", false},
+                             // All eleven melded: big gin, which also ends the game at once.
+                             KnockCase{"BigGin", &kGinShape, &kDefenderWithEight, "q,s,", "KNOCKFOR BIG GIN!",
+                                       RoundBonus::BigGin, 71 + 31, "8,d,", false}),
+                         [](const testing::TestParamInfo<KnockCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KnockFlowTest, ABigGinThrowsNothingAndEndsTheRound1_2sAfterTheKnock) {
   makeScriptedTable(dealOrder(kGinShape, kDefenderWithEight, "q,s,"));

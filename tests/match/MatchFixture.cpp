@@ -52,8 +52,7 @@ match::GameScene& MatchFixture::makeTable(bool autoplay) {
 }
 
 std::vector<std::string> MatchFixture::dealOrder(const std::vector<std::string>& you,
-                                                 const std::vector<std::string>& opponent,
-                                                 const std::string& upcard,
+                                                 const std::vector<std::string>& opponent, const std::string& upcard,
                                                  const std::vector<std::string>& stock) {
   const std::vector<std::string> order = gametest::dealOrder(you, opponent, upcard, stock);
   EXPECT_EQ(order.size(), 52u) << "a scripted card is named twice";

@@ -71,8 +71,7 @@ class MatchFixture : public testing::Test {
   // (ten each, dealt alternately), then the upcard, then `stock` on top of
   // the stock; the rest of the pack follows.
   static std::vector<std::string> dealOrder(const std::vector<std::string>& you,
-                                            const std::vector<std::string>& opponent,
-                                            const std::string& upcard,
+                                            const std::vector<std::string>& opponent, const std::string& upcard,
                                             const std::vector<std::string>& stock = {});
   // Starts a table whose deck is `order`.
   match::GameScene& makeScriptedTable(const std::vector<std::string>& order);
@@ -88,7 +87,9 @@ class MatchFixture : public testing::Test {
   // Frame by frame until `done` holds; fails the test past `limit` seconds.
   double runUntil(const std::function<bool()>& done, double limit = 60.0);
   // Until the local seat may act.
-  double untilMyTurn() { return runUntil([this] { return table->mIsMyTurn; }); }
+  double untilMyTurn() {
+    return runUntil([this] { return table->mIsMyTurn; });
+  }
 
   rules::Card* handCard(int seat, const std::string& cardStr) const;
   rules::Card* upcard() const { return table->mDiscardPile.empty() ? nullptr : table->mDiscardPile.back(); }

@@ -46,7 +46,8 @@ class BackendClientTest : public ::testing::Test {
 TEST_F(BackendClientTest, AnEndedSessionIsNotAuthorised) {
   logIn();
   // Every session ends, as at expiry.
-  server::storage::openStorage("sqlite:" + (data.path() / "backend.sqlite3").string())->removeExpiredSessions(INT64_MAX);
+  server::storage::openStorage("sqlite:" + (data.path() / "backend.sqlite3").string())
+      ->removeExpiredSessions(INT64_MAX);
   const auto refused = await([&](BackendDone done) { client.getTitleNews(5, done); });
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error->code, static_cast<int>(ErrorCode::NotAuthorized));

@@ -22,7 +22,9 @@ struct User {
     e.onPrivateMessage = [this](const std::string& sender, const std::string& message) {
       privateMessages.push_back(sender + "/" + message);
     };
-    e.onStatusUpdate = [this](const std::string& user, int status) { statuses.push_back(user + "=" + std::to_string(status)); };
+    e.onStatusUpdate = [this](const std::string& user, int status) {
+      statuses.push_back(user + "=" + std::to_string(status));
+    };
     e.onPrivateMessageDropped = [this](const std::string& to, const std::string&) { dropped.push_back(to); };
     e.onError = [this](const std::string&, const std::string& code, const std::string&) { errors.push_back(code); };
     e.onDisconnected = [this](DisconnectCause c, const std::string& reason) {

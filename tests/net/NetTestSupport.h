@@ -15,8 +15,7 @@ using namespace std::chrono_literals;
 
 // Each frame runs the posted completions and then `everyFrame` (e.g. flush).
 inline bool runFramesUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done,
-                           const std::function<void()>& everyFrame = nullptr,
-                           std::chrono::milliseconds timeout = 10s) {
+                           const std::function<void()>& everyFrame = nullptr, std::chrono::milliseconds timeout = 10s) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     queue.runPending();
@@ -29,7 +28,8 @@ inline bool runFramesUntil(engine::MainThreadQueue& queue, const std::function<b
 
 inline void runFramesFor(engine::MainThreadQueue& queue, std::chrono::milliseconds time,
                          const std::function<void()>& everyFrame = nullptr) {
-  runFramesUntil(queue, [] { return false; }, everyFrame, time);
+  runFramesUntil(
+      queue, [] { return false; }, everyFrame, time);
 }
 
 // Starts one backend call and runs frames until it answers (a network
@@ -38,7 +38,9 @@ inline engine::net::BackendResult awaitBackend(engine::MainThreadQueue& queue,
                                                const std::function<void(engine::net::BackendDone)>& start) {
   std::optional<engine::net::BackendResult> result;
   start([&result](const engine::net::BackendResult& answer) { result = answer; });
-  if (runFramesUntil(queue, [&] { return result.has_value(); }, nullptr, 20s)) return *result;
+  if (runFramesUntil(
+          queue, [&] { return result.has_value(); }, nullptr, 20s))
+    return *result;
   return {engine::net::BackendError{engine::net::BackendError::networkFailure, "no answer within the test's time"}, {}};
 }
 

@@ -23,9 +23,13 @@ struct Player {
     auto& e = client.events;
     e.onJoinedLobby = [this] { ++lobbyJoins; };
     e.onJoinedRoom = [this] { ++roomJoins; };
-    e.onJoinRandomFailed = [this](const std::string& code, const std::string&) { failures.push_back("random:" + code); };
+    e.onJoinRandomFailed = [this](const std::string& code, const std::string&) {
+      failures.push_back("random:" + code);
+    };
     e.onJoinRoomFailed = [this](const std::string& code, const std::string&) { failures.push_back("join:" + code); };
-    e.onCreateRoomFailed = [this](const std::string& code, const std::string&) { failures.push_back("create:" + code); };
+    e.onCreateRoomFailed = [this](const std::string& code, const std::string&) {
+      failures.push_back("create:" + code);
+    };
     e.onPlayerEntered = [this](const RoomPlayer& p) { entered.push_back(p.actor); };
     e.onPlayerLeft = [this](const RoomPlayer& p) { left.push_back(p.actor); };
     e.onMasterChanged = [this](const RoomPlayer& p) { masters.push_back(p.actor); };
@@ -55,7 +59,9 @@ class RoomClientTest : public ::testing::Test {
   void frame() {
     for (auto* p : {&a, &b, &c}) p->client.flush();
   }
-  bool until(const std::function<bool()>& done) { return runFramesUntil(queue, done, [this] { frame(); }); }
+  bool until(const std::function<bool()>& done) {
+    return runFramesUntil(queue, done, [this] { frame(); });
+  }
 
   void connect(Player& p, const std::string& nickname, const std::string& version = "v4.1") {
     ASSERT_TRUE(p.client.connect(url(), version, nickname));
@@ -136,7 +142,8 @@ TEST_F(RoomClientTest, NothingLeavesBeforeFlush) {
 
 TEST_F(RoomClientTest, BufferedCallsReachLateJoiners) {
   seatTwo(3);
-  ASSERT_TRUE(a.client.rpc("onPublishBetAmount", RpcTarget::othersBuffered(), {Value{std::int32_t{100}}, Value{std::int32_t{1}}}));
+  ASSERT_TRUE(a.client.rpc("onPublishBetAmount", RpcTarget::othersBuffered(),
+                           {Value{std::int32_t{100}}, Value{std::int32_t{1}}}));
   ASSERT_TRUE(until([&] { return b.calls.size() == 1; }));
   connect(c, "c");
   ASSERT_TRUE(c.client.joinRoom("table"));

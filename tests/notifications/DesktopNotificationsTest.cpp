@@ -120,11 +120,11 @@ TEST_F(DesktopNotifications, ALaunchFromANotificationCarriesItsData) {
   struct Case {
     std::vector<std::string> arguments;
     std::optional<std::string> data;
-  } cases[] = {{{"ginrummy"}, std::nullopt},
-               {{"ginrummy", "--data-dir=/tmp/x", "--notification-data=collectnotificationreward"},
-                "collectnotificationreward"},
-               {{"ginrummy", "--notification-data="}, ""},
-               {{"ginrummy", "--notification-data"}, std::nullopt}};
+  } cases[] = {
+      {{"ginrummy"}, std::nullopt},
+      {{"ginrummy", "--data-dir=/tmp/x", "--notification-data=collectnotificationreward"}, "collectnotificationreward"},
+      {{"ginrummy", "--notification-data="}, ""},
+      {{"ginrummy", "--notification-data"}, std::nullopt}};
   for (const Case& c : cases) {
     DesktopNotificationClient notifications(folder.path(), c.arguments, clock, spawner, session(false));
     EXPECT_EQ(notifications.launchData(), c.data);
@@ -142,8 +142,8 @@ TEST_F(DesktopNotifications, AUserSessionIsTheManagersPrivateSocket) {
 
 TEST_F(DesktopNotifications, DeliveryShowsTheRecordAndOpensTheGameOnItsAction) {
   const std::string message = "-n $HOME `id`";
-  const ProcessSpawner::Arguments show = {"notify-send", "--app-name=Gin Rummy", "--action=default=Gin Rummy",
-                                          "--",          "Gin Rummy",           message};
+  const ProcessSpawner::Arguments show = {
+      "notify-send", "--app-name=Gin Rummy", "--action=default=Gin Rummy", "--", "Gin Rummy", message};
   const ProcessSpawner::Arguments open = {"systemd-run",
                                           "--user",
                                           "--collect",

@@ -17,8 +17,8 @@ using namespace engine::render;
 
 // A deck document with one red 60 × 90 card per id, side by side.
 std::string deckDocument(const std::vector<std::string>& ids) {
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(70 * ids.size()) +
-                    "\" height=\"100\">";
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(70 * ids.size()) + "\" height=\"100\">";
   for (std::size_t i = 0; i < ids.size(); ++i) {
     svg += "<rect id=\"" + ids[i] + "\" x=\"" + std::to_string(70 * i) +
            "\" y=\"5\" width=\"60\" height=\"90\" fill=\"#ff0000\"/>";

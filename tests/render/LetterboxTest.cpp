@@ -15,12 +15,12 @@ TEST(EngineLetterbox, FitsTheDesignCanvasIntoAnyOutput) {
     Vec2 offset;
   };
   const Case cases[] = {
-      {{1280, 720}, 1.0f, {0, 0}},        // the design size itself
-      {{3840, 2160}, 3.0f, {0, 0}},       // 4K
-      {{1920, 1200}, 1.5f, {0, 60}},      // taller: bars above and below
-      {{2560, 720}, 1.0f, {640, 0}},      // wider: bars left and right
+      {{1280, 720}, 1.0f, {0, 0}},         // the design size itself
+      {{3840, 2160}, 3.0f, {0, 0}},        // 4K
+      {{1920, 1200}, 1.5f, {0, 60}},       // taller: bars above and below
+      {{2560, 720}, 1.0f, {640, 0}},       // wider: bars left and right
       {{1000, 1000}, 0.78125f, {0, 219}},  // square, offset rounded to a whole pixel
-      {{0, 0}, 1.0f, {0, 0}},             // a minimised window divides by nothing
+      {{0, 0}, 1.0f, {0, 0}},              // a minimised window divides by nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.output.width << "x" << c.output.height);

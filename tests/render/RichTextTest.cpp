@@ -16,7 +16,12 @@ using engine::render::TextStyle;
 struct Expected {
   Expected(std::string text, float size = 20.0f, std::string color = "#FFFFFF", bool bold = false,
            bool underline = false, std::string link = "")
-      : text(std::move(text)), size(size), color(std::move(color)), bold(bold), underline(underline), link(std::move(link)) {}
+      : text(std::move(text)),
+        size(size),
+        color(std::move(color)),
+        bold(bold),
+        underline(underline),
+        link(std::move(link)) {}
   std::string text;
   float size;
   std::string color;
@@ -47,7 +52,8 @@ TEST(EngineRichText, ParsesTheSubset) {
       {"short colour", "<#FF0000>red</color>", {{"red", 20, "#FF0000"}}},
       {"long colour", "<color=#00ff00>green</color>!", {{"green", 20, "#00FF00"}, {"!"}}},
       {"quoted colour", "<color=\"#0000FF\">blue</color>", {{"blue", 20, "#0000FF"}}},
-      {"nesting", "<b><#FF0000>x<u>y</u></color>z</b>",
+      {"nesting",
+       "<b><#FF0000>x<u>y</u></color>z</b>",
        {{"x", 20, "#FF0000", true}, {"y", 20, "#FF0000", true, true}, {"z", 20, "#FFFFFF", true}}},
       {"link", "see <link=\"rules\">rules</link>", {{"see "}, {"rules", 20, "#FFFFFF", false, false, "rules"}}},
       {"line break tag", "a<br>b", {{"a\nb"}}},

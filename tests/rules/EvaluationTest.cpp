@@ -21,11 +21,11 @@ struct LocalCase {
 
 TEST(LocalEvaluation, MeldsCountOnlyWhenTheirCardsLieSideBySide) {
   const LocalCase cases[] = {
-      {"5,s, 6,s, 7,s, 2,h, k,h, k,d, k,c, 9,c, 4,d, a,c,", "5,s, 6,s, 7,s, | k,h, k,d, k,c,",
-       "2,h, 9,c, 4,d, a,c,", 16},
+      {"5,s, 6,s, 7,s, 2,h, k,h, k,d, k,c, 9,c, 4,d, a,c,", "5,s, 6,s, 7,s, | k,h, k,d, k,c,", "2,h, 9,c, 4,d, a,c,",
+       16},
       // The six moved between two kings: no run, and the kings are apart.
-      {"5,s, 7,s, 2,h, k,h, 6,s, k,d, k,c, 9,c, 4,d, a,c,", "",
-       "5,s, 7,s, 2,h, k,h, 6,s, k,d, k,c, 9,c, 4,d, a,c,", 64},
+      {"5,s, 7,s, 2,h, k,h, 6,s, k,d, k,c, 9,c, 4,d, a,c,", "", "5,s, 7,s, 2,h, k,h, 6,s, k,d, k,c, 9,c, 4,d, a,c,",
+       64},
       {"7,s, 6,s, 5,s, 2,h,", "5,s, 6,s, 7,s,", "2,h,", 2},  // descending counts too
       {"5,s, 7,s, 6,s, 2,h,", "", "5,s, 7,s, 6,s, 2,h,", 20},
       // A run of five laid out as three together and two apart.
@@ -151,12 +151,9 @@ TEST(ComputerDraw, TakesTheUpcardOnlyWhenItJoinsARunOrASet) {
     const char* upcard;
     bool take;
   } cases[] = {
-      {"5,h, 6,h, k,c,", "7,h,", true},
-      {"5,h, 7,h, k,c,", "6,h,", true},
-      {"9,c, 9,d, 2,s,", "9,s,", true},
-      {"9,c, 2,s, 4,d,", "9,s,", false},  // a pair is not enough
-      {"5,h, 6,h, 7,h,", "k,c,", false},
-      {"5,h, 6,h, 7,h,", "8,h,", true},
+      {"5,h, 6,h, k,c,", "7,h,", true},  {"5,h, 7,h, k,c,", "6,h,", true},
+      {"9,c, 9,d, 2,s,", "9,s,", true},  {"9,c, 2,s, 4,d,", "9,s,", false},  // a pair is not enough
+      {"5,h, 6,h, 7,h,", "k,c,", false}, {"5,h, 6,h, 7,h,", "8,h,", true},
       {"q,h, k,h, 2,c,", "a,h,", false},  // the ace is low only
   };
   Cards cards;
@@ -212,11 +209,11 @@ TEST(MeldString, ReadingForgivesWhatThePeerGotWrong) {
     const char* melds;
     const char* deadwood;
   } cases[] = {
-      {"2,d,*3,d,*4,d,*|", "2,d, 3,d, 4,d,", ""},                         // gin: no deadwood
-      {"2,d,*3,d,*|4,d,*9,h,*", "", "2,d, 3,d, 4,d, 9,h,"},              // a short "meld" is deadwood
+      {"2,d,*3,d,*4,d,*|", "2,d, 3,d, 4,d,", ""},            // gin: no deadwood
+      {"2,d,*3,d,*|4,d,*9,h,*", "", "2,d, 3,d, 4,d, 9,h,"},  // a short "meld" is deadwood
       {"9,h,*2,d,*3,d,*4,d,*", "", "9,h, 2,d, 3,d, 4,d,"},
-      {"2,d,*3,d,*4,d,*|a,s,*9,h,*", "2,d, 3,d, 4,d,", "9,h,"},           // unknown cards are dropped
-      {"2,d,*2,d,*3,d,*4,d,*|9,h,*9,h,*", "2,d, 3,d, 4,d,", "9,h,"},      // a card named twice counts once
+      {"2,d,*3,d,*4,d,*|a,s,*9,h,*", "2,d, 3,d, 4,d,", "9,h,"},       // unknown cards are dropped
+      {"2,d,*2,d,*3,d,*4,d,*|9,h,*9,h,*", "2,d, 3,d, 4,d,", "9,h,"},  // a card named twice counts once
       {"||garbage|*|", "", ""},
       {"", "", ""},
   };

@@ -17,9 +17,8 @@ TEST(Meld, IsUsefulGivesTheInsertPosition) {
     bool isSeq;
     int expected;
   } cases[] = {
-      {&run, "3,s,", true, 0},   {&run, "7,s,", true, 3},     {&run, "8,s,", true, -1},
-      {&run, "7,h,", true, -1},  {&run, "7,s,", false, -1},   {&sevens, "7,d,", false, 3},
-      {&sevens, "8,d,", false, -1}, {&sevens, "7,d,", true, -1},
+      {&run, "3,s,", true, 0},   {&run, "7,s,", true, 3},     {&run, "8,s,", true, -1},     {&run, "7,h,", true, -1},
+      {&run, "7,s,", false, -1}, {&sevens, "7,d,", false, 3}, {&sevens, "8,d,", false, -1}, {&sevens, "7,d,", true, -1},
   };
   for (const auto& c : cases) {
     int before = c.meld->getCardCount();
@@ -33,8 +32,7 @@ TEST(Meld, UsefulDeadwoodsExtendARunOnBothSidesAndThroughEachOther) {
   Cards cards;
   EXPECT_EQ(str(Meld::getUsefulDeadwoods(Meld(cards("10,c, j,c, q,c,")), cards("k,c, 9,c, 8,c, k,h,"))),
             "8,c, 9,c, k,c,");
-  EXPECT_EQ(str(Meld::getUsefulDeadwoods(Meld(cards("5,h, 6,h, 7,h,")), cards("8,h, 9,h, 3,h,"))),
-            "8,h, 9,h,");
+  EXPECT_EQ(str(Meld::getUsefulDeadwoods(Meld(cards("5,h, 6,h, 7,h,")), cards("8,h, 9,h, 3,h,"))), "8,h, 9,h,");
   EXPECT_TRUE(Meld::getUsefulDeadwoods(Meld(cards("5,h, 6,h, 7,h,")), cards("9,h, 3,h,")).empty());
   EXPECT_TRUE(Meld::getUsefulDeadwoods(Meld(cards("9,c, 9,h, 9,s,")), cards("10,c, j,c, 9,d,")).empty());
   EXPECT_TRUE(Meld::getUsefulDeadwoods(Meld(), cards("9,h,")).empty());

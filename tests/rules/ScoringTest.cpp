@@ -27,8 +27,7 @@ struct Round {
 }  // namespace
 
 TEST(Layoffs, ExtendRunsInRankOrderAndCompleteSets) {
-  Round round("4,h, 5,h, 6,h, 9,c, 9,d, 9,s, k,c, k,d, 2,s, 3,c,",
-              "7,h, 9,h, 3,h, a,s, 2,d, j,c, j,d, q,s, 5,c, 8,d,");
+  Round round("4,h, 5,h, 6,h, 9,c, 9,d, 9,s, k,c, k,d, 2,s, 3,c,", "7,h, 9,h, 3,h, a,s, 2,d, j,c, j,d, q,s, 5,c, 8,d,");
   CardList laid = makeLayOffs(round.knocker(), round.defender());
   EXPECT_EQ(str(laid), "3,h, 7,h, 9,h,");
   EXPECT_EQ(str(round.knocker().mMelds), "3,h, 4,h, 5,h, 6,h, 7,h, | 9,c, 9,d, 9,s, 9,h,");
@@ -45,8 +44,7 @@ TEST(Layoffs, NothingFitsGivesNoLayoffs) {
 }
 
 TEST(Layoffs, TheDefendersOwnMeldsStay) {
-  Round round("4,h, 5,h, 6,h, 9,c, 9,d, 9,s, k,c, k,d, 2,s, 3,c,",
-              "7,h, 8,h, 9,h, a,s, 2,d, j,c, j,d, q,s, 5,c, 8,d,");
+  Round round("4,h, 5,h, 6,h, 9,c, 9,d, 9,s, k,c, k,d, 2,s, 3,c,", "7,h, 8,h, 9,h, a,s, 2,d, j,c, j,d, q,s, 5,c, 8,d,");
   EXPECT_TRUE(makeLayOffs(round.knocker(), round.defender()).empty());
 }
 
@@ -58,12 +56,9 @@ TEST(Scoring, WorkedExamples) {
     int points;
     RoundBonus bonus;
   } cases[] = {
-      {7, 19, false, false, true, 12, RoundBonus::None},
-      {0, 33, true, false, true, 58, RoundBonus::Gin},
-      {0, 20, false, true, true, 51, RoundBonus::BigGin},
-      {8, 8, false, false, false, 25, RoundBonus::Undercut},
-      {9, 4, false, false, false, 30, RoundBonus::Undercut},
-      {0, 0, true, false, true, 25, RoundBonus::Gin},
+      {7, 19, false, false, true, 12, RoundBonus::None},     {0, 33, true, false, true, 58, RoundBonus::Gin},
+      {0, 20, false, true, true, 51, RoundBonus::BigGin},    {8, 8, false, false, false, 25, RoundBonus::Undercut},
+      {9, 4, false, false, false, 30, RoundBonus::Undercut}, {0, 0, true, false, true, 25, RoundBonus::Gin},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.k << " vs " << c.d);

@@ -49,8 +49,7 @@ std::vector<Meld> pairSearchRuns(const CardList& cards, int minCards) {
     Meld meld;
     meld.addCard(sorted[index]);
     for (size_t other = 0; other < sorted.size(); ++other)
-      if (other != index && Spread::isSequence(meld.mCards.back(), sorted[other], true))
-        meld.addCard(sorted[other]);
+      if (other != index && Spread::isSequence(meld.mCards.back(), sorted[other], true)) meld.addCard(sorted[other]);
     if (meld.getCardCount() >= minCards) result.push_back(meld);
   }
   return result;

@@ -2,8 +2,8 @@
 // round scored once, the bonuses, the countdown, the pot and the coins.
 #include "TableFixture.h"
 #include "engine/core/Node.h"
-#include "online/RelayManager.h"
 #include "frontend/ui/TextCase.h"
+#include "online/RelayManager.h"
 #include "scenes/TableDialogs.h"
 #include "scenes/TableSounds.h"
 #include "services/PlayerPreference.h"
@@ -41,19 +41,21 @@ TEST_F(ResultPanelTest, AWholeGameIsScoredOncePerRoundWithItsBonusesAndPaysThePo
   table().gameFinished.subscribe([&](int seat) { winner = seat; });
   std::string countdown;
 
-  runUntil([&] {
-    if (unchecked) {
-      // The frame after the score: the rows show it.
-      const match::RoundOutcome o = *unchecked;
-      unchecked.reset();
-      const int bonusSeat = o.score.bonus == rules::RoundBonus::Undercut ? 1 - o.knockerSeat : o.knockerSeat;
-      const std::string expected = bonusCaption(o.score.bonus);
-      EXPECT_EQ(panel.mResItems[size_t(bonusSeat)]->bonusText(), expected) << "round " << o.round;
-      EXPECT_EQ(panel.mResItems[size_t(o.winnerSeat)]->mRoundPointsText->text(), std::to_string(o.score.points));
-    }
-    if (countdown.empty() && panel.noticeShown()) countdown = panel.noticeText();
-    return winner != -2;
-  }, 4000.0);
+  runUntil(
+      [&] {
+        if (unchecked) {
+          // The frame after the score: the rows show it.
+          const match::RoundOutcome o = *unchecked;
+          unchecked.reset();
+          const int bonusSeat = o.score.bonus == rules::RoundBonus::Undercut ? 1 - o.knockerSeat : o.knockerSeat;
+          const std::string expected = bonusCaption(o.score.bonus);
+          EXPECT_EQ(panel.mResItems[size_t(bonusSeat)]->bonusText(), expected) << "round " << o.round;
+          EXPECT_EQ(panel.mResItems[size_t(o.winnerSeat)]->mRoundPointsText->text(), std::to_string(o.score.points));
+        }
+        if (countdown.empty() && panel.noticeShown()) countdown = panel.noticeText();
+        return winner != -2;
+      },
+      4000.0);
   ASSERT_TRUE(winner == 0 || winner == 1);
 
   int knocked = 0;

@@ -62,7 +62,7 @@ TEST_F(TableTest, TapsAndDragsReachTheMatchAndTheWidgetsFollow) {
 TEST_F(TableTest, TheComputersKnockDuringADragPutsTheCardBack) {
   // We pass the first pick; the computer takes the upcard it needs and
   // knocks while we are still dragging a card.
-  const std::vector<std::string> knocking = {"2,d,", "3,d,", "4,d,", "5,c,", "6,c,",
+  const std::vector<std::string> knocking = {"2,d,", "3,d,", "4,d,", "5,c,",  "6,c,",
                                              "7,c,", "8,h,", "9,h,", "10,h,", "k,c,"};
   openTable(false, dealOrder(kYou, knocking, "j,h,"));
   runUntil([&] { return table().mIsMyTurn; });

@@ -193,10 +193,10 @@ TEST_F(Achievements, AFriendAddedOnTheBackendAdvancesTheFriendAchievements) {
 // The identifiers the game advances, each with a definition a player can reach.
 TEST(AchievementDefinitionsFile, TheShippedFileDefinesEveryIdentifierTheGameUses) {
   const std::vector<Achievement> definitions = loadAchievementDefinitions(shippedAchievementsFile());
-  const char* used[] = {"play1game",      "play25games",    "play50games",      "win1game",        "win5games",
-                        "win10games",     "win20games",     "score2000xp",      "completelevel2",  "completelevel5",
-                        "completelevel10", "add1friend",    "add10friends",     "add25friends",    "shareonfacebook",
-                        "rateus",         "likefacebookpage", "loginwithfacebook"};
+  const char* used[] = {"play1game",       "play25games",      "play50games",      "win1game",       "win5games",
+                        "win10games",      "win20games",       "score2000xp",      "completelevel2", "completelevel5",
+                        "completelevel10", "add1friend",       "add10friends",     "add25friends",   "shareonfacebook",
+                        "rateus",          "likefacebookpage", "loginwithfacebook"};
   ASSERT_EQ(definitions.size(), std::size(used));
   for (const char* id : used) {
     auto found = std::find_if(definitions.begin(), definitions.end(),

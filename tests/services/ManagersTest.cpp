@@ -23,7 +23,8 @@ TYPED_TEST_SUITE(ManagerInstance, Managers);
 TYPED_TEST(ManagerInstance, IsOnePersistentInstance) {
   {
     engine::World world{engine::ClockMode::Manual};
-    world.scenes().registerScene("Menu", [](engine::Scene& scene) { scene.createNode("Manager").addComponent<TypeParam>(); });
+    world.scenes().registerScene("Menu",
+                                 [](engine::Scene& scene) { scene.createNode("Manager").addComponent<TypeParam>(); });
     world.scenes().load("Menu");
     TypeParam* first = TypeParam::instance;
     ASSERT_NE(first, nullptr);
@@ -49,7 +50,9 @@ const std::vector<Operation>& requestOperations() {
   static const std::vector<Operation> operations = {
       {"UpdateUserData", [](BackendManager& b, int&) { b.UpdateUserData("gamesWon", "3", true); }},
       {"GetPlayerTitleData",
-       [](BackendManager& b, int& n) { b.GetPlayerTitleData("id", "facebookID", [&n](bool, const std::string&) { ++n; }); }},
+       [](BackendManager& b, int& n) {
+         b.GetPlayerTitleData("id", "facebookID", [&n](bool, const std::string&) { ++n; });
+       }},
       {"GetPlayerAccountInfo",
        [](BackendManager& b, int& n) { b.GetPlayerAccountInfo("id", [&n](bool, const auto&) { ++n; }); }},
       {"UpdateUserTitleDisplayName", [](BackendManager& b, int&) { b.UpdateUserTitleDisplayName("Ann"); }},
@@ -145,8 +148,9 @@ TEST_F(ManagersOffline, FailuresOfALoggedInPlayerAreReportedAsGameError) {
   backend->GetFriendsList([&](bool ok, const auto&) { answered = true, success = ok; });
   EXPECT_TRUE(answered);
   EXPECT_FALSE(success);
-  EXPECT_EQ(service->events, (std::vector<std::string>{"GameError SubmitStatsError=deniedkey HighScoreLeaderboard value 7",
-                                                       "GameError GetFriendsListError=denied"}));
+  EXPECT_EQ(service->events,
+            (std::vector<std::string>{"GameError SubmitStatsError=deniedkey HighScoreLeaderboard value 7",
+                                      "GameError GetFriendsListError=denied"}));
 }
 
 TEST_F(ManagersOffline, HooksReachTheManagerUntilItIsGone) {
@@ -169,8 +173,7 @@ TEST(BackendManagerOwnAchievements, ComeWithTheShippedDefinitions) {
   BackendManager& backend = world.createNode("Backend").addComponent<BackendManager>();
   ASSERT_NE(backend.achievements, nullptr);
   EXPECT_EQ(&backend.achievements->node(), &backend.node());
-  EXPECT_EQ(backend.achievements->achievements.size(),
-            loadAchievementDefinitions(shippedAchievementsFile()).size());
+  EXPECT_EQ(backend.achievements->achievements.size(), loadAchievementDefinitions(shippedAchievementsFile()).size());
   EXPECT_FALSE(backend.achievements->achievementsData.has_value());
 }
 

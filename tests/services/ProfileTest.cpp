@@ -111,7 +111,8 @@ TEST_F(ProfileTest, OnlineCurrencyClampsMirrorsAndStillAsksForTheFullAmount) {
   };
   std::vector<std::pair<int, int>> online, offline;
   auto a = Currency::OnPlayerCoinsUpdatedEvent.subscribe([&](int f, int t) { online.emplace_back(f, t); });
-  auto b = PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.subscribe([&](int f, int t) { offline.emplace_back(f, t); });
+  auto b =
+      PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.subscribe([&](int f, int t) { offline.emplace_back(f, t); });
 
   PlayerProfile::AddCoins(10);  // no currency yet: nothing
   EXPECT_EQ(PlayerProfile::totalCoins(), 0);
@@ -158,7 +159,7 @@ TEST_F(ProfileTest, ExperienceAndLevels) {
 
   const struct {
     int xp, level, min, max;
-  } cases[] = {{0, 0, 0, 50},      {-5, 0, 0, 50},      {49, 0, 0, 50},        {50, 1, 50, 125},
+  } cases[] = {{0, 0, 0, 50},      {-5, 0, 0, 50},       {49, 0, 0, 50},        {50, 1, 50, 125},
                {125, 2, 125, 225}, {1000, 7, 875, 1100}, {1625, 10, 1625, 1925}};
   for (const auto& c : cases) {
     int min = -1, max = -1;

@@ -66,7 +66,8 @@ class RecordingBackend : public game::BackendService {
     record("updatePlayerStatistic");
     done(failure);
   }
-  void getLeaderboardAroundPlayer(const std::string&, int, Answer<std::vector<game::LeaderboardEntry>> answer) override {
+  void getLeaderboardAroundPlayer(const std::string&, int,
+                                  Answer<std::vector<game::LeaderboardEntry>> answer) override {
     record("getLeaderboardAroundPlayer");
     answer(failure, {});
   }
@@ -83,8 +84,10 @@ class RecordingBackend : public game::BackendService {
     std::string text = eventName;
     if (body) {
       text += " " + body->key + "=";
-      if (auto* value = std::get_if<std::string>(&body->value)) text += *value;
-      else text += std::get<bool>(body->value) ? "true" : "false";
+      if (auto* value = std::get_if<std::string>(&body->value))
+        text += *value;
+      else
+        text += std::get<bool>(body->value) ? "true" : "false";
     }
     events.push_back(text);
     done({});

@@ -30,8 +30,8 @@ ToolRun runTool(const std::string& args, const std::string& input = "") {
   std::string base = testing::TempDir() + "/ginrummy_tool_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
   std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
   std::ofstream(inPath) << input;
-  std::string command = std::string("'") + GINRUMMY_TOOL_PATH + "' " + args + " <'" + inPath + "' >'" +
-                        outPath + "' 2>'" + errPath + "'";
+  std::string command =
+      std::string("'") + GINRUMMY_TOOL_PATH + "' " + args + " <'" + inPath + "' >'" + outPath + "' 2>'" + errPath + "'";
   int status = std::system(command.c_str());
   ToolRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -165,12 +165,15 @@ TEST(ToolHelp, ListsTheCommands) {
 }
 
 TEST(ToolBatch, OneResultPerLineAndBadLinesDoNotStopTheRest) {
-  ToolRun eval = runTool("eval --batch",
-                     R"({"hand":["3,h,","4,h,","5,h,","9,d,","10,d,"],"mode":"computer","taken":"9,d,"})" "\n"
-                     "not json\n"
-                     R"({"hand":["3,h,","3,h,"]})" "\n"
-                     "\n"
-                     R"({"hand":["3,h,"],"mode":"local"})" "\n");
+  ToolRun eval =
+      runTool("eval --batch", R"({"hand":["3,h,","4,h,","5,h,","9,d,","10,d,"],"mode":"computer","taken":"9,d,"})"
+                              "\n"
+                              "not json\n"
+                              R"({"hand":["3,h,","3,h,"]})"
+                              "\n"
+                              "\n"
+                              R"({"hand":["3,h,"],"mode":"local"})"
+                              "\n");
   ASSERT_EQ(eval.exitCode, 0) << eval.err;
   std::vector<json> results = lines(eval.out);
   ASSERT_EQ(results.size(), 4u);
@@ -179,18 +182,22 @@ TEST(ToolBatch, OneResultPerLineAndBadLinesDoNotStopTheRest) {
   EXPECT_NE(results[2]["error"].get<std::string>().find("twice"), std::string::npos);
   EXPECT_EQ(results[3]["deadwoodTotal"], 3);
 
-  ToolRun meld = runTool("meldstring --batch", R"({"hand":["2,d,","3,d,","4,d,"],"text":"2,d,*3,d,*4,d,*|"})" "\n"
-                                           R"({"hand":["2,d,"]})" "\n");
+  ToolRun meld = runTool("meldstring --batch", R"({"hand":["2,d,","3,d,","4,d,"],"text":"2,d,*3,d,*4,d,*|"})"
+                                               "\n"
+                                               R"({"hand":["2,d,"]})"
+                                               "\n");
   std::vector<json> meldResults = lines(meld.out);
   ASSERT_EQ(meldResults.size(), 2u);
   EXPECT_EQ(meldResults[0]["deadwood"], json::array());
   EXPECT_TRUE(meldResults[1].contains("error"));
 
-  ToolRun score = runTool("score --batch",
-                      R"({"knocker":["4,h,","5,h,","6,h,","k,c,","k,s,","k,h,","10,d,","j,d,","q,d,","5,s,"],)"
-                      R"("defender":["7,h,","3,d,","2,d,","2,h,","2,c,","6,s,","7,s,","8,s,","9,s,","10,s,"],)"
-                      R"("knockerMode":"local","defenderMode":"computer"})" "\n"
-                      R"({"knocker":[],"defender":[]})" "\n");
+  ToolRun score =
+      runTool("score --batch", R"({"knocker":["4,h,","5,h,","6,h,","k,c,","k,s,","k,h,","10,d,","j,d,","q,d,","5,s,"],)"
+                               R"("defender":["7,h,","3,d,","2,d,","2,h,","2,c,","6,s,","7,s,","8,s,","9,s,","10,s,"],)"
+                               R"("knockerMode":"local","defenderMode":"computer"})"
+                               "\n"
+                               R"({"knocker":[],"defender":[]})"
+                               "\n");
   std::vector<json> scoreResults = lines(score.out);
   ASSERT_EQ(scoreResults.size(), 2u);
   EXPECT_EQ(scoreResults[0]["points"], 27);

@@ -39,7 +39,7 @@ TEST(EngineHitTest, FollowsRotationScaleAndClipping) {
   Table table;
   Node& card = square(table.canvas, "Card", {100, 100}, {100, 100});
   RectTransform& rect = *card.getComponent<RectTransform>();
-  rect.setPivot({0.5f, 0.5f});  // rotate about the centre...
+  rect.setPivot({0.5f, 0.5f});           // rotate about the centre...
   rect.setAnchoredPosition({150, 150});  // ...which stays at (150, 150)
   card.setLocalRotation(45.0f);
   Image& image = *card.getComponent<Image>();

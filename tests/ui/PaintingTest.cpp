@@ -46,9 +46,7 @@ Color over(Color top, Color below) {
   return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a), 1};
 }
 
-float distance(Color a, Color b) {
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
+float distance(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
 Vec2 onRing(Vec2 center, float radius, float degreesFromTwelve) {
   const float radians = degreesFromTwelve * 3.14159265f / 180.0f;
@@ -112,7 +110,7 @@ TEST_F(EnginePainting, CachedLabelsAndTranslucentFillsFollowEveryChange) {
     const char* what;
     std::function<void()> change;
     std::vector<std::pair<Vec2, Color>> panelPixels;
-    Color labelColor;  // some pixel of the label shows it
+    Color labelColor;     // some pixel of the label shows it
     Color notLabelColor;  // and none shows this any more
   };
   const Color red{1, 0, 0, 1};
@@ -126,22 +124,28 @@ TEST_F(EnginePainting, CachedLabelsAndTranslucentFillsFollowEveryChange) {
          label.setColor(red);
        },
        {{{300, 250}, over(black, kGrey)}, {{300, 450}, kGrey}},
-       red, blue},
+       red,
+       blue},
       {"another colour, same size",
        [&] {
          panel.setColor(white);
          label.setColor(blue);
        },
        {{{300, 250}, over(white, kGrey)}, {{110, 250}, over(white, kGrey)}},
-       blue, red},
+       blue,
+       red},
       {"taller and wider than before, over several strips",
-       [&] { panelNode.getComponent<RectTransform>()->setSizeDelta({450, 560}); },
+       [&] {
+         panelNode.getComponent<RectTransform>()->setSizeDelta({450, 560});
+       },
        {{{300, 250}, over(white, kGrey)}, {{540, 640}, over(white, kGrey)}, {{560, 250}, kGrey}},
-       blue, red},
+       blue,
+       red},
       {"faded by the group",
        [&] { fade.setAlpha(0.5f); },
        {{{300, 250}, over({1, 1, 1, 0.25f}, kGrey)}},
-       over({0, 0, 1, 0.5f}, kGrey), blue},
+       over({0, 0, 1, 0.5f}, kGrey),
+       blue},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -254,7 +258,10 @@ TEST_P(EnginePaintingAtScale, ATranslucentRoundedPanelShowsNoSeams) {
       {"across the middle", {shown.x + 2, shown.center().y}, across, static_cast<int>(shown.width) - 4},
       {"down the middle", {shown.center().x, shown.y + 2}, down, static_cast<int>(shown.height) - 4},
       {"down the left side", {shown.x + r * 0.5f, shown.y + r * 0.6f}, down, static_cast<int>(shown.height - r * 1.2f)},
-      {"down the right side", {shown.right() - r * 0.5f, shown.y + r * 0.6f}, down, static_cast<int>(shown.height - r * 1.2f)},
+      {"down the right side",
+       {shown.right() - r * 0.5f, shown.y + r * 0.6f},
+       down,
+       static_cast<int>(shown.height - r * 1.2f)},
   };
   for (const Line& line : lines) {
     SCOPED_TRACE(line.what);

@@ -76,18 +76,48 @@ TEST_F(Widgets, InputFieldEditsTypedText) {
   const std::vector<Step> steps{
       {"type", [](auto&, auto& in) { in.textInput("Gin"); }, "Gin", 3},
       {"type past the limit", [](auto&, auto& in) { in.textInput(" rummy!"); }, "Gin rumm", 8},
-      {"backspace", [](auto&, auto& in) { in.key(KeyCode::Backspace, true); in.key(KeyCode::Backspace, false); }, "Gin rum", 7},
-      {"home, delete", [](auto&, auto& in) {
-         in.key(KeyCode::Home, true); in.key(KeyCode::Home, false);
-         in.key(KeyCode::Delete, true); in.key(KeyCode::Delete, false); }, "in rum", 0},
-      {"select a range, type over it", [](auto& f, auto& in) { f.select(0, 2); in.textInput("\xC3\xA9t\xC3\xA9"); }, "\xC3\xA9t\xC3\xA9 rum", 3},
-      {"select all, paste two lines", [](auto&, auto& in) {
-         in.key(KeyCode::LeftControl, true); in.key(KeyCode::A, true); in.key(KeyCode::A, false);
-         in.key(KeyCode::V, true); in.key(KeyCode::V, false); in.key(KeyCode::LeftControl, false); }, "one two", 7},
-      {"shift+left selects", [](auto& f, auto& in) {
-         in.key(KeyCode::LeftShift, true); in.key(KeyCode::Left, true); in.key(KeyCode::Left, false);
-         in.key(KeyCode::Left, true); in.key(KeyCode::Left, false); in.key(KeyCode::LeftShift, false);
-         EXPECT_EQ(f.selectionStart(), 5u); EXPECT_EQ(f.selectionEnd(), 7u); }, "one two", 5},
+      {"backspace",
+       [](auto&, auto& in) {
+         in.key(KeyCode::Backspace, true);
+         in.key(KeyCode::Backspace, false);
+       },
+       "Gin rum", 7},
+      {"home, delete",
+       [](auto&, auto& in) {
+         in.key(KeyCode::Home, true);
+         in.key(KeyCode::Home, false);
+         in.key(KeyCode::Delete, true);
+         in.key(KeyCode::Delete, false);
+       },
+       "in rum", 0},
+      {"select a range, type over it",
+       [](auto& f, auto& in) {
+         f.select(0, 2);
+         in.textInput("\xC3\xA9t\xC3\xA9");
+       },
+       "\xC3\xA9t\xC3\xA9 rum", 3},
+      {"select all, paste two lines",
+       [](auto&, auto& in) {
+         in.key(KeyCode::LeftControl, true);
+         in.key(KeyCode::A, true);
+         in.key(KeyCode::A, false);
+         in.key(KeyCode::V, true);
+         in.key(KeyCode::V, false);
+         in.key(KeyCode::LeftControl, false);
+       },
+       "one two", 7},
+      {"shift+left selects",
+       [](auto& f, auto& in) {
+         in.key(KeyCode::LeftShift, true);
+         in.key(KeyCode::Left, true);
+         in.key(KeyCode::Left, false);
+         in.key(KeyCode::Left, true);
+         in.key(KeyCode::Left, false);
+         in.key(KeyCode::LeftShift, false);
+         EXPECT_EQ(f.selectionStart(), 5u);
+         EXPECT_EQ(f.selectionEnd(), 7u);
+       },
+       "one two", 5},
   };
   Field made = makeField(canvas, 8);
   clipboard.setText("one\ntwo");
@@ -169,14 +199,15 @@ TEST_F(Widgets, ScrollListRecyclesRows) {
   ScrollList& list = node.addComponent<ScrollList>();
   std::vector<std::string> records;
   for (int i = 0; i < 1000; ++i) records.push_back("Player " + std::to_string(i));
-  list.setRows(20.0f, 5.0f,
-               [](Node& content) -> Node& {
-                 Node& row = content.createChild("Row");
-                 row.addComponent<RectTransform>();
-                 row.addComponent<Text>();
-                 return row;
-               },
-               [&](Node& row, std::size_t index) { row.getComponent<Text>()->setText(records[index]); });
+  list.setRows(
+      20.0f, 5.0f,
+      [](Node& content) -> Node& {
+        Node& row = content.createChild("Row");
+        row.addComponent<RectTransform>();
+        row.addComponent<Text>();
+        return row;
+      },
+      [&](Node& row, std::size_t index) { row.getComponent<Text>()->setText(records[index]); });
   list.setItemCount(records.size());
   EXPECT_EQ(list.rowCount(), 5u);  // 100 / 25 + 1, for a thousand records
   list.scrollToIndex(500);

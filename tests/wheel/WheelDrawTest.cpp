@@ -35,7 +35,8 @@ TEST(WheelDraw, ASeededRunMatchesTheShippedWeights) {
   engine::Random random(20240101);
   constexpr int kSpins = 200000;
   std::vector<int> hits(sectors.size());
-  for (int i = 0; i < kSpins; ++i) ++hits[static_cast<std::size_t>(sectorForNumber(sectors, drawNumber(random, totalWeight(sectors))))];
+  for (int i = 0; i < kSpins; ++i)
+    ++hits[static_cast<std::size_t>(sectorForNumber(sectors, drawNumber(random, totalWeight(sectors))))];
 
   double chances = 0.0;
   for (std::size_t i = 0; i < sectors.size(); ++i) {
@@ -84,8 +85,7 @@ TEST(FreeTurnTicks, AreHundredNanosecondsSinceYearOne) {
   EXPECT_EQ(momentFromTicks("638396640000000000"), newYear);
   const auto moment = newYear + 1234567ms;
   EXPECT_EQ(momentFromTicks(ticksText(moment)), moment);
-  for (const char* bad : {"", "12a", " 1", "-", "99999999999999999999", "0"})
-    EXPECT_FALSE(momentFromTicks(bad)) << bad;
+  for (const char* bad : {"", "12a", " 1", "-", "99999999999999999999", "0"}) EXPECT_FALSE(momentFromTicks(bad)) << bad;
 }
 
 TEST(FreeTurnTicks, TheCountdownShowsWholePartsAndIsDueBelowOneSecond) {
@@ -93,8 +93,11 @@ TEST(FreeTurnTicks, TheCountdownShowsWholePartsAndIsDueBelowOneSecond) {
     engine::WallClock::TimePoint::duration left;
     const char* text;
     bool due;
-  } cases[] = {{10s, "00:00:10", false}, {1s, "00:00:01", false},     {500ms, "00:00:00", true},
-               {-3s, "00:00:-3", true},  {25h + 1min + 2s, "25:01:02", false}};
+  } cases[] = {{10s, "00:00:10", false},
+               {1s, "00:00:01", false},
+               {500ms, "00:00:00", true},
+               {-3s, "00:00:-3", true},
+               {25h + 1min + 2s, "25:01:02", false}};
   for (const auto& c : cases) {
     const Countdown countdown = countdownFor(c.left);
     EXPECT_EQ(countdown.due(), c.due) << c.text;

@@ -49,7 +49,8 @@ TEST(WheelFile, AFaultNamesTheFileAndTheField) {
        "test.json: sectors[0].coins: must be a whole number"},
       {R"({"sectors": [{"coins": 100, "weight": 2, "color": "red"},)" + two + "]}",
        "test.json: sectors[0].color: 'red' is not #RRGGBB"},
-      {R"({"turnCost": -1, "sectors": [)" + two + "," + two + "]}", "test.json: turnCost: must be a whole number from 0"},
+      {R"({"turnCost": -1, "sectors": [)" + two + "," + two + "]}",
+       "test.json: turnCost: must be a whole number from 0"},
       {R"({"freeTurnWait": {"hours": 1, "minutes": 0}, "sectors": [)" + two + "," + two + "]}",
        "test.json: freeTurnWait.seconds: missing"},
   };
@@ -71,8 +72,8 @@ TEST(WheelFile, TheWaitAndCostAreOptional) {
   EXPECT_EQ(plain.TurnCost, 300);
   EXPECT_EQ(plain.TimerMaxHours * 3600 + plain.TimerMaxMinutes * 60 + plain.TimerMaxSeconds, 10);
   const WheelDefinition daily = parseWheelDefinition(
-      R"({"turnCost": 50, "freeTurnWait": {"hours": 24, "minutes": 0, "seconds": 0}, "sectors": [)" + two + "," +
-          two + "]}",
+      R"({"turnCost": 50, "freeTurnWait": {"hours": 24, "minutes": 0, "seconds": 0}, "sectors": [)" + two + "," + two +
+          "]}",
       "test.json");
   EXPECT_EQ(daily.TurnCost, 50);
   EXPECT_EQ(daily.TimerMaxHours, 24);

@@ -95,7 +95,8 @@ TEST_F(WheelManager, APaidTurnNeedsTheCost) {
     int coins;
     TurnOutcome outcome;
     int coinsRightAfter;
-  } cases[] = {{299, TurnOutcome::NotEnoughCoins, 299}, {300, TurnOutcome::PaidSpin, 0}, {1000, TurnOutcome::PaidSpin, 700}};
+  } cases[] = {
+      {299, TurnOutcome::NotEnoughCoins, 299}, {300, TurnOutcome::PaidSpin, 0}, {1000, TurnOutcome::PaidSpin, 700}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.coins);
     coins = c.coins;

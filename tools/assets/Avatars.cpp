@@ -152,7 +152,8 @@ void owl(Canvas& c) {
   badge(c, 0xA8DBFF, 0x4A9BE8);
   c.fill(ellipse(MID, 230, 90, 80), rgb(0x8D5E43));
   c.fill(ellipse(MID, 240, 50, 50), rgb(0xE9C9A7));
-  for (float side : {-1.0f, 1.0f}) c.fill(triangle(MID + side * 72, 60, MID + side * 40, 88, MID + side * 74, 104), rgb(0x7A4E37));
+  for (float side : {-1.0f, 1.0f})
+    c.fill(triangle(MID + side * 72, 60, MID + side * 40, 88, MID + side * 74, 104), rgb(0x7A4E37));
   c.fill(ellipse(MID, 132, 80, 70), rgb(0x9C6B4E));
   for (float side : {-1.0f, 1.0f}) c.fill(circle(MID + side * 33, 126, 30), rgb(0xF6E7D3));
   bigEyes(c, 33, 126, 21, rgb(0xF9A825));
@@ -306,7 +307,8 @@ void mouse(Canvas& c) {
 void pig(Canvas& c) {
   badge(c, 0xB7C9D9, 0x5D7A96);
   shoulders(c, 0xF7A1B2);
-  for (float side : {-1.0f, 1.0f}) c.fill(triangle(MID + side * 70, 92, MID + side * 68, 48, MID + side * 34, 70), rgb(0xF48FA4));
+  for (float side : {-1.0f, 1.0f})
+    c.fill(triangle(MID + side * 70, 92, MID + side * 68, 48, MID + side * 34, 70), rgb(0xF48FA4));
   c.fill(ellipse(MID, 134, 76, 66), rgb(0xFFB3C1));
   dotEyes(c, 30, 120, 8);
   c.fill(ellipse(MID, 152, 26, 18), rgb(0xF48FA4));
@@ -322,10 +324,20 @@ struct Design {
   void (*draw)(Canvas&);
 };
 
-constexpr std::array<Design, 14> DESIGNS = {{{"1", cat},    {"2", bunny},   {"3", fox},    {"4", owl},
-                                             {"5", panda},  {"6", koala},   {"7", chick},  {"9", bear},
-                                             {"10", dog},   {"11", lion},   {"12", frog},  {"13", penguin},
-                                             {"14", mouse}, {"15", pig}}};
+constexpr std::array<Design, 14> DESIGNS = {{{"1", cat},
+                                             {"2", bunny},
+                                             {"3", fox},
+                                             {"4", owl},
+                                             {"5", panda},
+                                             {"6", koala},
+                                             {"7", chick},
+                                             {"9", bear},
+                                             {"10", dog},
+                                             {"11", lion},
+                                             {"12", frog},
+                                             {"13", penguin},
+                                             {"14", mouse},
+                                             {"15", pig}}};
 
 }  // namespace
 

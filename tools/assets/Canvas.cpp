@@ -61,7 +61,9 @@ Shape triangle(float ax, float ay, float bx, float by, float cx, float cy) {
           std::max({ay, by, cy}) + 1, [=](float x, float y) {
             float d = std::min({segmentDistance(x, y, ax, ay, bx, by), segmentDistance(x, y, bx, by, cx, cy),
                                 segmentDistance(x, y, cx, cy, ax, ay)});
-            auto side = [&](float x0, float y0, float x1, float y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
+            auto side = [&](float x0, float y0, float x1, float y1) {
+              return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+            };
             float s0 = side(ax, ay, bx, by), s1 = side(bx, by, cx, cy), s2 = side(cx, cy, ax, ay);
             bool inside = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
             return inside ? -d : d;

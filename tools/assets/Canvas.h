@@ -39,7 +39,10 @@ class Canvas {
   Canvas(int width, int height);
 
   // Every later fill is limited to `clip` (for a round badge).
-  void setClip(Shape clip) { mClip = std::move(clip); mHasClip = true; }
+  void setClip(Shape clip) {
+    mClip = std::move(clip);
+    mHasClip = true;
+  }
   void clearClip() { mHasClip = false; }
   void fill(const Shape& shape, const Color& color);
   // Colour from `top` at y0 to `bottom` at y1.

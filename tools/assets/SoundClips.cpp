@@ -17,8 +17,8 @@ Samples clink(float hz, float length) {
 
 // A soft electric-piano note for the little tunes.
 Samples keyNote(float midi, float length) {
-  return tone(length, midiToHz(midi), {{1.0f, 1.0f, 0.7f}, {2.0f, 0.30f, 0.35f}, {3.0f, 0.10f, 0.2f}, {4.0f, 0.05f, 0.12f}},
-              0.006f, RATE);
+  return tone(length, midiToHz(midi),
+              {{1.0f, 1.0f, 0.7f}, {2.0f, 0.30f, 0.35f}, {3.0f, 0.10f, 0.2f}, {4.0f, 0.05f, 0.12f}}, 0.006f, RATE);
 }
 
 // A brighter, brassy note for the win fanfare.

@@ -120,11 +120,9 @@ Json readMeldString(const MeldStringRequest& request) {
 Json scoreRound(const ScoreRequest& request) {
   size_t knockerSize = request.knocker.size();
   if (knockerSize != 10 && knockerSize != 11)
-    throw BadInput("the knocker holds " + std::to_string(knockerSize) +
-                   " cards; it must hold 10, or 11 as a big gin");
+    throw BadInput("the knocker holds " + std::to_string(knockerSize) + " cards; it must hold 10, or 11 as a big gin");
   if (request.defender.size() != 10)
-    throw BadInput("the defender holds " + std::to_string(request.defender.size()) +
-                   " cards; it must hold 10");
+    throw BadInput("the defender holds " + std::to_string(request.defender.size()) + " cards; it must hold 10");
   Table table;
   std::vector<Player> seats(2);
   for (Card* card : table.hand(request.knocker, "the knocker's hand")) seats[0].addCard(card, 0);

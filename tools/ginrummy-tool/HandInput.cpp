@@ -24,8 +24,7 @@ rules::CardList Table::hand(const std::vector<std::string>& cardStrs, const std:
 void requireHandSize(const std::vector<std::string>& cardStrs, const std::string& who) {
   if (cardStrs.empty()) throw BadInput(who + " is empty");
   if (cardStrs.size() > 11)
-    throw BadInput(who + " holds " + std::to_string(cardStrs.size()) +
-                   " cards; a hand holds at most 11");
+    throw BadInput(who + " holds " + std::to_string(cardStrs.size()) + " cards; a hand holds at most 11");
 }
 
 }  // namespace tool

@@ -14,8 +14,8 @@ struct SimulationStats {
   int64_t games = 0;
   int64_t rounds = 0;
   std::array<int64_t, 2> wins{};
-  int64_t knocks = 0;      // every round ended by a knock, gins included
-  int64_t gins = 0;        // gins that are not big gins
+  int64_t knocks = 0;  // every round ended by a knock, gins included
+  int64_t gins = 0;    // gins that are not big gins
   int64_t bigGins = 0;
   int64_t undercuts = 0;
   int64_t drawnRounds = 0;

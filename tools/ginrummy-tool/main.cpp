@@ -43,8 +43,7 @@ Exit codes: 0 success, 2 bad input.
 using Args = std::vector<std::string>;
 
 std::string optionValue(const Args& args, size_t& i) {
-  if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-    throw BadInput(args[i] + " needs a value");
+  if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw BadInput(args[i] + " needs a value");
   return args[++i];
 }
 
@@ -99,11 +98,16 @@ int commandEval(const Args& args) {
   bool batch = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--mode") request.mode = parseMode(optionValue(args, i));
-    else if (arg == "--taken") request.taken = optionValue(args, i);
-    else if (arg == "--batch") batch = true;
-    else if (arg.rfind("-", 0) == 0) unknownOption(arg);
-    else request.hand.push_back(arg);
+    if (arg == "--mode")
+      request.mode = parseMode(optionValue(args, i));
+    else if (arg == "--taken")
+      request.taken = optionValue(args, i);
+    else if (arg == "--batch")
+      batch = true;
+    else if (arg.rfind("-", 0) == 0)
+      unknownOption(arg);
+    else
+      request.hand.push_back(arg);
   }
   refuseCardsInBatch(batch, request.hand);
   if (batch) return runBatch([](const Json& line) { return evalHand(evalRequestFromJson(line)); });
@@ -129,8 +133,7 @@ int commandMeldString(const Args& args) {
     }
   }
   refuseCardsInBatch(batch, request.hand);
-  if (batch)
-    return runBatch([](const Json& line) { return readMeldString(meldStringRequestFromJson(line)); });
+  if (batch) return runBatch([](const Json& line) { return readMeldString(meldStringRequestFromJson(line)); });
   if (!hasText) throw BadInput("meldstring needs --text");
   return printResult(readMeldString(request));
 }
@@ -175,9 +178,12 @@ int commandSimulate(const Args& args) {
   uint64_t seed = std::random_device{}();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--games") games = parseCount(optionValue(args, i), "--games");
-    else if (arg == "--seed") seed = uint64_t(parseCount(optionValue(args, i), "--seed"));
-    else unknownOption(arg);
+    if (arg == "--games")
+      games = parseCount(optionValue(args, i), "--games");
+    else if (arg == "--seed")
+      seed = uint64_t(parseCount(optionValue(args, i), "--seed"));
+    else
+      unknownOption(arg);
   }
   if (games < 0) throw BadInput("simulate needs --games N");
 

@@ -119,7 +119,8 @@ void Shard::onText(LoadClient& client, const std::string& text, Clock::time_poin
   if (op != "rpc") return;
 
   if (const auto latency = latencyOf(message, received); latency && mState.phase.load() == Phase::Load) {
-    latencies.push_back(static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(*latency).count()));
+    latencies.push_back(
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(*latency).count()));
     ++receivedInLoad;
   }
   if (message.value("method", "") != "onAckTurnOver") return;
@@ -186,9 +187,15 @@ Probe::Probe(RunState& state, tcp::endpoint server, tcp::endpoint echo) : mTimer
   mRelayHooks.onText = [this](LoadClient& client, const std::string& text, Clock::time_point received) {
     onRelayText(client, text, received);
   };
-  mRelayHooks.onClosed = [this](LoadClient&, const std::string& why) { reportFailure(mState, "relay probe closed: " + why); };
-  mEchoHooks.onText = [this](LoadClient&, const std::string& text, Clock::time_point received) { onEchoText(text, received); };
-  mEchoHooks.onClosed = [this](LoadClient&, const std::string& why) { reportFailure(mState, "echo probe closed: " + why); };
+  mRelayHooks.onClosed = [this](LoadClient&, const std::string& why) {
+    reportFailure(mState, "relay probe closed: " + why);
+  };
+  mEchoHooks.onText = [this](LoadClient&, const std::string& text, Clock::time_point received) {
+    onEchoText(text, received);
+  };
+  mEchoHooks.onClosed = [this](LoadClient&, const std::string& why) {
+    reportFailure(mState, "echo probe closed: " + why);
+  };
   mSender = std::make_shared<LoadClient>(mIo, 0, mRelayHooks);
   mReceiver = std::make_shared<LoadClient>(mIo, 1, mRelayHooks);
   mEcho = std::make_shared<LoadClient>(mIo, 2, mEchoHooks);
@@ -225,7 +232,8 @@ void Probe::onEchoText(const std::string& text, Clock::time_point received) {
 }
 
 void Probe::record(std::vector<std::uint32_t>& idle, std::vector<std::uint32_t>& load, Clock::duration latency) {
-  const auto micros = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(latency).count());
+  const auto micros =
+      static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(latency).count());
   const Phase phase = mState.phase.load();
   if (phase == Phase::Idle) idle.push_back(micros);
   if (phase == Phase::Load) load.push_back(micros);
@@ -234,7 +242,8 @@ void Probe::record(std::vector<std::uint32_t>& idle, std::vector<std::uint32_t>&
 void Probe::tick() {
   // One call through each path every 50 ms (well inside the server's
   // messages-per-second bound); the two never overlap in time.
-  mSender->send(R"({"op":"rpc","target":"others","method":"probe","args":[{"s":")" + std::to_string(nowNanos()) + R"("}]})");
+  mSender->send(R"({"op":"rpc","target":"others","method":"probe","args":[{"s":")" + std::to_string(nowNanos()) +
+                R"("}]})");
   // The receiver only listens; a ping keeps it inside the server's idle limit.
   if (++mTicks % 20 == 0) mReceiver->send(R"({"op":"ping"})");
   mTimer.expires_after(std::chrono::milliseconds(25));

@@ -1,10 +1,10 @@
 #pragma once
 // The ginrummy-server under test, started as a child process on a free
 // loopback port; its memory and CPU time are read from /proc.
+#include <sys/types.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 namespace loadtest {
 

@@ -93,7 +93,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 }
 
 void printLine(const char* label, const Percentiles& p) {
-  std::printf("  %-34s n=%-8zu p50 %7.3f  p95 %7.3f  p99 %7.3f  max %8.3f ms\n", label, p.count, p.p50, p.p95, p.p99, p.max);
+  std::printf("  %-34s n=%-8zu p50 %7.3f  p95 %7.3f  p99 %7.3f  max %8.3f ms\n", label, p.count, p.p50, p.p95, p.p99,
+              p.max);
 }
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds timeout, const std::function<void()>& progress) {
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
   const std::uint64_t fileLimit = raiseOpenFileLimit(wantedFiles);
   if (fileLimit < wantedFiles) {
     std::fprintf(stderr, "ginrummy-loadtest: open-file limit is %llu; %d clients need %llu\n",
-                 static_cast<unsigned long long>(fileLimit), options.clients, static_cast<unsigned long long>(wantedFiles));
+                 static_cast<unsigned long long>(fileLimit), options.clients,
+                 static_cast<unsigned long long>(wantedFiles));
     return 3;
   }
 
@@ -159,17 +161,20 @@ int main(int argc, char** argv) {
     state.phase = Phase::Ramp;
     const int rooms = options.clients / 2;
     std::vector<std::unique_ptr<Shard>> shards;
-    for (int t = 0; t < options.threads; ++t) shards.push_back(std::make_unique<Shard>(t, settings, state, serverEndpoint));
+    for (int t = 0; t < options.threads; ++t)
+      shards.push_back(std::make_unique<Shard>(t, settings, state, serverEndpoint));
     for (int r = 0; r < rooms; ++r) shards[static_cast<std::size_t>(r % options.threads)]->addRoom(r);
     const auto rampStart = std::chrono::steady_clock::now();
     for (auto& shard : shards) shard->start();
     const auto rampLimit = std::chrono::seconds(options.clients / options.rampPerSecond + 60);
-    const bool allSeated = waitUntil([&] { return state.seated.load() >= rooms; }, rampLimit, [&] {
-      const auto figures = readProcessFigures(server.pid());
-      std::printf("  filling: %d connected, %d of %d rooms seated, server %llu MiB\n", state.connected.load(),
-                  state.seated.load(), rooms, static_cast<unsigned long long>(figures.residentKiB / 1024));
-      std::fflush(stdout);
-    });
+    const bool allSeated = waitUntil([&] { return state.seated.load() >= rooms; }, rampLimit,
+                                     [&] {
+                                       const auto figures = readProcessFigures(server.pid());
+                                       std::printf("  filling: %d connected, %d of %d rooms seated, server %llu MiB\n",
+                                                   state.connected.load(), state.seated.load(), rooms,
+                                                   static_cast<unsigned long long>(figures.residentKiB / 1024));
+                                       std::fflush(stdout);
+                                     });
     const double rampSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - rampStart).count();
     std::printf("  filled: %d of %d rooms seated in %.1f s%s\n", state.seated.load(), rooms, rampSeconds,
                 allSeated ? "" : " (time limit reached; measuring what was seated)");
@@ -202,8 +207,9 @@ int main(int argc, char** argv) {
     const double residentMiB = static_cast<double>(after.residentKiB) / 1024.0;
     const double peakMiB = static_cast<double>(after.peakResidentKiB) / 1024.0;
 
-    std::printf("\nginrummy-loadtest: %d clients in %d two-player rooms (%d seated), a turn every %d ms, %d s measured\n",
-                options.clients, rooms, state.seated.load(), options.turnMillis, options.seconds);
+    std::printf(
+        "\nginrummy-loadtest: %d clients in %d two-player rooms (%d seated), a turn every %d ms, %d s measured\n",
+        options.clients, rooms, state.seated.load(), options.turnMillis, options.seconds);
     std::printf("relay latency (send to receipt, one hop through the server):\n");
     printLine("all rooms under load", relayLoad);
     printLine("probe call, idle server", relayProbeIdle);

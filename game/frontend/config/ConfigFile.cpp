@@ -45,8 +45,7 @@ nlohmann::json readJsonFile(const std::filesystem::path& file) {
   }
 }
 
-FieldReader::FieldReader(const nlohmann::json& object, std::string where)
-    : mObject(object), mWhere(std::move(where)) {
+FieldReader::FieldReader(const nlohmann::json& object, std::string where) : mObject(object), mWhere(std::move(where)) {
   if (!mObject.is_object()) throw ConfigError(mWhere + ": expected an object");
 }
 

@@ -21,8 +21,7 @@ struct GameData {
   bool useFacebook = false;
   std::string facebookID;
   bool useIAP = false;
-  std::string androidBannerID, androidInterstitialID, androidExitInterstitialID, androidRewardID,
-      androidNativeAdID;
+  std::string androidBannerID, androidInterstitialID, androidExitInterstitialID, androidRewardID, androidNativeAdID;
   std::string iosBannerID, iosInterstitialID, iosRewardID, iosNativeAdID;
   bool useVistaAds = false;
   std::string vistaAdAppIDAndroid, vistaAdAppIDiOS;

@@ -55,7 +55,8 @@ GameSkins GameSkins::load(const std::filesystem::path& folder) {
   int index = 0;
   for (const nlohmann::json& item : list) {
     FieldReader skin(item, file.string() + ": skins[" + std::to_string(index++) + "]");
-    result.skins.push_back({GameData::load(folder / skin.text("gameData")), UIData::load(folder / skin.text("uiData"))});
+    result.skins.push_back(
+        {GameData::load(folder / skin.text("gameData")), UIData::load(folder / skin.text("uiData"))});
   }
   if (result.skins.empty()) {
     std::vector<std::filesystem::path> data = filesStartingWith(folder, "GameData");

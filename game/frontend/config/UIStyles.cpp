@@ -15,7 +15,7 @@ auto findIn(const Map& map, std::string_view name) -> const typename Map::mapped
 // `section` maps a style name to its list of per-skin entries.
 template <class Entry, class ReadEntry>
 std::map<std::string, UIStyle<Entry>, std::less<>> readSection(const nlohmann::json& root, const char* section,
-                                                                 const std::string& file, ReadEntry readEntry) {
+                                                               const std::string& file, ReadEntry readEntry) {
   std::map<std::string, UIStyle<Entry>, std::less<>> out;
   FieldReader top(root, file);
   const nlohmann::json& styles = top.at(section);

@@ -16,9 +16,7 @@ namespace {
 
 std::string loc(LKeys key) { return Game::GetLocTxt(key); }
 
-void showCheckConnection() {
-  DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::CHECKCONNECTION), loc(LKeys::OK), nullptr);
-}
+void showCheckConnection() { DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::CHECKCONNECTION), loc(LKeys::OK), nullptr); }
 
 }  // namespace
 
@@ -69,17 +67,18 @@ void IntroSceneEx::showNotEnoughCoins(int minimum) {
     DialogBox::Show(loc(LKeys::ALERT), head + " Coins\n", loc(LKeys::OK), nullptr);
     return;
   }
-  DialogBox::Show(loc(LKeys::ALERT), head + "\n" + loc(LKeys::CHANCETOEARNCOINS), loc(LKeys::GET), loc(LKeys::LATER),
-                  [](bool get, bool) {
-                    if (!get || AdsManager::instance == nullptr) return;
-                    AdsManager::instance->ShowRewardVideo([](bool completed, int reward) {
-                      if (!completed) return;
-                      DialogBox::Show(loc(LKeys::FREECOINS),
-                                      loc(LKeys::YOUGOT) + " " + std::to_string(reward) + " " + loc(LKeys::COINS),
-                                      loc(LKeys::OK), [reward](bool, bool) { PlayerProfile::AddCoins(reward); });
-                    });
-                  },
-                  false, false, false);
+  DialogBox::Show(
+      loc(LKeys::ALERT), head + "\n" + loc(LKeys::CHANCETOEARNCOINS), loc(LKeys::GET), loc(LKeys::LATER),
+      [](bool get, bool) {
+        if (!get || AdsManager::instance == nullptr) return;
+        AdsManager::instance->ShowRewardVideo([](bool completed, int reward) {
+          if (!completed) return;
+          DialogBox::Show(loc(LKeys::FREECOINS),
+                          loc(LKeys::YOUGOT) + " " + std::to_string(reward) + " " + loc(LKeys::COINS), loc(LKeys::OK),
+                          [reward](bool, bool) { PlayerProfile::AddCoins(reward); });
+        });
+      },
+      false, false, false);
 }
 
 void IntroSceneEx::onPlayWithFriends() {

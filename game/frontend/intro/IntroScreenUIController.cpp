@@ -64,7 +64,8 @@ void IntroScreenUIController::InitApp() {
 void IntroScreenUIController::applyStoredLanguage() {
   if (!PlayerPreference::defaultLangSelected()) return;
   const auto language = localization::languageFromCode(PlayerPreference::defaultSelectedLangCode());
-  if (language && *language != Game::localizationTable().currentLanguage()) Game::localizationTable().setLanguage(*language);
+  if (language && *language != Game::localizationTable().currentLanguage())
+    Game::localizationTable().setLanguage(*language);
 }
 
 void IntroScreenUIController::CloseSplashScreen() {
@@ -95,9 +96,12 @@ void IntroScreenUIController::ShowGuestLoginWindow() {
   // An offline game never asks for the network to let a guest in.
   if (!offlineEdition() && !CheckIfConnectedToInternet(true, [] { AppPlatform::quitApplication(); })) return;
   colourAvatarFrames(PlayerPreference::avatarIndex());
-  ShowWindow(UIWindows::GuestLoginWindow, [this] {
-    if (guestNameField) guestNameField->focus();
-  }, false);
+  ShowWindow(
+      UIWindows::GuestLoginWindow,
+      [this] {
+        if (guestNameField) guestNameField->focus();
+      },
+      false);
 }
 
 void IntroScreenUIController::SubmitUserName() {
@@ -143,7 +147,8 @@ void IntroScreenUIController::refreshAvatar() {
 void IntroScreenUIController::ContinueToMainMenu() {
   DialogBox::HideLoadingScreen();
   refreshAvatar();
-  ShowScreen(UIScreens::MainMenuScreen, [this] { onMainMenuShown(); }, false);
+  ShowScreen(
+      UIScreens::MainMenuScreen, [this] { onMainMenuShown(); }, false);
   const bool offline = offlineEdition();
   for (auto& button : onlineEditionButtons)
     if (auto* node = button.get()) node->setActive(!offline);
@@ -249,11 +254,12 @@ void IntroScreenUIController::HandleBack() {
     invoke("ShowExitAd", kExitAdDelay, [] {
       if (AdsManager::instance) AdsManager::instance->ShowAndroidExitInterstitial();
     });
-    DialogBox::Show(loc(LKeys::QUIT), loc(LKeys::QUITCONFIRMATION), loc(LKeys::QUIT), loc(LKeys::CANCEL),
-                    [](bool quit, bool) {
-                      if (quit) AppPlatform::quitApplication();
-                    },
-                    false, false, false);
+    DialogBox::Show(
+        loc(LKeys::QUIT), loc(LKeys::QUITCONFIRMATION), loc(LKeys::QUIT), loc(LKeys::CANCEL),
+        [](bool quit, bool) {
+          if (quit) AppPlatform::quitApplication();
+        },
+        false, false, false);
     return;
   }
   if (int(current) >= int(UIScreens::SettingsScreen) && !windowOpen) {
@@ -273,14 +279,18 @@ void IntroScreenUIController::ShowSettingsScreen() {
 }
 
 void IntroScreenUIController::ToggleMusic() {
-  if (auto* sound = audio::SoundManager::instance) sound->ToggleMusic();
-  else PlayerPreference::setIsMusicEnabled(!PlayerPreference::isMusicEnabled());
+  if (auto* sound = audio::SoundManager::instance)
+    sound->ToggleMusic();
+  else
+    PlayerPreference::setIsMusicEnabled(!PlayerPreference::isMusicEnabled());
   if (musicTickMark) musicTickMark->setIsOn(PlayerPreference::isMusicEnabled(), false);
 }
 
 void IntroScreenUIController::ToggleSFX() {
-  if (auto* sound = audio::SoundManager::instance) sound->ToggleFX();
-  else PlayerPreference::setIsSFXEnabled(!PlayerPreference::isSFXEnabled());
+  if (auto* sound = audio::SoundManager::instance)
+    sound->ToggleFX();
+  else
+    PlayerPreference::setIsSFXEnabled(!PlayerPreference::isSFXEnabled());
   if (sfxTickMark) sfxTickMark->setIsOn(PlayerPreference::isSFXEnabled(), false);
 }
 
@@ -338,16 +348,17 @@ void IntroScreenUIController::ShowMoreGamesWindow() {
 // --- rating -------------------------------------------------------------------------
 
 void IntroScreenUIController::Rate() {
-  if (!shouldAskForRating(PlayerPreference::launchCount(), Game::isConnectedToInternet(),
-                          PlayerPreference::didRate(), didShowRateUsDialog))
+  if (!shouldAskForRating(PlayerPreference::launchCount(), Game::isConnectedToInternet(), PlayerPreference::didRate(),
+                          didShowRateUsDialog))
     return;
   didShowRateUsDialog = true;
-  DialogBox::Show(gameData().gameTitle, loc(LKeys::RATEUSREQUEST), loc(LKeys::RATENOW), loc(LKeys::LATER),
-                  [this](bool rateNow, bool) {
-                    logEvent(GameEvents::RateUs, {"RateUs", rateNow});
-                    if (rateNow) RateNow();
-                  },
-                  false, false, false);
+  DialogBox::Show(
+      gameData().gameTitle, loc(LKeys::RATEUSREQUEST), loc(LKeys::RATENOW), loc(LKeys::LATER),
+      [this](bool rateNow, bool) {
+        logEvent(GameEvents::RateUs, {"RateUs", rateNow});
+        if (rateNow) RateNow();
+      },
+      false, false, false);
 }
 
 void IntroScreenUIController::RateNow() {

@@ -96,8 +96,8 @@ void Dialog::ShowDialogLayer(const std::string& titleText, const std::string& bo
   if (auto* animator = dialogPanelAnimator.get()) animator->Play(kDialogEnterState);
 }
 
-void Dialog::ShowOk(const std::string& titleText, const std::string& bodyText, const std::string& ok,
-                    Handler handler, bool autoClose) {
+void Dialog::ShowOk(const std::string& titleText, const std::string& bodyText, const std::string& ok, Handler handler,
+                    bool autoClose) {
   HideAll();
   callback = std::move(handler);
   skipCallbackDelay = false;
@@ -128,7 +128,9 @@ void Dialog::FadeDialogOut(std::function<void()> done) {
     return;
   }
   tweens().cancel(group);
-  engine::ui::fadeGroup(tweens(), *group, 0.0f, TWEENSPEED).setEase(engine::Ease::InOutQuad).onComplete(std::move(done));
+  engine::ui::fadeGroup(tweens(), *group, 0.0f, TWEENSPEED)
+      .setEase(engine::Ease::InOutQuad)
+      .onComplete(std::move(done));
 }
 
 void Dialog::Answer(bool response) {

@@ -50,8 +50,8 @@ Dialog* DialogBox::messageBox() {
   return dialog;
 }
 
-void DialogBox::Show(const std::string& title, const std::string& body, const std::string& ok,
-                     Dialog::Handler callback, bool /*showNativeAd*/, bool autoClose, float /*closeDelay*/) {
+void DialogBox::Show(const std::string& title, const std::string& body, const std::string& ok, Dialog::Handler callback,
+                     bool /*showNativeAd*/, bool autoClose, float /*closeDelay*/) {
   if (mInst == nullptr) return;
   if (autoClose) mInst->invoke("HideDialogIfAutoCloseEnabled", kAutoCloseDelay, [] { HideDialogIfAutoCloseEnabled(); });
   playUISound(AudioClips::Slide);
@@ -74,7 +74,8 @@ void DialogBox::Show(const std::string& title, const std::string& body, const st
 
 void DialogBox::ShowLoadingScreen(const std::string& status, bool canCancel, std::function<void()> cancelCallback,
                                   bool /*showNativeAd*/, bool hideLoadingWheel) {
-  if (Dialog* dialog = messageBox()) dialog->ShowLoadingScreen(status, canCancel, std::move(cancelCallback), hideLoadingWheel);
+  if (Dialog* dialog = messageBox())
+    dialog->ShowLoadingScreen(status, canCancel, std::move(cancelCallback), hideLoadingWheel);
 }
 
 void DialogBox::HideLoadingScreen() {

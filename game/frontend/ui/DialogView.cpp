@@ -173,8 +173,10 @@ void buildLoadingLayer(Node& root, Dialog& dialog) {
   Node& spinner = stretched(wheel, "Spinner");
   const config::UIButtonStyle* accent = styles().button("Primary");
   const config::UIButtonStyleEntry* accentEntry = accent != nullptr ? accent->currentStyle() : nullptr;
-  Image& ring = shape(spinner, accentEntry != nullptr ? toEngineColor(accentEntry->normalColor) : engine::Color{1.0f, 0.75f, 0.25f, 1.0f},
-                      0.0f, false);
+  Image& ring =
+      shape(spinner,
+            accentEntry != nullptr ? toEngineColor(accentEntry->normalColor) : engine::Color{1.0f, 0.75f, 0.25f, 1.0f},
+            0.0f, false);
   ring.setFillMethod(engine::ui::FillMethod::Radial);
   ring.setFillAmount(0.28f);
   ring.setRingThickness(9.0f);
@@ -183,7 +185,8 @@ void buildLoadingLayer(Node& root, Dialog& dialog) {
   Node& status = placed(layer, "Status", {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {900.0f, 90.0f});
   dialog.loadingText = engine::refTo(label(status, "Body"));
 
-  MadeButton cancel = button(layer, "CancelLoadingButton", "Secondary", {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, -90.0f}, 240.0f);
+  MadeButton cancel =
+      button(layer, "CancelLoadingButton", "Secondary", {0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, -90.0f}, 240.0f);
   cancel.caption->setText("\xC3\x97");
   dialog.cancelLoadingButton = engine::refTo(cancel.button->node());
 }

@@ -46,8 +46,8 @@ void UIScreen::ShowScreen(std::function<void()> callback) {
   InitScreen();
   Game::tweeningUI = true;
   mTransitionRunning = true;
-  const PanelMove move{panelEntryPos, {0.0f, 0.0f}, 0.0f, 1.0f, SCREENANIMATIONTIME, SCREENANIMATIONTIME,
-                       engine::Ease::OutCirc};
+  const PanelMove move{panelEntryPos,       {0.0f, 0.0f},         0.0f, 1.0f, SCREENANIMATIONTIME,
+                       SCREENANIMATIONTIME, engine::Ease::OutCirc};
   runPanelMove(tweens(), myRect(), canvasGroup(), move, [this, callback = std::move(callback)] {
     endTransition();
     Game::SetUIState(screenName);
@@ -67,8 +67,7 @@ void UIScreen::CloseScreen(bool forceClose, std::function<void()> callback) {
   if (IsActive() && !forceClose) {
     Game::tweeningUI = true;
     mTransitionRunning = true;
-    const PanelMove move{{0.0f, 0.0f}, panelExitPos, 1.0f, 0.0f, SCREENEXITTIME, SCREENEXITTIME,
-                         engine::Ease::InCirc};
+    const PanelMove move{{0.0f, 0.0f}, panelExitPos, 1.0f, 0.0f, SCREENEXITTIME, SCREENEXITTIME, engine::Ease::InCirc};
     runPanelMove(tweens(), myRect(), canvasGroup(), move, [this, callback = std::move(callback)] {
       endTransition();
       node().setActive(false);

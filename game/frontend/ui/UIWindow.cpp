@@ -48,8 +48,8 @@ void UIWindow::ShowWindow(std::function<void()> callback) {
   InitWindow();
   Game::tweeningUI = true;
   mTransitionRunning = true;
-  const PanelMove move{panelEntryPos, {0.0f, 0.0f}, 0.0f, 1.0f, WINDOWANIMATIONTIME, WINDOWANIMATIONTIME,
-                       engine::Ease::OutCirc};
+  const PanelMove move{panelEntryPos,       {0.0f, 0.0f},         0.0f, 1.0f, WINDOWANIMATIONTIME,
+                       WINDOWANIMATIONTIME, engine::Ease::OutCirc};
   runPanelMove(tweens(), myTrans(), canvasGroup(), move, [this, callback = std::move(callback)] {
     endTransition();
     if (callback) callback();
@@ -62,8 +62,8 @@ void UIWindow::CloseWindow(bool forceClose, std::function<void()> callback) {
   if (IsActive() && !forceClose) {
     Game::tweeningUI = true;
     mTransitionRunning = true;
-    const PanelMove move{{0.0f, 0.0f}, panelExitPos, 1.0f, 0.0f, WINDOWANIMATIONTIME, WINDOWFADEOUTTIME,
-                         engine::Ease::InCirc};
+    const PanelMove move{{0.0f, 0.0f},      panelExitPos,        1.0f, 0.0f, WINDOWANIMATIONTIME,
+                         WINDOWFADEOUTTIME, engine::Ease::InCirc};
     runPanelMove(tweens(), myTrans(), canvasGroup(), move, [this, callback = std::move(callback)] {
       endTransition();
       node().setActive(false);

@@ -18,8 +18,8 @@ std::string signedAmount(char sign, int amount) {
 
 }  // namespace
 
-FortuneWheelManager::FortuneWheelManager(WheelDefinition definition, WheelPorts ports,
-                                         const engine::WallClock& clock, engine::Random& random)
+FortuneWheelManager::FortuneWheelManager(WheelDefinition definition, WheelPorts ports, const engine::WallClock& clock,
+                                         engine::Random& random)
     : Sectors(std::move(definition.Sectors)),
       TurnCost(definition.TurnCost),
       TimerMaxHours(definition.TimerMaxHours),
@@ -169,8 +169,7 @@ void FortuneWheelManager::advanceLabels(double deltaTime) {
     return;
   }
   const double fraction = std::min(1.0, 2.0 * *mBalanceCountElapsed / kBalanceCountSeconds);
-  mBalanceLabel = _previousCoinsAmount +
-                  static_cast<int>((_currentCoinsAmount - _previousCoinsAmount) * fraction);
+  mBalanceLabel = _previousCoinsAmount + static_cast<int>((_currentCoinsAmount - _previousCoinsAmount) * fraction);
 }
 
 }  // namespace game::wheel

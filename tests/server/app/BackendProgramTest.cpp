@@ -74,9 +74,7 @@ TEST_F(BackendProgram, ServesTheGameBackendAndSignsChatInWithTheTicket) {
   const auto coins = await([&](BackendDone done) { client.addCurrency("CN", 250, done); });
   ASSERT_TRUE(coins.ok());
   EXPECT_EQ(coins.data["balanceChange"], 250);
-  ASSERT_TRUE(await([&](BackendDone done) {
-                client.updateStatistics({{"HighScoreLeaderboard", 1234}}, done);
-              }).ok());
+  ASSERT_TRUE(await([&](BackendDone done) { client.updateStatistics({{"HighScoreLeaderboard", 1234}}, done); }).ok());
   const auto top = await([&](BackendDone done) { client.getLeaderboard("HighScoreLeaderboard", 0, 10, done); });
   ASSERT_TRUE(top.ok());
   ASSERT_EQ(top.data["entries"].size(), 1u);

@@ -51,7 +51,10 @@ Reply request(std::uint16_t port, http::verb method, const std::string& target, 
 
 server::HttpResponse echoFor(std::string name, const server::HttpRequest& req) {
   return {200, "application/json",
-          nlohmann::json{{"handler", name}, {"target", req.target}, {"body", req.body}, {"method", req.method},
+          nlohmann::json{{"handler", name},
+                         {"target", req.target},
+                         {"body", req.body},
+                         {"method", req.method},
                          {"token", req.headers.count("x-token") ? req.headers.at("x-token") : ""}}
               .dump()};
 }
@@ -60,7 +63,8 @@ class HttpRouting : public ::testing::Test {
  protected:
   TestServer server{testOptions(), [](server::app::ServerApp& app) {
                       app.router().addPrefix("/api/", [](const server::HttpRequest& r) { return echoFor("api", r); });
-                      app.router().addPrefix("/api/admin/", [](const server::HttpRequest& r) { return echoFor("admin", r); });
+                      app.router().addPrefix("/api/admin/",
+                                             [](const server::HttpRequest& r) { return echoFor("admin", r); });
                       app.router().addPrefix("/social/", [](const server::HttpRequest&) -> server::HttpResponse {
                         throw std::runtime_error("broken handler");
                       });
@@ -90,8 +94,10 @@ TEST_F(HttpRouting, FailuresAreJsonErrors) {
       {"unmatched path", request(server.port(), http::verb::get, "/nothing"), 404, "notFound"},
       {"prefix without slash", request(server.port(), http::verb::get, "/api"), 404, "notFound"},
       {"handler throws", request(server.port(), http::verb::get, "/social/me"), 500, "internal"},
-      {"body too large", request(server.port(), http::verb::post, "/api/x", std::string(70 * 1024, 'b')), 413, "bodyTooLarge"},
-      {"headers too large", request(server.port(), http::verb::get, "/api/x", "", {{"X-Big", std::string(9000, 'h')}}), 431, "headersTooLarge"},
+      {"body too large", request(server.port(), http::verb::post, "/api/x", std::string(70 * 1024, 'b')), 413,
+       "bodyTooLarge"},
+      {"headers too large", request(server.port(), http::verb::get, "/api/x", "", {{"X-Big", std::string(9000, 'h')}}),
+       431, "headersTooLarge"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,7 +110,9 @@ TEST_F(HttpRouting, FailuresAreJsonErrors) {
 
 TEST_F(HttpRouting, WebSocketUpgradeToAnUnknownPathIsRefused) {
   const Reply reply = request(server.port(), http::verb::get, "/elsewhere", "",
-                              {{"Connection", "Upgrade"}, {"Upgrade", "websocket"}, {"Sec-WebSocket-Version", "13"},
+                              {{"Connection", "Upgrade"},
+                               {"Upgrade", "websocket"},
+                               {"Sec-WebSocket-Version", "13"},
                                {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}});
   EXPECT_EQ(reply.status, 404);
 }

@@ -16,8 +16,8 @@ namespace servertest {
 namespace {
 
 std::filesystem::path freshFolder(const std::string& name) {
-  auto folder = std::filesystem::temp_directory_path() /
-                ("ginrummy-server-test-" + name + "-" + std::to_string(getpid()));
+  auto folder =
+      std::filesystem::temp_directory_path() / ("ginrummy-server-test-" + name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   return folder;
 }

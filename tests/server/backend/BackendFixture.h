@@ -68,8 +68,8 @@ class BackendFixture : public ::testing::Test {
   }
 
   // A test identity of the stand-in and a fresh access token of it.
-  std::pair<social::CreatedIdentity, std::string> socialUser(
-      const std::string& name, const std::vector<std::string>& friends = {}) {
+  std::pair<social::CreatedIdentity, std::string> socialUser(const std::string& name,
+                                                             const std::vector<std::string>& friends = {}) {
     auto identity = social->createIdentity(name, "http://pictures.test/" + name, friends);
     auto token = social->issueToken(identity.id, identity.loginCode);
     EXPECT_TRUE(token);

@@ -59,8 +59,8 @@ TEST_F(BackendBadInputTest, MalformedOrWrongBodiesAreRefusedAndChangeNothing) {
 
 TEST_F(BackendBadInputTest, DisplayNamesInAnyAlphabetFit) {
   const auto player = guest("p");
-  for (const std::string& name : std::vector<std::string>{"Ann", "Zoë Ærøskøbing", "Дмитрий Иванов", "山田太郎", "محمد علي",
-                                 "🂡🂱🃁🃑 Ace", std::string(25, 'x')}) {
+  for (const std::string& name : std::vector<std::string>{"Ann", "Zoë Ærøskøbing", "Дмитрий Иванов", "山田太郎",
+                                                          "محمد علي", "🂡🂱🃁🃑 Ace", std::string(25, 'x')}) {
     EXPECT_EQ(call(api::kUpdateDisplayName, {{"displayName", name}}, player.ticket).status, 200) << name;
   }
 }

@@ -33,10 +33,10 @@ TEST_F(BackendLoginTest, ThePayloadCarriesEverythingTheGameLoadsAtLogin) {
   ASSERT_EQ(call(api::kUpdateDisplayName, {{"displayName", "Zoë"}}, player.ticket).status, 200);
   ASSERT_EQ(call(api::kUpdateAvatarUrl, {{"imageUrl", "3"}}, player.ticket).status, 200);
   ASSERT_EQ(call(api::kSubtractCurrency, {{"virtualCurrency", "CN"}, {"amount", 100}}, player.ticket).status, 200);
-  ASSERT_EQ(call(api::kUpdateStatistics,
-                 {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", 4}}}}}, player.ticket)
-                .status,
-            200);
+  ASSERT_EQ(
+      call(api::kUpdateStatistics, {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", 4}}}}}, player.ticket)
+          .status,
+      200);
 
   const auto payload = guest("device-1").login["payload"];
   EXPECT_EQ(payload["virtualCurrency"]["CN"], 900);
@@ -55,8 +55,7 @@ TEST_F(BackendLoginTest, SocialLoginIsVerifiedWithTheSocialNetwork) {
   const auto created = call(api::kLoginWithSocial, {{"accessToken", token}, {"createAccount", true}});
   ASSERT_EQ(created.status, 200) << created.body.dump();
   EXPECT_TRUE(created.data()["newlyCreated"].get<bool>());
-  EXPECT_EQ(created.data()["payload"]["accountInfo"]["socialInfo"],
-            json({{"id", ann.id}, {"fullName", "Ann Lee"}}));
+  EXPECT_EQ(created.data()["payload"]["accountInfo"]["socialInfo"], json({{"id", ann.id}, {"fullName", "Ann Lee"}}));
 
   const auto again = call(api::kLoginWithSocial, {{"accessToken", token}});
   EXPECT_EQ(again.data()["accountId"], created.data()["accountId"]);
@@ -106,8 +105,8 @@ TEST_F(BackendLoginTest, EveryCallButTheLoginsNeedsALiveTicket) {
     const char* what;
     std::string ticket;
   };
-  const std::vector<Case> refused = {{"missing", ""}, {"wrong", "0123456789abcdef"},
-                                     {"the account id", player.accountId}};
+  const std::vector<Case> refused = {
+      {"missing", ""}, {"wrong", "0123456789abcdef"}, {"the account id", player.accountId}};
   for (const auto& c : refused) {
     const auto answer = call(api::kTitleData, json::object(), c.ticket);
     EXPECT_EQ(answer.status, 401) << c.what;

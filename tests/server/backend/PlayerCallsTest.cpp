@@ -9,7 +9,9 @@ TEST_F(BackendPlayerCallsTest, OtherPlayersReadOnlyPublicData) {
   const auto owner = guest("owner");
   const auto stranger = guest("stranger");
   ASSERT_EQ(call(api::kUpdateUserData, {{"data", {{"playerXP", "10"}, {"gamesWon", "2"}}}}, owner.ticket).status, 200);
-  ASSERT_EQ(call(api::kUpdateUserData, {{"data", {{"facebookID", "fb-9"}}}, {"permission", "Public"}}, owner.ticket).status, 200);
+  ASSERT_EQ(
+      call(api::kUpdateUserData, {{"data", {{"facebookID", "fb-9"}}}, {"permission", "Public"}}, owner.ticket).status,
+      200);
 
   const auto own = call(api::kGetUserData, json::object(), owner.ticket);
   EXPECT_EQ(own.data()["data"].size(), 3U);
@@ -31,18 +33,15 @@ TEST_F(BackendPlayerCallsTest, CoinsFollowTheGamesOwnBounds) {
   struct Case {
     std::string_view path;
     json amount;
-    int code;        // 0: accepted
+    int code;  // 0: accepted
     long balance;
   };
   const std::vector<Case> cases = {
-      {api::kAddCurrency, 50, 0, 1050},
-      {api::kSubtractCurrency, 300, 0, 750},
+      {api::kAddCurrency, 50, 0, 1050},       {api::kSubtractCurrency, 300, 0, 750},
       {api::kSubtractCurrency, 5000, 0, 0},  // more than the balance leaves 0
       {api::kAddCurrency, -10, 1000, 0},     // negative amounts are refused
-      {api::kSubtractCurrency, -10, 1000, 0},
-      {api::kAddCurrency, 2.5, 1000, 0},
-      {api::kAddCurrency, "10", 1000, 0},
-      {api::kAddCurrency, 4'000'000'000LL, 1000, 0},
+      {api::kSubtractCurrency, -10, 1000, 0}, {api::kAddCurrency, 2.5, 1000, 0},
+      {api::kAddCurrency, "10", 1000, 0},     {api::kAddCurrency, 4'000'000'000LL, 1000, 0},
       {api::kAddCurrency, 200, 0, 200},
   };
   for (const auto& c : cases) {
@@ -62,42 +61,54 @@ TEST_F(BackendPlayerCallsTest, LeaderboardsRankFromTheTopAndAroundThePlayer) {
     players.push_back(guest(numbered("p", i)));
     call(api::kUpdateDisplayName, {{"displayName", numbered("Player ", i)}}, players[i].ticket);
     call(api::kUpdateAvatarUrl, {{"imageUrl", std::to_string(i)}}, players[i].ticket);
-    call(api::kUpdateStatistics,
-         {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", i * 10}}}}}, players[i].ticket);
+    call(api::kUpdateStatistics, {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", i * 10}}}}},
+         players[i].ticket);
   }
-  const auto top = call(api::kLeaderboardTop, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 3}}, players[0].ticket);
+  const auto top = call(api::kLeaderboardTop, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 3}},
+                        players[0].ticket);
   const auto& entries = top.data()["entries"];
   ASSERT_EQ(entries.size(), 3U);
-  EXPECT_EQ(entries[0], json({{"position", 0}, {"accountId", players[5].accountId},
-                              {"displayName", "Player 5"}, {"avatarUrl", "5"}, {"statValue", 50}}));
+  EXPECT_EQ(entries[0], json({{"position", 0},
+                              {"accountId", players[5].accountId},
+                              {"displayName", "Player 5"},
+                              {"avatarUrl", "5"},
+                              {"statValue", 50}}));
   EXPECT_EQ(entries[2]["statValue"], 30);
 
-  const auto page = call(api::kLeaderboardTop, {{"statisticName", "HighScoreLeaderboard"}, {"startPosition", 4}}, players[0].ticket);
+  const auto page =
+      call(api::kLeaderboardTop, {{"statisticName", "HighScoreLeaderboard"}, {"startPosition", 4}}, players[0].ticket);
   ASSERT_EQ(page.data()["entries"].size(), 2U);
   EXPECT_EQ(page.data()["entries"][1]["accountId"], players[0].accountId);
 
-  const auto mine = call(api::kLeaderboardAround, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 1}}, players[2].ticket);
+  const auto mine = call(api::kLeaderboardAround, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 1}},
+                         players[2].ticket);
   ASSERT_EQ(mine.data()["entries"].size(), 1U);
   EXPECT_EQ(mine.data()["entries"][0]["position"], 3);
-  const auto around = call(api::kLeaderboardAround, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 3}}, players[0].ticket);
+  const auto around = call(api::kLeaderboardAround, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 3}},
+                           players[0].ticket);
   ASSERT_EQ(around.data()["entries"].size(), 3U) << "the last player sees the two above";
   EXPECT_EQ(around.data()["entries"][2]["accountId"], players[0].accountId);
 
   const auto newcomer = guest("new");
-  const auto unranked = call(api::kLeaderboardAround, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 2}}, newcomer.ticket);
+  const auto unranked = call(api::kLeaderboardAround,
+                             {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 2}}, newcomer.ticket);
   ASSERT_EQ(unranked.data()["entries"].size(), 2U);
   EXPECT_EQ(unranked.data()["entries"][1]["position"], 6);
   EXPECT_EQ(unranked.data()["entries"][1]["statValue"], 0);
 
   EXPECT_EQ(call(api::kLeaderboardTop, {{"statisticName", "Nope"}}, newcomer.ticket).errorCode(), 1101);
-  EXPECT_EQ(call(api::kLeaderboardTop, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 101}}, newcomer.ticket).errorCode(), 1000);
+  EXPECT_EQ(
+      call(api::kLeaderboardTop, {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 101}}, newcomer.ticket)
+          .errorCode(),
+      1000);
 }
 
 TEST_F(BackendPlayerCallsTest, TheWeeklyLeaderboardStartsAgainEachMondayAndTheAllTimeOneNever) {
   clock->set(kMonday + 6 * kDayMillis + 23 * 3600 * 1000);  // Sunday 23:00
   const auto player = guest("p");
-  const json both = {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", 3}},
-                                     {{"name", "WeeklyLeaderboard"}, {"value", 3}}}}};
+  const json both = {
+      {"statistics",
+       {{{"name", "HighScoreLeaderboard"}, {"value", 3}}, {{"name", "WeeklyLeaderboard"}, {"value", 3}}}}};
   ASSERT_EQ(call(api::kUpdateStatistics, both, player.ticket).status, 200);
   auto size = [&](const char* name) {
     return call(api::kLeaderboardTop, {{"statisticName", name}}, player.ticket).data()["entries"].size();

@@ -16,11 +16,10 @@ class SocialStandInTest : public BackendFixture {
 
 TEST_F(SocialStandInTest, TheSocialLoginHandsOutTokensOnlyForTheRightCode) {
   const auto ann = social->createIdentity("Ann Lee", "http://pictures.test/ann", {});
-  const auto wrong = graph("POST", "/social/oauth/access_token", "",
-                           json{{"id", ann.id}, {"code", "guess"}}.dump());
+  const auto wrong = graph("POST", "/social/oauth/access_token", "", json{{"id", ann.id}, {"code", "guess"}}.dump());
   EXPECT_EQ(wrong.status, 401);
-  const auto granted = graph("POST", "/social/oauth/access_token", "",
-                             json{{"id", ann.id}, {"code", ann.loginCode}}.dump());
+  const auto granted =
+      graph("POST", "/social/oauth/access_token", "", json{{"id", ann.id}, {"code", ann.loginCode}}.dump());
   ASSERT_EQ(granted.status, 200);
   const std::string token = granted.body["access_token"];
 

@@ -12,11 +12,17 @@ TEST(TextRulesTest, PlainCharactersAreCountedAndBrokenTextRefused) {
     std::optional<std::size_t> count;
   };
   const std::vector<Case> cases = {
-      {"abc", 3}, {"Zoë", 3}, {"山田", 2}, {"🂡", 1}, {"", 0},
-      {"a\x01", std::nullopt}, {"\x7f", std::nullopt}, {"\xc2\x85", std::nullopt},  // C1
-      {"\xc0\xaf", std::nullopt},           // overlong
-      {"\xed\xa0\x80", std::nullopt},       // surrogate
-      {"\xe6\xb1", std::nullopt},           // cut short
+      {"abc", 3},
+      {"Zoë", 3},
+      {"山田", 2},
+      {"🂡", 1},
+      {"", 0},
+      {"a\x01", std::nullopt},
+      {"\x7f", std::nullopt},
+      {"\xc2\x85", std::nullopt},      // C1
+      {"\xc0\xaf", std::nullopt},      // overlong
+      {"\xed\xa0\x80", std::nullopt},  // surrogate
+      {"\xe6\xb1", std::nullopt},      // cut short
       {"\xff", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(countPlainCharacters(c.text), c.count) << c.text;
@@ -40,7 +46,8 @@ TEST(ResetPeriodTest, VersionsMoveOnAtEachPeriodsBoundary) {
     EXPECT_EQ(statisticVersionAt(c.period, c.before) + 1, statisticVersionAt(c.period, c.after))
         << resetPeriodName(c.period);
   }
-  EXPECT_EQ(statisticVersionAt(ResetPeriod::Week, kMonday), statisticVersionAt(ResetPeriod::Week, kMonday + 7 * kDay - 1));
+  EXPECT_EQ(statisticVersionAt(ResetPeriod::Week, kMonday),
+            statisticVersionAt(ResetPeriod::Week, kMonday + 7 * kDay - 1));
   EXPECT_EQ(statisticVersionAt(ResetPeriod::Never, 0), statisticVersionAt(ResetPeriod::Never, kMonday));
   EXPECT_EQ(parseResetPeriod("Week"), ResetPeriod::Week);
   EXPECT_FALSE(parseResetPeriod("week"));

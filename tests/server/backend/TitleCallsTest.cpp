@@ -42,7 +42,8 @@ TEST_F(BackendTitleCallsTest, TheOperatorsTitleDataAndNewsReachThePlayers) {
 
 TEST_F(BackendTitleCallsTest, AnalyticsEventsAreStoredWithTheirBodyForTheOperator) {
   const auto player = guest("p");
-  ASSERT_EQ(call(api::kWriteEvent, {{"eventName", "Login"}, {"body", {{"loginType", "Guest"}}}}, player.ticket).status, 200);
+  ASSERT_EQ(call(api::kWriteEvent, {{"eventName", "Login"}, {"body", {{"loginType", "Guest"}}}}, player.ticket).status,
+            200);
   ASSERT_EQ(call(api::kWriteEvent, {{"eventName", "RateUs"}, {"body", {{"RateUs", true}}}}, player.ticket).status, 200);
   ASSERT_EQ(call(api::kWriteEvent, {{"eventName", "ShareGame"}}, player.ticket).status, 200);
 
@@ -64,7 +65,9 @@ TEST_F(BackendTitleCallsTest, AdminCommandsChangeTheirSettings) {
   std::string printed;
   ASSERT_EQ(admin({"statistic", "list"}, &printed), 0);
   EXPECT_EQ(printed, "HighScoreLeaderboard Never\nMonthlyWins Month\nWeeklyLeaderboard Day\n");
-  EXPECT_EQ(call(api::kUpdateStatistics, {{"statistics", {{{"name", "MonthlyWins"}, {"value", 1}}}}}, player.ticket).status, 200);
+  EXPECT_EQ(
+      call(api::kUpdateStatistics, {{"statistics", {{{"name", "MonthlyWins"}, {"value", 1}}}}}, player.ticket).status,
+      200);
 
   ASSERT_EQ(admin({"currency", "start", "CN", "5000"}), 0);
   EXPECT_EQ(guest("newcomer").login["payload"]["virtualCurrency"]["CN"], 5000);
@@ -97,7 +100,9 @@ TEST_F(BackendTitleCallsTest, BadAdminUsageChangesNothing) {
   EXPECT_EQ(db.storage->statisticDefinitions()[1].resetPeriod, "Week");
   EXPECT_EQ(db.storage->currencies().at("CN"), 1000);
   std::ostringstream out, err;
-  EXPECT_EQ(runAdminCommand({"--db", "postgresql:///x?host=/nonexistent&connect_timeout=1", "title-data", "list"}, out, err), 1);
+  EXPECT_EQ(
+      runAdminCommand({"--db", "postgresql:///x?host=/nonexistent&connect_timeout=1", "title-data", "list"}, out, err),
+      1);
   EXPECT_FALSE(err.str().empty());
 }
 

@@ -88,7 +88,8 @@ TEST(WebSocketFrameReader, ProtocolFaultsEarnTheirCloseCodes) {
       {"message inside a message", clientFrame(kTextStart, "{") + clientFrame(kText, "{}"), 1002},
       {"too big", clientFrame(kText, std::string(16 * 1024 + 1, ' ')), 1009},
       {"too big by its header alone", huge, 1009},
-      {"fragments too big together", clientFrame(kTextStart, std::string(9000, ' ')) + clientFrame(kContinueEnd, std::string(9000, ' ')), 1009},
+      {"fragments too big together",
+       clientFrame(kTextStart, std::string(9000, ' ')) + clientFrame(kContinueEnd, std::string(9000, ' ')), 1009},
       {"bad UTF-8", clientFrame(kText, "\"\xC3\x28\""), 1007},
       {"surrogate", clientFrame(kText, "\"\xED\xA0\x80\""), 1007},
   };

@@ -78,7 +78,8 @@ class RawClient {
 
 std::uint16_t closeCodeOf(const ServerFrame& frame) {
   if (frame.payload.size() < 2) return 1005;
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(frame.payload[0]) << 8 | static_cast<unsigned char>(frame.payload[1]));
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(frame.payload[0]) << 8 |
+                                    static_cast<unsigned char>(frame.payload[1]));
 }
 
 TEST(WebSocketWire, FramesWrittenTogetherAreAllReadAndPingsAnswered) {

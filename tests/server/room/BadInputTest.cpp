@@ -28,7 +28,11 @@ TEST(RelayBadFrames, CloseOnlyTheirOwnConnection) {
       {"no op", [](TestSocket& s) { s.sendText("[1,2]"); }, 1008, "malformed message"},
       {"binary", [](TestSocket& s) { s.sendBinary("\x01\x02"); }, 1003, "binary frames are not accepted"},
       {"oversized", [](TestSocket& s) { s.sendText(std::string(20'000, ' ')); }, 1009, ""},
-      {"flood", [](TestSocket& s) { for (int i = 0; i < 200; ++i) s.send({{"op", "ping"}}); }, 1008, "too many messages"},
+      {"flood",
+       [](TestSocket& s) {
+         for (int i = 0; i < 200; ++i) s.send({{"op", "ping"}});
+       },
+       1008, "too many messages"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,10 +17,8 @@ TEST_F(RemoteCalls, EachTargetReachesExactlyItsPlayers) {
   };
   const Case cases[] = {
       {"all", 0, true, true},  // b runs its own copy locally
-      {"others", 0, true, true},
-      {"master", 0, true, false},
-      {"player", 3, false, true},
-      {"player", 2, false, false},  // to itself: local only
+      {"others", 0, true, true},  {"master", 0, true, false},
+      {"player", 3, false, true}, {"player", 2, false, false},  // to itself: local only
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.target) + " " + std::to_string(k.actor));
@@ -43,7 +41,10 @@ TEST_F(RemoteCalls, EachTargetReachesExactlyItsPlayers) {
 
 TEST_F(RemoteCalls, ServerStampsTheSenderAndKeepsArgumentsAndOrder) {
   // A forged sender field is ignored.
-  b->send({{"op", "rpc"}, {"method", "onCardDiscardedByOtherPlayer"}, {"target", "others"}, {"sender", 1},
+  b->send({{"op", "rpc"},
+           {"method", "onCardDiscardedByOtherPlayer"},
+           {"target", "others"},
+           {"sender", 1},
            {"args", {integer(1), text("10,s,"), {{"b", true}}}}});
   for (int i = 0; i < 20; ++i) rpc(*b, "seq", "others", {integer(i), {{"f", 0.5}}, {{"p", 3}}});
 

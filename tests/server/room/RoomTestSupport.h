@@ -14,7 +14,8 @@ inline Json integer(int value) { return {{"i", value}}; }
 
 inline Json createRoom(TestSocket& socket, const std::string& name, Json props = Json::object(),
                        Json lobbyProps = Json::array(), int maxPlayers = 2) {
-  socket.send({{"op", "createRoom"}, {"name", name}, {"maxPlayers", maxPlayers}, {"props", props}, {"lobbyProps", lobbyProps}});
+  socket.send(
+      {{"op", "createRoom"}, {"name", name}, {"maxPlayers", maxPlayers}, {"props", props}, {"lobbyProps", lobbyProps}});
   return socket.expect("joined");
 }
 

@@ -79,8 +79,9 @@ TEST_F(AccountStorageTest, SessionsLastUntilTheirExpiry) {
 TEST_F(AccountStorageTest, OutsideTextIsStoredLiterallyNeverRunAsSql) {
   createGuest("A1", "hash-a");
   const std::vector<std::string> texts = {
-      "'; DROP TABLE accounts; --", "Robert\"); DELETE FROM user_data; --", "$1 $2 ? ?1 :x @y",
-      "東京 🂡 Ærø", std::string(4000, 'x'), "",
+      "'; DROP TABLE accounts; --", "Robert\"); DELETE FROM user_data; --",
+      "$1 $2 ? ?1 :x @y",           "東京 🂡 Ærø",
+      std::string(4000, 'x'),       "",
   };
   for (const auto& text : texts) {
     db.storage->setDisplayName("A1", text);
@@ -110,8 +111,7 @@ TEST_F(AccountStorageTest, CommittedChangesSurviveAKilledProcess) {
 }
 
 TEST(OpenStorageTest, AnUnreachableDatabaseIsAStorageError) {
-  EXPECT_THROW(openStorage("postgresql:///none?host=/nonexistent-folder&connect_timeout=1"),
-               StorageError);
+  EXPECT_THROW(openStorage("postgresql:///none?host=/nonexistent-folder&connect_timeout=1"), StorageError);
   EXPECT_THROW(openStorage("sqlite:/proc/no/such/folder/db.sqlite3"), StorageError);
   EXPECT_THROW(openStorage("sqlite:"), StorageError);
 }

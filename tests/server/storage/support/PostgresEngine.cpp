@@ -28,8 +28,7 @@ class PostgresEnvironment : public ::testing::Environment {
   void TearDown() override { gServer.reset(); }
 };
 
-[[maybe_unused]] auto* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new PostgresEnvironment);
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new PostgresEnvironment);
 
 }  // namespace
 

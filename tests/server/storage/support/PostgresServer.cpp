@@ -49,8 +49,8 @@ std::optional<Postgres> postgresUser() {
 
 // Forks and runs `args` with output to `log`; in the child, drops to the
 // postgres user when given and dies with us when `tiedToParent`.
-pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& log,
-            const std::optional<Postgres>& user, bool tiedToParent) {
+pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& log, const std::optional<Postgres>& user,
+            bool tiedToParent) {
   std::vector<char*> argv;
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -118,9 +118,8 @@ void PostgresServer::runInitdb() {
   const auto user = postgresUser();
   const auto data = mFolder.path() / "data";
   const auto log = mFolder.path() / "initdb.log";
-  const pid_t pid = spawn({(std::filesystem::path(kBinDir) / "initdb").string(), "-D",
-                           data.string(), "-U", "postgres", "-A", "trust", "-E", "UTF8",
-                           "--locale=C", "--no-sync", "--no-instructions"},
+  const pid_t pid = spawn({(std::filesystem::path(kBinDir) / "initdb").string(), "-D", data.string(), "-U", "postgres",
+                           "-A", "trust", "-E", "UTF8", "--locale=C", "--no-sync", "--no-instructions"},
                           log, user, false);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -132,23 +131,20 @@ void PostgresServer::runInitdb() {
 void PostgresServer::startPostmaster() {
   const auto data = mFolder.path() / "data";
   mPid = spawn({(std::filesystem::path(kBinDir) / "postgres").string(), "-D", data.string(), "-k",
-                mFolder.path().string(), "-p", kPort, "-F", "-c", "listen_addresses=", "-c",
-                "full_page_writes=off", "-c", "synchronous_commit=off", "-c",
-                "max_connections=40"},
+                mFolder.path().string(), "-p", kPort, "-F", "-c", "listen_addresses=", "-c", "full_page_writes=off",
+                "-c", "synchronous_commit=off", "-c", "max_connections=40"},
                mFolder.path() / "postgres.log", postgresUser(), true);
 }
 
 void PostgresServer::waitUntilReady() {
-  const std::string conninfo =
-      "host=" + mFolder.path().string() + " port=" + kPort + " user=postgres dbname=postgres";
+  const std::string conninfo = "host=" + mFolder.path().string() + " port=" + kPort + " user=postgres dbname=postgres";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     if (PQping(conninfo.c_str()) == PQPING_OK) return;
     int status = 0;
     if (waitpid(mPid, &status, WNOHANG) == mPid) {
       mPid = -1;
-      throw std::runtime_error("PostgreSQL stopped during start-up:\n" +
-                               readTail(mFolder.path() / "postgres.log"));
+      throw std::runtime_error("PostgreSQL stopped during start-up:\n" + readTail(mFolder.path() / "postgres.log"));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -156,8 +152,7 @@ void PostgresServer::waitUntilReady() {
 }
 
 std::string PostgresServer::urlOf(const std::string& database) const {
-  return "postgresql:///" + database + "?host=" + mFolder.path().string() + "&port=" + kPort +
-         "&user=postgres";
+  return "postgresql:///" + database + "?host=" + mFolder.path().string() + "&port=" + kPort + "&user=postgres";
 }
 
 std::string PostgresServer::createDatabase() {
