@@ -3,8 +3,6 @@
 #include <string>
 
 #include "engine/core/Node.h"
-#include "frontend/config/ConfigFile.h"
-#include "frontend/config/GameSkins.h"
 #include "services/PlayerPreference.h"
 #include "services/ServiceHooks.h"
 
@@ -15,18 +13,6 @@ namespace {
 std::filesystem::path& folder() {
   static std::filesystem::path path = GINRUMMY_BUILD_ASSET_DIR;
   return path;
-}
-
-// The background clip's path; empty when the configuration names none or
-// cannot be read (the start of the game reports a broken configuration).
-std::filesystem::path backgroundMusicPath() {
-  try {
-    const std::string& clip = config::GameSkinData::gameSkin().currentGameData().backgroundMusicClip;
-    if (clip.empty()) return {};
-    return folder() / clip;
-  } catch (const config::ConfigError&) {
-    return {};
-  }
 }
 
 }  // namespace
@@ -64,7 +50,8 @@ void SoundManager::start() {
 void SoundManager::PlayBGMusic() {
   auto* music = mMusic.get();
   if (music == nullptr) return;
-  const std::filesystem::path path = backgroundMusicPath();
+  const std::string clip = mSettings.backgroundMusicClip ? mSettings.backgroundMusicClip() : std::string();
+  const std::filesystem::path path = clip.empty() ? std::filesystem::path() : folder() / clip;
   music->setClip(path.empty() ? engine::audio::AudioClip{} : device().clip(path));
   if (PlayerPreference::isMusicEnabled()) music->play();
 }

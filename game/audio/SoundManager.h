@@ -7,7 +7,10 @@
 //   if (auto* sound = game::audio::SoundManager::instance)
 //     sound->PlayOneShot(game::AudioClips::CardDeal, 1.0f);
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "audio/AudioClips.h"
 #include "engine/audio/AudioClip.h"
@@ -25,13 +28,17 @@ class SoundManager : public engine::Singleton<SoundManager> {
     float sfxVolume = 1.0f;
     // The device both players use; the engine's default device when null.
     engine::audio::AudioDevice* device = nullptr;
+    // The current skin's background clip, relative to the asset folder, asked
+    // at each start of the music (the skin may change meanwhile). Empty, or
+    // unset, means no music.
+    std::function<std::string()> backgroundMusicClip;
   };
 
   SoundManager() = default;
-  explicit SoundManager(Settings settings) : mSettings(settings) {}
+  explicit SoundManager(Settings settings) : mSettings(std::move(settings)) {}
 
-  // Where the clips are read from: "FX/<name>.wav" and the configuration's
-  // music path, relative to this folder. The build's asset folder by default.
+  // Where the clips are read from: "FX/<name>.wav" and the background clip,
+  // relative to this folder. The build's asset folder by default.
   static void setAssetFolder(std::filesystem::path folder);
   static const std::filesystem::path& assetFolder();
 
@@ -44,7 +51,7 @@ class SoundManager : public engine::Singleton<SoundManager> {
   engine::audio::AudioPlayer* musicSource() const { return mMusic.get(); }
   engine::audio::AudioPlayer* sfxSource() const { return mSfx.get(); }
 
-  // The current skin's background clip, started when music is enabled.
+  // The background clip the settings name, started when music is enabled.
   void PlayBGMusic();
   // Replaces what the effect player plays (a second effect cuts the first).
   void PlaySound(AudioClips clip, float volume);

@@ -11,7 +11,7 @@
 #include "frontend/config/GameSkins.h"
 #include "frontend/intro/AppPlatform.h"
 #include "frontend/ui/DialogBox.h"
-#include "localization/UILocalizedText.h"
+#include "frontend/ui/UILocalizedText.h"
 #include "scenes/CardPicture.h"
 #include "scenes/Felt.h"
 #include "scenes/PersistentManagers.h"

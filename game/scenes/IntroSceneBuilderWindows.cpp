@@ -6,7 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/config/GameSkins.h"
-#include "localization/UILocalizedText.h"
+#include "frontend/ui/UILocalizedText.h"
 #include "scenes/GameSceneUIController.h"
 #include "scenes/HelpWindows.h"
 #include "scenes/IntroSceneBuilder.h"

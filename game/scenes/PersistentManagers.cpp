@@ -1,8 +1,13 @@
 #include "scenes/PersistentManagers.h"
 
+#include <string>
+#include <utility>
+
 #include "audio/SoundManager.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "frontend/config/ConfigFile.h"
+#include "frontend/config/GameSkins.h"
 #include "match/GameManager.h"
 #include "scenes/TableSounds.h"
 #include "services/AdsManager.h"
@@ -13,16 +18,28 @@ namespace scenes {
 
 namespace {
 
-template <class Manager>
-void ensure(engine::World& world, const char* name) {
-  if (!Manager::instance) world.createNode(name).template addComponent<Manager>();
+template <class Manager, class... Args>
+void ensure(engine::World& world, const char* name, Args&&... args) {
+  if (!Manager::instance) world.createNode(name).template addComponent<Manager>(std::forward<Args>(args)...);
+}
+
+// The current skin's music; none when the configuration cannot be read (the
+// start of the game reports a broken configuration).
+std::string skinMusicClip() {
+  try {
+    return game::config::GameSkinData::gameSkin().currentGameData().backgroundMusicClip;
+  } catch (const game::config::ConfigError&) {
+    return {};
+  }
 }
 
 }  // namespace
 
 void ensurePersistentManagers(engine::World& world) {
   ensure<match::GameManager>(world, "GameManager");
-  ensure<game::audio::SoundManager>(world, "SoundManager");
+  game::audio::SoundManager::Settings sound;
+  sound.backgroundMusicClip = skinMusicClip;
+  ensure<game::audio::SoundManager>(world, "SoundManager", std::move(sound));
   TableSounds::routeCoinJingle();
   ensure<game::BackendManager>(world, "BackendManager");
   ensure<game::FacebookManager>(world, "FacebookManager");

@@ -87,8 +87,6 @@ void Game::reset() {
   normalizedXP = 0.0f;
   uiScreen = prevUIScreen = UIScreens::SplashScreen;
   tweeningUI = false;
-  activeScreen = {};
-  activeWindow = {};
   onUIStateChangedEvent.clear();
   localizationTable().setLanguage(localization::DEFAULT_LANGUAGE);
 }

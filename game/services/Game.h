@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "engine/core/Object.h"
 #include "localization/LKeys.h"
 #include "services/UIStates.h"
 
@@ -18,11 +17,6 @@ class LocalizationTable;
 }
 
 namespace game {
-
-namespace frontend {
-class UIScreen;
-class UIWindow;
-}  // namespace frontend
 
 class Game {
  public:
@@ -54,9 +48,6 @@ class Game {
   // A screen or window transition is running; one flag for all of them, so a
   // request made meanwhile is dropped.
   static inline bool tweeningUI = false;
-  // The screen and window last asked to show; empty once their scene is gone.
-  static inline engine::Ref<frontend::UIScreen> activeScreen;
-  static inline engine::Ref<frontend::UIWindow> activeWindow;
   static inline engine::Event<UIScreens> onUIStateChangedEvent;
   static void SetUIState(UIScreens state);
 

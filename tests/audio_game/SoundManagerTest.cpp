@@ -12,7 +12,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/platform/KeyValueStore.h"
-#include "frontend/config/GameSkins.h"
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
 #include "services/ServiceHooks.h"
@@ -34,7 +33,6 @@ class Sound : public testing::Test {
     PlayerPreference::setStore(mStore.get());
     PlayerPreference::SetupGamePreferenceOnFirstLaunch();
     game::ServiceHooks::reset();
-    game::config::GameSkinData::setConfigFolder(std::filesystem::path(GINRUMMY_SOURCE_ASSET_DIR) / "config");
     // Every clip but Knock, and the music.
     const std::filesystem::path built = GINRUMMY_BUILD_ASSET_DIR;
     std::filesystem::create_directories(mFolder / "assets" / "FX");
@@ -49,7 +47,6 @@ class Sound : public testing::Test {
     SoundManager::onMusicToggleEvent.clear();
     SoundManager::onFXToggleEvent.clear();
     game::ServiceHooks::reset();
-    game::config::GameSkinData::reset();
     PlayerPreference::setStore(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(mFolder, ec);
@@ -60,10 +57,13 @@ class Sound : public testing::Test {
     settings.musicVolume = 0.4f;
     settings.sfxVolume = 0.8f;
     settings.device = &device;
+    settings.backgroundMusicClip = [this] { return musicClip; };
     return world.createNode(name).addComponent<SoundManager>(settings);
   }
 
   std::filesystem::path mFolder;
+  // What the skin names as its music; the scene reads it at every start.
+  std::string musicClip = "music/background.wav";
   std::unique_ptr<engine::KeyValueStore> mStore;
   engine::World world{engine::ClockMode::Manual};
   engine::audio::NullAudioDevice device{&world.clock()};
@@ -79,6 +79,20 @@ TEST_F(Sound, StartsTheMusicLoopWithTheScenesVolumes) {
   EXPECT_FLOAT_EQ(sound.sfxSource()->volume(), 0.8f);
   EXPECT_TRUE(sound.musicSource()->ignoreListenerVolume());
   EXPECT_NE(sound.musicSource()->clip().path().find("background"), std::string::npos);
+}
+
+TEST_F(Sound, EachStartOfTheMusicPlaysTheClipNamedThen) {
+  musicClip.clear();
+  SoundManager& sound = addManager();
+  world.advanceFrames(1);
+  EXPECT_TRUE(sound.musicSource()->clip().empty()) << "a skin without music";
+
+  musicClip = "music/background.wav";
+  sound.musicSource()->stop();
+  sound.ToggleMusic();
+  sound.ToggleMusic();
+  EXPECT_TRUE(sound.musicSource()->isPlaying());
+  EXPECT_EQ(sound.musicSource()->clip().path(), (mFolder / "assets" / "music" / "background.wav").string());
 }
 
 TEST_F(Sound, DisabledEffectsLeaveThePlayerAlone) {

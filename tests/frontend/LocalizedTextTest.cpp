@@ -2,9 +2,9 @@
 
 #include "UiFixture.h"
 #include "engine/ui/Text.h"
+#include "frontend/ui/UILocalizedText.h"
 #include "frontend/ui/UIText.h"
 #include "localization/LocalizationTable.h"
-#include "localization/UILocalizedText.h"
 
 namespace {
 

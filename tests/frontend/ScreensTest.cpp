@@ -51,7 +51,7 @@ TEST_F(Screens, StartHidesEverythingAndAScreenArrivesAfterHalfASecond) {
   controller.ShowScreen(
       UIScreens::MainMenuScreen, [&] { ++shown; }, false);
   EXPECT_TRUE(Game::tweeningUI);
-  EXPECT_EQ(Game::activeScreen.get(), &screen(UIScreens::MainMenuScreen));
+  EXPECT_EQ(UIScreen::activeScreen.get(), &screen(UIScreens::MainMenuScreen));
   world.advance(0.25);
   EXPECT_GT(screen(UIScreens::MainMenuScreen).canvasGroup().alpha(), 0.5f) << "eases out: most of the fade is early";
   EXPECT_LT(screen(UIScreens::MainMenuScreen).canvasGroup().alpha(), 1.0f);
@@ -140,7 +140,7 @@ TEST_F(Screens, ScreensWithoutAnimationOrForcedCloseActAtOnce) {
 TEST_F(Screens, ASecondWindowWaitsForTheFirstToClose) {
   controller.ShowWindow(UIWindows::ProfileWindow, nullptr, false);
   world.advance(0.5);
-  EXPECT_EQ(Game::activeWindow.get(), &window(UIWindows::ProfileWindow));
+  EXPECT_EQ(UIWindow::activeWindow.get(), &window(UIWindows::ProfileWindow));
 
   int shown = 0;
   controller.ShowWindow(
@@ -170,7 +170,7 @@ TEST_F(Screens, APanelDestroyedMidTransitionDoesNotFreezeTheInterface) {
   screen(UIScreens::MainMenuScreen).node().destroy();
   world.advanceFrames(1);
   EXPECT_FALSE(Game::tweeningUI);
-  EXPECT_FALSE(Game::activeScreen);
+  EXPECT_FALSE(UIScreen::activeScreen);
 }
 
 TEST_F(Screens, BackKeyReachesHandleBackOncePerRelease) {

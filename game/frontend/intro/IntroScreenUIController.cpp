@@ -12,10 +12,10 @@
 #include "frontend/intro/IntroSceneEx.h"
 #include "frontend/intro/MenuRules.h"
 #include "frontend/ui/DialogBox.h"
+#include "frontend/ui/UILocalizedText.h"
 #include "frontend/ui/UISound.h"
 #include "localization/Language.h"
 #include "localization/LocalizationTable.h"
-#include "localization/UILocalizedText.h"
 #include "services/AdsManager.h"
 #include "services/BackendManager.h"
 #include "services/Currency.h"
@@ -246,7 +246,7 @@ void IntroScreenUIController::HandleBack() {
     DialogBox::CloseDialogWithCancelCallback();
     return;
   }
-  const UIScreen* screen = Game::activeScreen.get();
+  const UIScreen* screen = UIScreen::activeScreen.get();
   const UIScreens current = screen ? screen->screenName : UIScreens::SplashScreen;
   if (current == UIScreens::SplashScreen) return;
   const bool windowOpen = IsAnyWindowOpen();
@@ -325,7 +325,7 @@ void IntroScreenUIController::ShowFreeRewardWindow() {
 }
 
 void IntroScreenUIController::CloseWindow() {
-  if (const UIWindow* up = Game::activeWindow.get(); up && up->IsActive()) HideWindow(up->windowName, nullptr);
+  if (const UIWindow* up = UIWindow::activeWindow.get(); up && up->IsActive()) HideWindow(up->windowName, nullptr);
 }
 
 // --- pages --------------------------------------------------------------------------

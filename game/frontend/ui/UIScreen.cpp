@@ -31,7 +31,7 @@ void UIScreen::endTransition() {
 
 void UIScreen::ShowScreen(std::function<void()> callback) {
   if (Game::tweeningUI) return;
-  Game::activeScreen = engine::refTo(*this);
+  activeScreen = engine::refTo(*this);
   if (!hasEntryAnimation) {
     Game::tweeningUI = false;
     myRect().setAnchoredPosition({0.0f, 0.0f});

@@ -21,6 +21,9 @@ class UIScreen : public engine::Component {
 
   explicit UIScreen(UIScreens screenName = UIScreens::SplashScreen) : screenName(screenName) {}
 
+  // The screen last asked to show, in whichever scene; empty once it is gone.
+  static inline engine::Ref<UIScreen> activeScreen;
+
   UIScreens screenName;
   engine::Vec2 panelEntryPos{0.0f, 0.0f};
   engine::Vec2 panelExitPos{0.0f, 0.0f};

@@ -14,7 +14,7 @@ namespace {
 
 // While no window is up, the banner is the active screen's to decide.
 void bannerFollowsActiveScreen() {
-  const UIScreen* screen = Game::activeScreen.get();
+  const UIScreen* screen = UIScreen::activeScreen.get();
   BannerAd::show(screen != nullptr && screen->hasBannerAd());
 }
 
@@ -42,7 +42,7 @@ void UIWindow::endTransition() {
 
 void UIWindow::ShowWindow(std::function<void()> callback) {
   if (Game::tweeningUI) return;
-  Game::activeWindow = engine::refTo(*this);
+  activeWindow = engine::refTo(*this);
   playUISound(AudioClips::Slide);
   node().setActive(true);
   InitWindow();

@@ -20,6 +20,9 @@ class UIWindow : public engine::Component {
 
   explicit UIWindow(UIWindows windowName = UIWindows::GuestLoginWindow) : windowName(windowName) {}
 
+  // The window last asked to show, in whichever scene; empty once it is gone.
+  static inline engine::Ref<UIWindow> activeWindow;
+
   UIWindows windowName;
   engine::Vec2 panelEntryPos{0.0f, 0.0f};
   engine::Vec2 panelExitPos{0.0f, 0.0f};

@@ -1,4 +1,4 @@
-#include "localization/UILocalizedText.h"
+#include "frontend/ui/UILocalizedText.h"
 
 #include "engine/core/Node.h"
 #include "localization/LocalizationTable.h"
