@@ -1,11 +1,9 @@
 #pragma once
 // The long-lived game manager: counts the launch, switches the game's log
-// off, and hands the finished round's seats and controller to the result
-// panel across the HUD scene.
-#include <vector>
-
+// off, and points the result panel across the HUD scene at the table whose
+// round it shows.
+#include "engine/core/Object.h"
 #include "engine/core/Singleton.h"
-#include "rules/Player.h"
 
 namespace match {
 
@@ -15,8 +13,8 @@ class GameManager : public engine::Singleton<GameManager> {
  public:
   // The game-screen HUD, registered by the HUD when it starts.
   engine::Component* gameSceneUIController = nullptr;
-  std::vector<rules::Player>* mPlayers = nullptr;
-  GameScene* mGameComp = nullptr;
+  // The table of the round just ended; gone with its scene.
+  engine::Ref<GameScene> mGameComp;
 
  protected:
   void awakeInstance() override;

@@ -23,13 +23,18 @@ rules::Random deckRandom(const std::optional<uint64_t>& seed) {
 
 }  // namespace
 
-GameScene::GameScene(GameSceneRefs refs) : mCardsDeck(deckRandom(refs.deckSeed)), mRefs(std::move(refs)) {
+GameScene::GameScene(GameSceneRefs refs)
+    : mModel(deckRandom(refs.deckSeed)),
+      mCardsDeck(mModel.deck()),
+      mPlayers(mModel.seats()),
+      mDiscardPile(mModel.discardPile()),
+      mRefs(std::move(refs)) {
   mView = mRefs.view ? mRefs.view : &mHeadlessView;
   mFactory = mRefs.cardFactory ? mRefs.cardFactory : &mBareFactory;
 }
 
 GameScene::~GameScene() {
-  for (auto& card : mOwnedCards) card->setView(nullptr);
+  for (auto& card : mModel.cards()) card->setView(nullptr);
 }
 
 void GameScene::awake() {
@@ -83,7 +88,7 @@ void GameScene::start() {
 }
 
 void GameScene::beginGame() {
-  mCardsDeck.createDeck();
+  mModel.shuffle();
   onPlay();
 }
 
@@ -122,6 +127,7 @@ void GameScene::initPlayers() {
     seat.mProfile = mView->seatView(i);
     if (Timer* t = timer(i)) t->isFakePlayer = mRelayMgr->mIsPlayingWithAi;
     mPlayers.push_back(std::move(seat));
+    mModel.setEvaluation(i, isComputerSeat(i) ? rules::EvalMode::Grouped : rules::EvalMode::Arranged);
   }
   if (GameConsts::PLAY_MODE != PlayMode::Offline) {
     showKnockSum(false);
@@ -280,9 +286,8 @@ void GameScene::destroyAllCards() {
     tweens().cancel(cardNode);
     cardNode->destroy();
   }
-  for (auto& card : mOwnedCards) card->setView(nullptr);
+  for (auto& card : mModel.cards()) card->setView(nullptr);
   mCardNodes.clear();
-  mOwnedCards.clear();
 }
 
 }  // namespace match

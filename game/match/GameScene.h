@@ -26,6 +26,7 @@
 #include "online/RelayMatch.h"
 #include "rules/Deck.h"
 #include "rules/Player.h"
+#include "rules/Round.h"
 #include "rules/RoundScoring.h"
 
 namespace match {
@@ -54,14 +55,8 @@ struct GameSceneRefs {
   std::function<void(const std::string& name, int value)> submitStatistic = [](const std::string&, int) {};
 };
 
-// How a round ended, for counters and tools.
-struct RoundOutcome {
-  int round = 0;
-  bool drawn = false;  // two stock cards left and nobody knocked
-  int knockerSeat = -1;
-  rules::RoundScore score;  // empty for a drawn round
-  int winnerSeat = -1;      // of the round
-};
+// How a round ended and was scored: the round model's outcome.
+using RoundOutcome = rules::RoundOutcome;
 
 class GameScene : public engine::Component, public online::RelayMatch {
  public:
@@ -75,13 +70,16 @@ class GameScene : public engine::Component, public online::RelayMatch {
   explicit GameScene(GameSceneRefs refs);
   ~GameScene() override;
 
-  // --- state
-  rules::Deck mCardsDeck;
-  std::vector<rules::Player> mPlayers;
-  rules::CardList mDiscardPile;  // bottom first; the last card is the upcard
+  // --- state: the round model, and names for its parts
+ private:
+  rules::Round mModel;
+
+ public:
+  rules::Deck& mCardsDeck;
+  std::vector<rules::Player>& mPlayers;
+  rules::CardList& mDiscardPile;  // bottom first; the last card is the upcard
   int mPlayerIndex = -1;
   int mRound = 0;
-  int mPassCount = 0;
   bool mDealing = false;
   bool mIsMyTurn = false;
   bool mWasPaused = false;
@@ -115,7 +113,8 @@ class GameScene : public engine::Component, public online::RelayMatch {
   engine::Routine dealToPlayer(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused);
   void openACard();
   void broadcastDealComplete();
-  rules::Card* createCard();
+  // Gives a card the round dealt its node on the stock.
+  rules::Card* attachNode(rules::Card* card);
   void rotateCard(rules::Card* card);
 
   // --- turns
@@ -131,7 +130,8 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void onCardDiscardComplete(rules::Card* card, int playerIndex);
   engine::Routine playAI();
   bool canTakeTheCard(rules::Card* inCard, rules::Player& p) const;
-  void discardCard(rules::Player& p, rules::Card* cardToDrop, bool wasPaused, bool isSort);
+  // A computer's (or the peer's) discard; false when the round refuses it.
+  bool discardCard(rules::Player& p, rules::Card* cardToDrop, bool wasPaused, bool isSort);
 
   // --- knock and scoring
   void showKnockSum(bool state);
@@ -141,11 +141,6 @@ class GameScene : public engine::Component, public online::RelayMatch {
   rules::Card* discardCardOnKnock(rules::Player& knocker);
   void invokeGameover();
   bool isAnyoneKnocked() const;
-  // Lays the defender's deadwood off on the knocker's melds; the laid-off
-  // cards move under `meldTarget` when one is given. False when none fit.
-  bool makeLayOffs(engine::Node* meldTarget, std::vector<rules::Meld>* outMeldList);
-  // Scores the round once; later calls return the first score.
-  rules::RoundScore calculatePoints();
   bool isGameOver();
   const rules::Player* getWinner() const;
   void updatePlayerStats(bool meWin);
@@ -211,7 +206,10 @@ class GameScene : public engine::Component, public online::RelayMatch {
   bool isAutoplay() const { return mRefs.autoplay; }
   // A seat the computer plays: seat 1 always, seat 0 under autoplay.
   bool isComputerSeat(int seat) const { return seat != YOU || mRefs.autoplay; }
-  std::size_t liveCardCount() const { return mOwnedCards.size(); }
+  std::size_t liveCardCount() const { return mModel.cards().size(); }
+  const rules::Round& round() const { return mModel; }
+  // The round just ended, as the model scored it.
+  const RoundOutcome& outcome() const { return mModel.outcome(); }
 
  protected:
   void awake() override;
@@ -223,17 +221,21 @@ class GameScene : public engine::Component, public online::RelayMatch {
  private:
   engine::Routine dealCardToHand(rules::Card* card);
   void flyToOpponent(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused);
-  void passBySeat(int seat);
+  // A pass by a seat other than the local player's; false when refused.
+  bool passBySeat(int seat);
   // A computer seat's knock; returns the pause before its knock card goes.
-  float computerKnock(rules::Player& p);
-  void releaseHeldCard(rules::Player& p);
+  float computerKnock();
   void evaluateSeat(int seat, bool isColor);
   void localDeadwoodRefresh();
   void putPlaceholderBack();
   void moveCardInHand(rules::Card* card, int index);
   bool isHandCardOfSeat0(const rules::Card* card) const;
   void destroyAllCards();
-  engine::Routine playResultWithoutPanel();
+  // The result's beats, in step with the result panel when one is shown:
+  // a frame per row, the pause before the layoffs, the layoffs settling,
+  // then the settlement of the round and, at its end, the game.
+  engine::Routine playResult(bool panelShown);
+  void tintEndedHands();
   void finishScoredRound();
   void settleGame();
   void showNoCoinsDialog();
@@ -246,11 +248,8 @@ class GameScene : public engine::Component, public online::RelayMatch {
   online::RelayManager* mRelayMgr = nullptr;
   std::vector<Timer*> mTimers;
 
-  std::vector<std::unique_ptr<rules::Card>> mOwnedCards;
   std::unordered_map<const rules::Card*, engine::Ref<engine::Node>> mCardNodes;
-  std::optional<rules::RoundScore> mRoundScore;
   bool mGameSettled = false;
-  RoundOutcome mOutcome;
 
   engine::EventToken mTimeOutToken, mDragBeginToken, mDragToken, mDragCompleteToken;
 };

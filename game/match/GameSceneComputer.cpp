@@ -15,38 +15,23 @@ engine::Routine GameScene::playAI() {
   const int seat = mPlayerIndex;
   if (seat < 0 || size_t(seat) >= mPlayers.size()) co_return;
   rules::Player& p = mPlayers[size_t(seat)];
-  const int other = 1 - seat;
 
-  // 1. The draw.
-  rules::Card* upcard = mDiscardPile.empty() ? nullptr : mDiscardPile.back();
-  rules::Card* card = nullptr;
-  int fromWhere = GameConsts::CARD_FROM_DECK;
-  if (p.mCanTakeDiscard && upcard && canTakeTheCard(upcard, p)) {
-    card = upcard;
-    card->mCanDiscard = false;
-    for (int i : {seat, other}) {
-      mPlayers[size_t(i)].mIsFirstPick = false;
-      mPlayers[size_t(i)].mCanTakeDiscard = true;
-    }
-    mPassCount = -1;
-    rules::removeCard(mDiscardPile, card);
-    fromWhere = GameConsts::CARD_FROM_DISCARD_PILE;
-  } else if (p.mIsFirstPick) {
-    // 2. A pass.
+  // 1. The draw, or a pass in the first pick.
+  const rules::Move draw = rules::chooseMove(mModel, seat);
+  if (draw.type == rules::MoveType::Pass) {
     co_await wait(0.5);
-    passBySeat(seat);
-    invoke("onTurnOver", 0.3, [this] { onTurnOver(); });
+    if (passBySeat(seat)) invoke("onTurnOver", 0.3, [this] { onTurnOver(); });
     co_return;
-  } else {
-    p.mCanTakeDiscard = true;
-    mPassCount = 0;
-    updateCardCount();
-    card = createCard();
-    for (int i : {seat, other}) mPlayers[size_t(i)].mCanTakeDiscard = true;
   }
-  if (!card) co_return;
+  if (draw.type == rules::MoveType::Draw) updateCardCount();
+  rules::MoveResult taken = mModel.apply(draw);
+  if (!taken.ok()) co_return;
+  rules::Card* card = taken.events.front().card;
+  const int fromWhere =
+      draw.type == rules::MoveType::TakeUpcard ? GameConsts::CARD_FROM_DISCARD_PILE : GameConsts::CARD_FROM_DECK;
+  if (draw.type == rules::MoveType::Draw) attachNode(card);
 
-  // 3. The card goes to the seat.
+  // 2. The card goes to the seat.
   playSfx(AudioClips::CardDeal);
   if (seat == YOU) {
     card->mIsPlayerCard = true;
@@ -57,10 +42,12 @@ engine::Routine GameScene::playAI() {
   if (mRelayMgr->isConnected()) mRelayMgr->onAddNewCard(p.mID, card->mCardStr, fromWhere);
   co_await wait(0.5);
 
-  // 4. Knock when the whole hand's deadwood allows it.
-  if (rules::computerShouldKnock(p)) {
-    const double pause = computerKnock(p);
-    rules::Card* knockCard = p.getDiscardCardOnKnock();
+  // 3. Knock when the whole hand's deadwood allows it.
+  rules::Move next = rules::chooseMove(mModel, seat);
+  if (next.type == rules::MoveType::Knock) {
+    if (!mModel.apply(next).ok()) co_return;
+    const double pause = computerKnock();
+    rules::Card* knockCard = mModel.knockPending() ? p.getDiscardCardOnKnock() : nullptr;
     if (knockCard) playSfx(AudioClips::CardDraw);
     co_await wait(pause);
     if (knockCard) {
@@ -71,26 +58,15 @@ engine::Routine GameScene::playAI() {
     co_return;
   }
 
-  // 5. Otherwise the least useful card goes.
-  rules::Card* toDrop = p.getCardToDiscard();
-  if (!toDrop) {
-    // Never stall a turn: any card that may go is thrown.
-    for (rules::Card* held : p.mCards)
-      if (held->mCanDiscard) {
-        toDrop = held;
-        break;
-      }
-  }
+  // 4. Otherwise the least useful card goes.
+  rules::Card* toDrop = next.card;
   if (!toDrop) co_return;
   if (mRelayMgr->isConnected()) mRelayMgr->onCardDiscardedByPlayer(p.mID, toDrop->mCardStr, false);
   playSfx(AudioClips::CardDraw);
   discardCard(p, toDrop, false, true);
-  invoke("releaseHeldCard" + std::to_string(seat), 0.8, [this, seat] {
-    if (size_t(seat) < mPlayers.size()) releaseHeldCard(mPlayers[size_t(seat)]);
-  });
 }
 
-float GameScene::computerKnock(rules::Player& p) {
+float GameScene::computerKnock() {
   for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].disableDraggable();
   float pause = 0.5f;
   if (mDraggingCard) {
@@ -98,7 +74,6 @@ float GameScene::computerKnock(rules::Player& p) {
     pause = 0.8f;
   }
   mView->playSound(AudioClips::Knock, false);
-  p.setKnocked();
   mView->playKnockAnimation();
   mRelayMgr->mNewGameTimer = mRelayMgr->NEW_MATCH_INTERVAL;
   return pause;

@@ -15,6 +15,7 @@ using game::PlayMode;
 void GameScene::onDeal(bool isNextMatch) {
   hideOverlay();
   ++mRound;
+  mModel.beginDeal(mRound);
   if (!isNextMatch) {
     invoke("invokeDeal", 1.0, [this] {
       // invokeUpdateBetAmount: the stake goes into the pot once per game.
@@ -26,11 +27,6 @@ void GameScene::onDeal(bool isNextMatch) {
       startRoutine(dealCards(0.0f));
     });
     return;
-  }
-  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) {
-    mPlayers[i].mIsKnocked = false;
-    mPlayers[i].mIsFirstPick = true;
-    mPlayers[i].mCanTakeDiscard = true;
   }
   updateRound();
   updatePoints();
@@ -59,11 +55,8 @@ engine::Routine GameScene::dealCards(float /*delay*/) {
   openACard();
 }
 
-rules::Card* GameScene::createCard() {
-  std::unique_ptr<rules::Card> made = mCardsDeck.getCard();
-  if (!made) return nullptr;
-  rules::Card* card = made.get();
-  mOwnedCards.push_back(std::move(made));
+rules::Card* GameScene::attachNode(rules::Card* card) {
+  if (!card) return nullptr;
   engine::Node& cardNode = mFactory->createCardNode(*mRefs.mDeckStack, *card);
   cardNode.addComponent<Draggable>(*card, *mRefs.mPlayerCardTarget);
   mCardNodes[card] = engine::refTo(cardNode);
@@ -75,7 +68,8 @@ rules::Card* GameScene::createCard() {
 }
 
 engine::Routine GameScene::dealCard(int seat, rules::Card* card) {
-  if (!card) card = createCard();
+  // Without a card it is the deal's next one.
+  if (!card) card = attachNode(mModel.dealTo(seat));
   if (!card) co_return;
   updateCardCount();
   card->mPlayerID = seat;
@@ -90,7 +84,6 @@ engine::Routine GameScene::dealCard(int seat, rules::Card* card) {
 
 engine::Routine GameScene::dealCardToHand(rules::Card* card) {
   rules::Player& you = mPlayers[YOU];
-  you.addCard(card, YOU);
   engine::Node* cardNode = nodeOf(card);
   if (!cardNode) co_return;
   cardNode->setParent(mRefs.mPlayerCardTarget, true);
@@ -108,7 +101,6 @@ engine::Routine GameScene::dealCardToHand(rules::Card* card) {
 
 engine::Routine GameScene::dealToPlayer(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused) {
   updateCardCount();
-  mPlayers[size_t(seat)].addCard(card, seat);
   card->mIsPlayerCard = false;
   card->mIsDeckCard = false;
   flyToOpponent(seat, card, duration, showCard, wasPaused);
@@ -159,16 +151,13 @@ void GameScene::rotateCard(rules::Card* card) {
 }
 
 void GameScene::openACard() {
-  rules::Card* card = createCard();
+  rules::Card* card = attachNode(mModel.turnUpcard());
   if (!card) return;
-  card->mPlayerID = -1;
   engine::Node* cardNode = nodeOf(card);
   cardNode->setParent(mRefs.mDiscardTarget, true);
   cardNode->setLocalScale({1, 1, 1});
   tweens().moveLocal(*cardNode, {}, 0.3f).onComplete([this, card] {
-    card->mIsDeckCard = true;
     rotateCard(card);
-    mDiscardPile.push_back(card);
     updateCardCount();
     if (engine::Node* arrived = nodeOf(card)) arrived->setLocalPosition({});
   });

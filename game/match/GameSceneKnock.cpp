@@ -41,13 +41,12 @@ void GameScene::onKnock() {
   // A knock comes after the draw, with the hand as it lies now.
   if (!you.mIsCardTaken || you.mIsKnocked) return;
   localDeadwoodRefresh();
-  if (!you.canKnock()) return;
+  if (!you.canKnock() || !mModel.knock(YOU).ok()) return;
 
   showKnockSum(false);
   for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].disableDraggable();
   stopTimers();
   mView->playSound(AudioClips::Knock, false);
-  you.setKnocked();
   mView->playKnockAnimation();
   mRelayMgr->mNewGameTimer = mRelayMgr->NEW_MATCH_INTERVAL;
   if (mRelayMgr->isConnected()) mRelayMgr->onKnockByPlayer(you.mID);
@@ -62,8 +61,8 @@ void GameScene::invokeDiscardOnKnock() {
 rules::Card* GameScene::discardCardOnKnock(rules::Player& knocker) {
   rules::Card* card = knocker.getDiscardCardOnKnock();
   if (!card) return nullptr;
-  // Even a card just taken from the pile may be the knock card.
-  card->mCanDiscard = true;
+  // Even a card just taken from the pile may be the knock card: the round
+  // allows it after a knock.
   deselectAllCards();
   card->mSelected = true;
   onDiscardPileTap();
@@ -76,34 +75,6 @@ void GameScene::invokeGameover() {
     return;
   }
   onOfflineGameOver();
-}
-
-bool GameScene::makeLayOffs(engine::Node* meldTarget, std::vector<rules::Meld>* outMeldList) {
-  if (outMeldList) outMeldList->clear();
-  rules::Player* knocker = rules::findKnocker(mPlayers);
-  rules::Player* defender = rules::findDefender(mPlayers);
-  if (!knocker || !defender) return false;
-  rules::CardList laidOff = rules::makeLayOffs(*knocker, *defender);
-  if (laidOff.empty()) return false;
-  if (outMeldList) *outMeldList = knocker->mMelds;
-  if (meldTarget)
-    for (rules::Card* card : laidOff)
-      if (engine::Node* cardNode = nodeOf(card)) cardNode->setParent(meldTarget, true);
-  return true;
-}
-
-rules::RoundScore GameScene::calculatePoints() {
-  // A round is scored once, however often its result is shown.
-  if (mRoundScore) return *mRoundScore;
-  rules::Player* knocker = rules::findKnocker(mPlayers);
-  rules::Player* defender = rules::findDefender(mPlayers);
-  if (!knocker || !defender) return {};
-  mRoundScore = rules::calculatePoints(*knocker, *defender);
-  mOutcome.knockerSeat = int(knocker - mPlayers.data());
-  mOutcome.score = *mRoundScore;
-  mOutcome.winnerSeat = int(mRoundScore->winner - mPlayers.data());
-  roundFinished.invoke(mOutcome);
-  return *mRoundScore;
 }
 
 bool GameScene::isGameOver() {

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "match/GameManager.h"
 #include "match/GameScene.h"
+#include "rules/Spread.h"
 #include "services/GameConsts.h"
 #include "services/PlayerProfile.h"
 
@@ -24,6 +25,21 @@ void GameScene::evaluateSeat(int seat, bool isColor) {
     p.updateMelds(isColor);
 }
 
+void GameScene::tintEndedHands() {
+  const RoundOutcome& ended = mModel.outcome();
+  for (size_t seat = 0; seat < mPlayers.size() && seat < ended.hands.size(); ++seat) {
+    rules::Player& p = mPlayers[seat];
+    const rules::SeatHand& hand = ended.hands[seat];
+    if (ended.drawn || mModel.evaluation(int(seat)) == rules::EvalMode::Arranged) {
+      for (const rules::Meld& meld : hand.melds)
+        for (rules::Card* card : meld.mCards) card->setHighlighted(false);
+      for (rules::Card* card : hand.deadwood) card->setHighlighted(false);
+    }
+    if (ended.drawn) continue;
+    for (const rules::Meld& meld : hand.melds) p.colorMelds({meld}, !rules::Spread::isPureSequence(meld));
+  }
+}
+
 void GameScene::onOfflineGameOver() {
   stopTimers();
   mIsMyTurn = false;
@@ -31,58 +47,44 @@ void GameScene::onOfflineGameOver() {
   showDiscardPileGlowAnimation(false);
   mRelayMgr->mGameStarted = false;
   hideTurnIndicator();
-  mOutcome = {};
-  mOutcome.round = mRound;
 
-  const bool drawn = !isAnyoneKnocked() && mCardsDeck.isEmpty();
-  if (!drawn) {
-    for (size_t seat = 0; seat < mPlayers.size() && seat < 2; ++seat) evaluateSeat(int(seat), true);
-  } else {
-    for (rules::Player& seat : mPlayers) {
-      for (rules::Card* card : seat.mCards) card->setHighlighted(false);
-      seat.mMelds.clear();
-      seat.mDeadWoodList = seat.mCards;
-    }
+  // The round scored itself with the move that ended it; the table shows it.
+  tintEndedHands();
+  const bool drawn = mModel.outcome().drawn;
+  if (drawn) {
     showToast(mView->localize(LKeys::TWOCARDSLEFT1) + "\n" + mView->localize(LKeys::TWOCARDSLEFT2));
     invoke("handleDraggingCard", 0.5, [this] { handleDraggingCard(); });
   }
   handleDraggingCard();
   if (rules::Player* knocker = rules::findKnocker(mPlayers)) {
-    if (knocker->isBigGin()) {
+    if (knocker->isBigG)
       knocker->showBigGinAnim();
-      knocker->isGinRummy = true;
-    } else if (knocker->isGin()) {
+    else if (knocker->isGinRummy)
       knocker->showGinAnim();
-    }
   }
-  if (drawn) {
-    mOutcome.drawn = true;
-    roundFinished.invoke(mOutcome);
-  }
+  if (drawn) roundFinished.invoke(mModel.outcome());
   invoke("showResultScreen", 2.0, [this] { showResultScreen(); });
 }
 
 void GameScene::showResultScreen() {
   hideGameSceneElements();
-  if (GameManager::instance) {
-    GameManager::instance->mPlayers = &mPlayers;
-    GameManager::instance->mGameComp = this;
-  }
+  if (GameManager::instance) GameManager::instance->mGameComp = engine::refTo(*this);
   mView->hideChatWindow();
-  const bool panelTookOver = mView->showResultScreen(mRound);
+  const bool panelShown = mView->showResultScreen(mRound);
   showProgressOverlay(mView->localize(LKeys::WAITINGFOROTHERS));
-  // Without a panel the round is still scored and the game goes on.
-  if (!panelTookOver) startRoutine(playResultWithoutPanel());
+  startRoutine(playResult(panelShown));
 }
 
 void GameScene::hideGameSceneElements() {
   auto hide = [this](const rules::Card* card) {
     if (engine::Node* cardNode = nodeOf(card)) cardNode->setActive(false);
   };
-  for (rules::Player& seat : mPlayers) {
-    seat.hideAllAnims();
-    seat.hideProfile();
-    for (const rules::Meld& meld : seat.mMelds)
+  const RoundOutcome& ended = mModel.outcome();
+  for (size_t seat = 0; seat < mPlayers.size(); ++seat) {
+    mPlayers[seat].hideAllAnims();
+    mPlayers[seat].hideProfile();
+    if (seat >= ended.hands.size()) continue;
+    for (const rules::Meld& meld : ended.hands[seat].melds)
       for (const rules::Card* card : meld.mCards) hide(card);
   }
   for (const rules::Card* card : mDiscardPile) hide(card);
@@ -91,19 +93,19 @@ void GameScene::hideGameSceneElements() {
   mView->showDeadwoodSum(false);
 }
 
-engine::Routine GameScene::playResultWithoutPanel() {
-  // The same beats as the result panel: a frame per row, the pause before
-  // the layoffs, the layoffs settling, then the score.
+engine::Routine GameScene::playResult(bool panelShown) {
+  // The panel starts once its screen is in place.
+  if (panelShown) co_await wait(0.3);
   co_await nextFrame();
   co_await nextFrame();
-  rules::Player* knocker = rules::findKnocker(mPlayers);
-  if (!knocker) {
+  const RoundOutcome& ended = mModel.outcome();
+  if (ended.knockerSeat < 0) {
     mRelayMgr->startNewGameNotice();
     co_return;
   }
-  if (!knocker->isGinRummy && !knocker->isBigGin()) {
+  if (ended.end == rules::RoundEnd::Knock) {
     co_await wait(1.0);
-    if (makeLayOffs(nullptr, nullptr)) {
+    if (!ended.layoffs.empty()) {
       co_await wait(0.7);
       co_await nextFrame();
     }
@@ -112,7 +114,7 @@ engine::Routine GameScene::playResultWithoutPanel() {
 }
 
 void GameScene::finishScoredRound() {
-  calculatePoints();
+  roundFinished.invoke(mModel.outcome());
   if (!isGameOver()) {
     mRelayMgr->startNewGameNotice();
     return;
@@ -134,25 +136,21 @@ void GameScene::settleGame() {
 void GameScene::resetForNewRound() {
   // Whatever of the old round is still pending would reach freed cards.
   stopAllRoutines();
-  for (const char* pending : {"invokeDeal", "broadcastDealComplete", "invokeSetTurn", "onTurnOver",
-                              "delayedUpdateKnockSum", "delayedReAlign", "invokeDiscardOnKnock", "invokeGameover",
-                              "releaseHeldCard0", "releaseHeldCard1", "handleDraggingCard", "showResultScreen"})
+  for (const char* pending :
+       {"invokeDeal", "broadcastDealComplete", "invokeSetTurn", "onTurnOver", "delayedUpdateKnockSum", "delayedReAlign",
+        "invokeDiscardOnKnock", "invokeGameover", "handleDraggingCard", "showResultScreen"})
     cancelInvoke(pending);
 
   for (rules::Player& seat : mPlayers) {
     seat.hideAllAnims();
-    seat.setDefaults(false);
-    seat.mMelds.clear();
-    seat.mSelectedCards.clear();
     seat.hideBetAmount();
   }
   if (mDraggingCard) putPlaceholderBack();
   mDraggingCard = nullptr;
   destroyAllCards();
-  mDiscardPile.clear();
+  mModel.newRound();
   if (!mPlayers.empty()) {
     mPlayerIndex = -1;
-    mPassCount = -1;
     isDragHandled = false;
     mWasPaused = false;
     mDealing = false;
@@ -163,16 +161,14 @@ void GameScene::resetForNewRound() {
     mView->showSpreadHint(true);
     showKnockSum(false);
   }
-  mRoundScore.reset();
   mView->resetResultItems();
-  mCardsDeck.destroyDeck();
-  mCardsDeck.createDeck();
+  mModel.shuffle();
 }
 
 void GameScene::resetForReMatch() {
   mView->updateRound(1);
   mView->updatePoints(0, 0);
-  for (rules::Player& seat : mPlayers) seat.setDefaults(true);
+  mModel.newGame();
   mRound = 0;
   isDragHandled = false;
   mGameSettled = false;

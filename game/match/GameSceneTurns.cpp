@@ -27,6 +27,7 @@ void GameScene::setTurn(int32_t playerID) {
   for (size_t i = 0; i < mPlayers.size(); ++i)
     if (mPlayers[i].mID == playerID) seat = int(i);
   if (seat < 0) return;
+  if (mModel.phase() == rules::Phase::Dealing) mModel.startPlay(seat);
   mPlayerIndex = seat;
   enableTurnIndicator(seat);
   stopTimerForOthers(seat);
@@ -37,7 +38,6 @@ void GameScene::setTurn(int32_t playerID) {
     mWasPaused = false;
     if (seat != YOU) {
       mIsMyTurn = false;
-      mPlayers[size_t(seat)].mIsCardTaken = false;
       showKnockSum(false);
       showDeckGlowAnimation(false);
       showDiscardPileGlowAnimation(false);
@@ -45,7 +45,6 @@ void GameScene::setTurn(int32_t playerID) {
     }
     if (you.mIsFirstPick) showPass(true);
     mIsMyTurn = true;
-    you.mIsCardTaken = false;
   } else if (isComputerSeat(seat)) {
     showDeckGlowAnimation(false);
     showDiscardPileGlowAnimation(false);
@@ -65,10 +64,7 @@ void GameScene::setTurn(int32_t playerID) {
 void GameScene::onTurnOver() {
   if (mPlayers.empty()) return;
   localDeadwoodRefresh();
-  if (mPlayerIndex >= 0 && size_t(mPlayerIndex) < mPlayers.size()) {
-    mPlayers[size_t(mPlayerIndex)].onTurnOver();
-    mPlayers[size_t(mPlayerIndex)].mIsCardTaken = false;
-  }
+  if (mPlayerIndex >= 0 && size_t(mPlayerIndex) < mPlayers.size()) mPlayers[size_t(mPlayerIndex)].onTurnOver();
   --mPlayerIndex;
   if (mPlayerIndex < 0) mPlayerIndex = GameConsts::NUM_OF_PLAYERS - 1;
   setTurn(mPlayerIndex);
@@ -77,14 +73,13 @@ void GameScene::onTurnOver() {
 void GameScene::onDeckTap() {
   if (mPlayers.empty()) return;
   rules::Player& you = mPlayers[YOU];
-  if (you.mIsFirstPick || you.mIsCardTaken || !mIsMyTurn) return;
-  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].mCanTakeDiscard = true;
-  mPassCount = 0;
+  if (!mIsMyTurn) return;
+  rules::MoveResult drawn = mModel.draw(YOU);
+  if (!drawn.ok()) return;
   showPass(false);
   playSfx(AudioClips::CardDraw);
   you.mSelectedCards.clear();
-  you.mIsCardTaken = true;
-  rules::Card* card = createCard();
+  rules::Card* card = attachNode(drawn.events.front().card);
   if (!card) return;
   startRoutine(dealCard(YOU, card));
   card->mIsPlayerCard = true;
@@ -122,18 +117,12 @@ void GameScene::onCardTap(rules::Card* card) {
     onDiscardPileTap();
     return;
   }
-  if (!you.mCanTakeDiscard) return;
+  if (!mModel.takeUpcard(YOU).ok()) return;
   card->mIsPlayerCard = true;
   deselectSelectedCard();
-  mPassCount = -1;
   showPass(false);
   showDeckGlowAnimation(false);
   showDiscardPileGlowAnimation(false);
-  you.mIsCardTaken = true;
-  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].mIsFirstPick = false;
-  mPlayers[LEFT].mCanTakeDiscard = true;
-  rules::removeCard(mDiscardPile, card);
-  card->mCanDiscard = false;  // not thrown back in the same turn
   startRoutine(dealCard(YOU, card));
   if (mRelayMgr->isConnected()) mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DISCARD_PILE);
   invoke("delayedReAlign", 0.7, [this] {
@@ -143,15 +132,12 @@ void GameScene::onCardTap(rules::Card* card) {
 }
 
 void GameScene::onPass() {
-  if (mPlayers.empty() || !mIsMyTurn || !mPlayers[YOU].mIsFirstPick) return;
-  rules::Player& you = mPlayers[YOU];
+  if (mPlayers.empty() || !mIsMyTurn) return;
+  if (!mModel.pass(YOU).ok()) return;
   mCanTakeDiscardCard = false;
   if (mRelayMgr->isConnected()) mRelayMgr->onPass();
-  you.mIsFirstPick = false;
   showPass(false);
   mIsMyTurn = false;
-  ++mPassCount;
-  you.mCanTakeDiscard = false;
   showDeckGlowAnimation(false);
   showDiscardPileGlowAnimation(false);
   if (mRelayMgr->isConnected()) {
@@ -163,14 +149,10 @@ void GameScene::onPass() {
 
 void GameScene::onPassByOpponent() { passBySeat(LEFT); }
 
-void GameScene::passBySeat(int seat) {
-  rules::Player& passer = mPlayers[size_t(seat)];
-  passer.mIsFirstPick = false;
-  passer.mCanTakeDiscard = false;
-  ++mPassCount;
-  // Both passed: the upcard is out of reach for good.
-  if (mPassCount > 1) mPlayers[size_t(1 - seat)].mCanTakeDiscard = false;
+bool GameScene::passBySeat(int seat) {
+  if (!mModel.pass(seat).ok()) return false;
   mView->showSeatStatus(seat, "PASS", 2.0f);
+  return true;
 }
 
 void GameScene::onDiscardPileTap() {
@@ -183,15 +165,12 @@ void GameScene::onDiscardPileTap() {
       card = held;
       break;
     }
-  if (!card || !card->mCanDiscard) return;
+  if (!card || !mModel.discard(YOU, card).ok()) return;
 
   mIsMyTurn = false;
-  you.mIsCardTaken = false;
   if (Timer* t = timer(YOU)) t->stopTimer();
-  you.removeCard(card, YOU);
   card->mIsPlayerCard = false;
   card->mSelected = false;
-  card->mIsDeckCard = true;
   playSfx(AudioClips::CardDraw);
   discardACard(card, false);
   localDeadwoodRefresh();
@@ -200,17 +179,8 @@ void GameScene::onDiscardPileTap() {
     mRelayMgr->onCardDiscardedByPlayer(you.mID, card->mCardStr, you.mIsKnocked);
     you.mSelectedCards.clear();
   }
-  releaseHeldCard(you);
   startRoutine(sortAndSwapCardPositions());
   showKnockSum(false);
-}
-
-void GameScene::releaseHeldCard(rules::Player& p) {
-  for (rules::Card* held : p.mCards)
-    if (!held->mCanDiscard) {
-      held->mCanDiscard = true;
-      return;
-    }
 }
 
 void GameScene::discardACard(rules::Card* card, bool wasPaused) {
@@ -241,11 +211,11 @@ void GameScene::discardACard(rules::Card* card, bool wasPaused) {
   for (rules::Player& seat : mPlayers) seat.deHighlightMeldCards();
 }
 
-void GameScene::onCardDiscardComplete(rules::Card* card, int playerIndex) {
-  mDiscardPile.push_back(card);
-  const bool stockExhausted = mCardsDeck.isEmpty();
+void GameScene::onCardDiscardComplete(rules::Card* /*card*/, int playerIndex) {
+  // The round took the card onto the pile with the move; only the pace of
+  // the table waits for the card to land.
   if (mRelayMgr->isConnected()) {
-    if (stockExhausted || isAnyoneKnocked()) {
+    if (mModel.isOver()) {
       handleDraggingCard();
       if (mRelayMgr->isMasterClient()) mRelayMgr->notifyGameOver();
     } else {
@@ -258,7 +228,7 @@ void GameScene::onCardDiscardComplete(rules::Card* card, int playerIndex) {
     onOfflineGameOver();
     return;
   }
-  if (stockExhausted) {
+  if (mModel.isOver()) {
     handleDraggingCard();
     onOfflineGameOver();
     return;
@@ -270,17 +240,16 @@ bool GameScene::canTakeTheCard(rules::Card* inCard, rules::Player& p) const {
   return rules::canTakeTheCard(p.mCards, inCard);
 }
 
-void GameScene::discardCard(rules::Player& p, rules::Card* cardToDrop, bool /*wasPaused*/, bool isSort) {
-  if (!cardToDrop) return;
+bool GameScene::discardCard(rules::Player& p, rules::Card* cardToDrop, bool /*wasPaused*/, bool isSort) {
   const int seat = int(&p - mPlayers.data());
-  p.removeCard(cardToDrop, seat);
+  if (!mModel.discard(seat, cardToDrop).ok()) return false;
   cardToDrop->mIsPlayerCard = false;
   cardToDrop->mSelected = false;
   cardToDrop->mIsDraggable = false;
-  cardToDrop->mIsDeckCard = true;
   mCardsDeck.turnFaceUp(cardToDrop);
   discardACard(cardToDrop, false);
   if (seat == YOU && isSort) startRoutine(sortAndSwapCardPositions());
+  return true;
 }
 
 bool GameScene::isAnyoneKnocked() const {

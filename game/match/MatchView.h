@@ -67,13 +67,13 @@ class MatchView {
 
   // --- screens and the result panel
   virtual void showGamePlayScreen() {}
-  // Shows the game-over screen and, once it is in place, starts the result
-  // panel for `round`; the panel then scores through the controller. False
-  // when there is no panel: the controller plays the result by itself.
+  // Shows the game-over screen and, once it is in place (0.3 s), starts the
+  // result panel for `round`, which shows the round's outcome. False when
+  // there is no panel.
   virtual bool showResultScreen(int /*round*/) { return false; }
   virtual void resetResultItems() {}
-  // Game over without a panel: the new-game offer, or the notice that the
-  // coins do not cover the next stake.
+  // Game over: the new-game offer, or the notice that the coins do not cover
+  // the next stake.
   virtual void showNewGameOffer(bool /*affordable*/) {}
 
   // --- rewarded video (the advertising manager)

@@ -17,4 +17,19 @@ bool canTakeTheCard(const CardList& hand, Card* upcard) {
 
 bool computerShouldKnock(Player& seat) { return seat.groupCards(false) <= GameConsts::KNOCK_LIMIT; }
 
+Move chooseMove(Round& round, int seatIndex) {
+  Player& p = round.seat(seatIndex);
+  if (!p.mIsCardTaken) {
+    if (p.mCanTakeDiscard && canTakeTheCard(p.mCards, round.upcard())) return {MoveType::TakeUpcard, seatIndex};
+    return {p.mIsFirstPick ? MoveType::Pass : MoveType::Draw, seatIndex};
+  }
+  if (round.knockPending()) return {MoveType::Discard, seatIndex, p.getDiscardCardOnKnock()};
+  if (computerShouldKnock(p)) return {MoveType::Knock, seatIndex};
+  Card* toDrop = p.getCardToDiscard();
+  // Never stall a turn: any card that may go is thrown.
+  for (auto it = p.mCards.begin(); !toDrop && it != p.mCards.end(); ++it)
+    if ((*it)->mCanDiscard) toDrop = *it;
+  return {MoveType::Discard, seatIndex, toDrop};
+}
+
 }  // namespace rules

@@ -1,6 +1,7 @@
 #pragma once
 // The computer opponent's choices; the match controller and the tools share them.
 #include "Player.h"
+#include "Round.h"
 
 namespace rules {
 
@@ -12,5 +13,11 @@ bool canTakeTheCard(const CardList& hand, Card* upcard);
 // eleven-card hand, still including the card to be thrown, is at most 10.
 // Groups the seat's cards (without tints) as a side effect.
 bool computerShouldKnock(Player& seat);
+
+// The computer's next move for `seat` in its turn, from what that seat may
+// see: before its draw the upcard, a pass in the first pick, or the stock;
+// after it a knock, the knock card, or the least useful card. Regroups the
+// seat's evaluation.
+Move chooseMove(Round& round, int seat);
 
 }  // namespace rules

@@ -55,33 +55,47 @@ int Player::slotOf(const Card* card) const {
   return it == mCards.end() ? -1 : int(it - mCards.begin());
 }
 
-int Player::updateMelds(bool isColor) {
-  for (Card* card : mCards) card->setHighlighted(false);
-
-  std::vector<Meld> runs = lookForConsecutiveMelds(Spread::getSequence(mCards, 3), false);
-  colorMelds(runs, false);
-  mMelds = runs;
-
-  CardList remaining = withoutMeldCards(mCards, runs);
+int Player::evaluateArranged(size_t* runCount) {
+  mMelds = lookForConsecutiveMelds(Spread::getSequence(mCards, 3), false);
+  if (runCount) *runCount = mMelds.size();
+  CardList remaining = withoutMeldCards(mCards, mMelds);
   std::vector<Meld> sets = lookForConsecutiveMelds(Spread::getAllSets(remaining), true);
   mMelds.insert(mMelds.end(), sets.begin(), sets.end());
-  if (isColor) colorMelds(sets, true);
+  withoutMeldCards(mCards, mMelds, mDeadWoodList);
+  return getCardSum(mDeadWoodList);
+}
 
+int Player::updateMelds(bool isColor) {
+  for (Card* card : mCards) card->setHighlighted(false);
+  size_t runs = 0;
+  const int deadwood = evaluateArranged(&runs);
+  tintMelds(runs, isColor);
+  return deadwood;
+}
+
+int Player::evaluateGrouped(size_t* runCount) {
+  mMelds = Spread::getSequence(mCards, 3);
+  if (runCount) *runCount = mMelds.size();
+  CardList remaining = withoutMeldCards(mCards, mMelds);
+  std::vector<Meld> sets = Spread::getAllSets(remaining);
+  for (Meld& set : sets) mMelds.push_back(std::move(set));
   withoutMeldCards(mCards, mMelds, mDeadWoodList);
   return getCardSum(mDeadWoodList);
 }
 
 int Player::groupCards(bool isColor) {
-  mMelds = Spread::getSequence(mCards, 3);
-  if (isColor) colorMelds(mMelds, false);
+  size_t runs = 0;
+  const int deadwood = evaluateGrouped(&runs);
+  if (isColor) tintMelds(runs, true);
+  return deadwood;
+}
 
-  CardList remaining = withoutMeldCards(mCards, mMelds);
-  std::vector<Meld> sets = Spread::getAllSets(remaining);
-  if (isColor) colorMelds(sets, true);
-  for (Meld& set : sets) mMelds.push_back(std::move(set));
-
-  withoutMeldCards(mCards, mMelds, mDeadWoodList);
-  return getCardSum(mDeadWoodList);
+void Player::tintMelds(size_t runCount, bool withSets) {
+  for (size_t i = 0; i < mMelds.size(); ++i) {
+    const bool isSet = i >= runCount;
+    if (isSet && !withSets) continue;
+    colorMelds({mMelds[i]}, isSet);
+  }
 }
 
 void Player::updateMelds(const std::string& meldDeadwoodStr, bool isColor) {
@@ -164,15 +178,9 @@ Card* Player::getDiscardCardOnKnock() const {
   return sortedByRank(mDeadWoodList).back();
 }
 
-bool Player::isGin() {
-  isGinRummy = mDeadWoodList.empty();
-  return isGinRummy;
-}
+bool Player::isGin() const { return mDeadWoodList.empty(); }
 
-bool Player::isBigGin() {
-  isBigG = mDeadWoodList.empty() && mCards.size() == 11;
-  return isBigG;
-}
+bool Player::isBigGin() const { return mDeadWoodList.empty() && mCards.size() == 11; }
 
 Card* Player::getCardToDiscard() {
   groupCards(false);

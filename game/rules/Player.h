@@ -45,7 +45,6 @@ class Player {
   int32_t mPlayerPosition = 0;
   SeatView* mProfile = nullptr;
   bool mIsCardTaken = false;
-  std::shared_ptr<void> mRelayPlayer;  // the room participant; filled by the online layer
   int32_t mSeatID = 0;
   bool mIsActive = false;
   bool mIsConnected = false;
@@ -98,6 +97,10 @@ class Player {
   // Evaluation. Each replaces mMelds and mDeadWoodList.
   // The local player's: a meld counts only when its cards lie side by side.
   int updateMelds(bool isColor);
+  // The same evaluations without touching how the cards look; `runCount`
+  // receives how many of the melds (the first ones) are runs.
+  int evaluateArranged(size_t* runCount = nullptr);
+  int evaluateGrouped(size_t* runCount = nullptr);
   // The computer's: runs first, then sets among the rest, wherever they lie.
   int groupCards(bool isColor);
   // The peer's hand exactly as its meld string reports it.
@@ -112,13 +115,17 @@ class Player {
   int getCountForKnock() const;
   bool canKnock() const;
   Card* getDiscardCardOnKnock() const;
-  bool isGin();
-  bool isBigGin();
+  // Gin: no deadwood. Big gin: no deadwood with eleven cards.
+  bool isGin() const;
+  bool isBigGin() const;
   // The computer's discard; regroups the hand and leaves mDeadWoodList without
   // the cards of its half sequences.
   Card* getCardToDiscard();
 
   void colorMelds(const std::vector<Meld>& allMelds, bool isSet);
+  // Tints the melds of the last evaluation: runs by suit, sets (the melds
+  // from `runCount` on) in the set colour when `withSets`.
+  void tintMelds(size_t runCount, bool withSets);
   Color getColorForSymbol(CardSymbols symbol) const;
 
   // Hooks the match calls after a turn and after a discard.

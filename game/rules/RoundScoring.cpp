@@ -55,8 +55,9 @@ RoundScore calculatePoints(Player& knocker, Player& defender) {
   score.defenderDeadwood = Player::getCardSum(defender.mDeadWoodList);
   int k = score.knockerDeadwood;
   int d = score.defenderDeadwood;
-  bool bigGin = knocker.isBigGin();
-  bool gin = knocker.isGin();
+  const bool bigGin = knocker.isBigGin();
+  const bool gin = knocker.isGin();
+  markGin(knocker);
   if (k < d || bigGin || gin) {
     knocker.mRoundPoint = d - k;
     if (bigGin) {
@@ -80,11 +81,13 @@ RoundScore calculatePoints(Player& knocker, Player& defender) {
   return score;
 }
 
+void markGin(Player& knocker) {
+  knocker.isBigG = knocker.isBigGin();
+  knocker.isGinRummy = knocker.isGin();
+}
+
 RoundScore scoreKnockedRound(Player& knocker, Player& defender, CardList* layoffs) {
-  if (knocker.isBigGin())
-    knocker.isGinRummy = true;
-  else
-    knocker.isGin();
+  markGin(knocker);
   CardList laidOff;
   if (!knocker.isGinRummy && !knocker.isBigGin()) laidOff = makeLayOffs(knocker, defender);
   if (layoffs) *layoffs = laidOff;

@@ -31,6 +31,9 @@ CardList makeLayOffs(Player& knocker, Player& defender);
 // undercuts, an equal count included. Appends the points to the winner's list.
 RoundScore calculatePoints(Player& knocker, Player& defender);
 
+// Records the knocker's gin and big gin in its flags.
+void markGin(Player& knocker);
+
 // Marks the knocker's gin or big gin, lays off unless it has one, and scores.
 // Both hands must have been evaluated.
 RoundScore scoreKnockedRound(Player& knocker, Player& defender, CardList* layoffs = nullptr);

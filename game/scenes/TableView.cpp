@@ -159,6 +159,10 @@ void TableView::resetResultItems() {
   if (auto* h = hud(); h && h->mGameOverPanel) h->mGameOverPanel->resetResItems();
 }
 
+void TableView::showNewGameOffer(bool affordable) {
+  if (auto* h = hud(); h && h->mGameOverPanel) h->mGameOverPanel->showNewGameOffer(affordable);
+}
+
 void TableView::reloadGameScene() { loadGameTable(world()); }
 
 void TableView::returnToMainMenu() { loadIntroScene(world()); }

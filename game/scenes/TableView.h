@@ -80,6 +80,7 @@ class TableView : public engine::Component, public match::MatchView {
   void showGamePlayScreen() override;
   bool showResultScreen(int round) override;
   void resetResultItems() override;
+  void showNewGameOffer(bool affordable) override;
   void reloadGameScene() override;
   void returnToMainMenu() override;
 

@@ -19,7 +19,7 @@ using game::GameConsts;
 using localization::LKeys;
 
 match::GameScene* UIGameOverPanel::table() const {
-  return match::GameManager::instance ? match::GameManager::instance->mGameComp : nullptr;
+  return match::GameManager::instance ? match::GameManager::instance->mGameComp.get() : nullptr;
 }
 
 ResultItem* UIGameOverPanel::rowOf(int seat) const {
@@ -54,11 +54,13 @@ void UIGameOverPanel::resetResItems() {
 engine::Routine UIGameOverPanel::populateResultScreen() {
   match::GameScene* scene = table();
   if (!scene) co_return;
+  const rules::RoundOutcome& ended = scene->outcome();
   std::vector<rules::Player>& seats = scene->mPlayers;
   for (size_t seat = 0; seat < seats.size() && seat < mResItems.size(); ++seat) {
     ResultItem* row = mResItems[seat];
     if (!row) continue;
     rules::Player& p = seats[seat];
+    const rules::SeatHand& hand = ended.hands[seat];
     row->table = scene;
     row->node().setActive(true);
     if (auto* profile = dynamic_cast<Profile*>(p.mProfile); profile && row->mAvatar) {
@@ -70,28 +72,23 @@ engine::Routine UIGameOverPanel::populateResultScreen() {
       row->mDeadwoodTarget->setLocalPosition({0.0f, at.y, at.z});
       row->mDeadwoodTargetsPos = row->mDeadwoodTarget->localPosition();
     }
-    rules::CardList meldCards;
-    for (const rules::Meld& meld : p.mMelds) meldCards.insert(meldCards.end(), meld.mCards.begin(), meld.mCards.end());
+    const rules::CardList meldCards = rules::Meld::getAllCards(hand.melds);
     row->arrangeCards(meldCards, true, false);
     if (row->mDeadwoodTarget) {
       engine::Vec3 at = row->mDeadwoodTarget->localPosition();
       const float x = meldCards.empty() ? 0.0f : row->lastMeldCardPos + 100.0f;
       row->mDeadwoodTarget->setLocalPosition({x, at.y, at.z});
     }
-    row->arrangeCards(p.mDeadWoodList, false, false);
-    if (p.mIsKnocked) {
+    row->arrangeCards(hand.deadwood, false, false);
+    if (int(seat) == ended.knockerSeat) {
       meldTarget = row->mMeldTarget;
       row->showKnockIndicator();
     }
     co_await nextFrame();
   }
-  rules::Player* knocker = rules::findKnocker(seats);
-  if (!knocker) {
-    // Two cards left in the stock: nothing to score.
-    scene->relay().startNewGameNotice();
-    co_return;
-  }
-  if (knocker->isGinRummy || knocker->isBigGin()) {
+  // Two cards left in the stock: nothing to score.
+  if (ended.knockerSeat < 0) co_return;
+  if (ended.end != rules::RoundEnd::Knock) {
     updateScore();
     co_return;
   }
@@ -102,22 +99,22 @@ engine::Routine UIGameOverPanel::checkLayoff() {
   co_await wait(1.0);
   match::GameScene* scene = table();
   if (!scene) co_return;
-  std::vector<rules::Meld> melds;
-  if (!scene->makeLayOffs(meldTarget, &melds)) {
+  const rules::RoundOutcome& ended = scene->outcome();
+  if (ended.layoffs.empty()) {
     updateScore();
     co_return;
   }
-  rules::Player* knocker = rules::findKnocker(scene->mPlayers);
-  rules::Player* defender = rules::findDefender(scene->mPlayers);
-  ResultItem* knockerRow = rowOf(int(knocker - scene->mPlayers.data()));
-  ResultItem* defenderRow = rowOf(int(defender - scene->mPlayers.data()));
+  for (rules::Card* card : ended.layoffs)
+    if (engine::Node* cardNode = scene->nodeOf(card); cardNode && meldTarget) cardNode->setParent(meldTarget, true);
+  const rules::Player& knocker = scene->mPlayers[size_t(ended.knockerSeat)];
+  const rules::Player& defender = scene->mPlayers[size_t(1 - ended.knockerSeat)];
+  ResultItem* knockerRow = rowOf(ended.knockerSeat);
+  ResultItem* defenderRow = rowOf(1 - ended.knockerSeat);
   if (knockerRow) {
     knockerRow->lastMeldCardPos = 0.0f;
-    rules::CardList all;
-    for (const rules::Meld& meld : melds) all.insert(all.end(), meld.mCards.begin(), meld.mCards.end());
-    knockerRow->arrangeCards(all, true, true);
+    knockerRow->arrangeCards(rules::Meld::getAllCards(knocker.mMelds), true, true);
   }
-  if (defenderRow) defenderRow->arrangeCards(defender->mDeadWoodList, false, true);
+  if (defenderRow) defenderRow->arrangeCards(defender.mDeadWoodList, false, true);
   co_await wait(0.7);
   scene = table();
   if (!scene) co_return;
@@ -126,7 +123,7 @@ engine::Routine UIGameOverPanel::checkLayoff() {
     const float x = meldRow.childCount() ? meldRow.child(meldRow.childCount() - 1)->localPosition().x + 100.0f : 0.0f;
     engine::Vec3 at = knockerRow->mDeadwoodTarget->localPosition();
     tweens().moveLocal(*knockerRow->mDeadwoodTarget, {x, at.y, at.z}, 0.2f);
-    knockerRow->arrangeCards(knocker->mDeadWoodList, false, true);
+    knockerRow->arrangeCards(knocker.mDeadWoodList, false, true);
   }
   co_await nextFrame();
   updateScore();
@@ -135,7 +132,7 @@ engine::Routine UIGameOverPanel::checkLayoff() {
 void UIGameOverPanel::updateScore() {
   match::GameScene* scene = table();
   if (!scene) return;
-  scene->calculatePoints();
+  const rules::RoundOutcome& ended = scene->outcome();
   ++mScored;
   std::vector<rules::Player>& seats = scene->mPlayers;
   for (size_t seat = 0; seat < seats.size() && seat < mResItems.size(); ++seat) {
@@ -151,45 +148,34 @@ void UIGameOverPanel::updateScore() {
     const bool gin = p.mIsKnocked && p.isGinRummy && !p.isBigG;
     row->showBonusPoints(bigGin, gin, p.isUnderCutBonus);
   }
-  if (!scene->isGameOver()) {
-    scene->relay().startNewGameNotice();
-    return;
-  }
-  const rules::Player* winner = scene->getWinner();
-  const int winnerSeat = winner ? int(winner - seats.data()) : -1;
-  if (ResultItem* row = rowOf(winnerSeat)) row->setWinner();
-  if (mNewGameBtn) mNewGameBtn->node().setActive(true);
-  const bool meWin = winnerSeat == 0;
-  TableSounds::playEffect(meWin ? game::AudioClips::LevelWin : game::AudioClips::LevelLose, true);
+  if (!ended.gameOver) return;
+  if (ResultItem* row = rowOf(ended.gameWinnerSeat)) row->setWinner();
+  const bool meWin = ended.gameWinnerSeat == 0;
   if (engine::Node* screen = meWin ? winAnimationScreen : looseAnimationScreen) {
     screen->setActive(true);
     kit::scaleNode(*this, *screen, 0.4f, 1.0f, 0.6f).setEase(engine::Ease::OutBounce);
   }
-  scene->updatePlayerStats(meWin);
+}
 
-  const int stake = GameConsts::getMinimumCoinsReqToPlay(GameConsts::PLAY_MODE);
-  if (game::PlayerProfile::totalCoins() < stake) {
+void UIGameOverPanel::showNewGameOffer(bool affordable) {
+  if (!affordable) {
     if (mNewGameBtn) mNewGameBtn->node().setActive(false);
     if (mNewGameNoticeText) {
       mNewGameNoticeText->setText("Not enough coins for new game!");
       mNewGameNoticeText->node().setActive(true);
     }
-    invoke("invokeDisconnected", 1.0, [this] { invokeDisconnected(); });
     return;
   }
-  if (mNewGameBtn)
-    mNewGameBtn->setCaption(
-        localize(GameConsts::PLAY_MODE == game::PlayMode::PlayWithFriends ? LKeys::REMATCH : LKeys::NEWGAME));
+  if (!mNewGameBtn) return;
+  mNewGameBtn->node().setActive(true);
+  mNewGameBtn->setCaption(
+      localize(GameConsts::PLAY_MODE == game::PlayMode::PlayWithFriends ? LKeys::REMATCH : LKeys::NEWGAME));
 }
 
 void UIGameOverPanel::onNewGameEventRecvd(int sec) {
   if (!mNewGameNoticeText) return;
   mNewGameNoticeText->setText(localize(LKeys::NEWGAMESTARTS) + " <size=35><#FFFF00>" + std::to_string(sec));
   mNewGameNoticeText->node().setActive(true);
-}
-
-void UIGameOverPanel::invokeDisconnected() {
-  if (match::GameScene* scene = table()) scene->relay().disconnectFromRelay();
 }
 
 const std::string& UIGameOverPanel::noticeText() const {

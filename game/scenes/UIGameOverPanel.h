@@ -2,8 +2,8 @@
 // The result panel of a round: both hands with their melds, the layoffs
 // sliding into the knocker's melds, the round's points and the totals with
 // their bonuses, then the countdown to the next round, or the winner with
-// the new-game offer. It calls the table's layoff and scoring operations at
-// those beats, once per shown round.
+// the new-game offer. It only shows the outcome the table's round scored;
+// the table settles coins and statistics at the same beats.
 #include <array>
 #include <string>
 
@@ -37,10 +37,12 @@ class UIGameOverPanel : public engine::Component {
   engine::Routine populateResultScreen();
   engine::Routine checkLayoff();
   void updateScore();
+  // The finished game's offer: a new game, or the notice that the coins do
+  // not cover the next stake.
+  void showNewGameOffer(bool affordable);
   void onNewGameEventRecvd(int sec);
-  void invokeDisconnected();
 
-  // How many times this panel scored a round; for tests and tools.
+  // How many times this panel showed a round's score; for tests and tools.
   int scoredRounds() const { return mScored; }
   const std::string& noticeText() const;
   bool noticeShown() const;

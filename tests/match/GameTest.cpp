@@ -96,7 +96,7 @@ TEST_F(GameTest, TheGameManagerCountsTheLaunchOnceAndReceivesTheRound) {
   makeScriptedTable(dealOrder(kLooseHand, kKnockingOpponent, "j,h,"));
   untilMyTurn();
   table->onPass();
-  runUntil([&] { return manager.mGameComp != nullptr; }, 10.0);
-  EXPECT_EQ(manager.mGameComp, table);
-  EXPECT_EQ(manager.mPlayers, &table->mPlayers);
+  runUntil([&] { return manager.mGameComp.get() != nullptr; }, 10.0);
+  EXPECT_EQ(manager.mGameComp.get(), table);
+  EXPECT_EQ(&manager.mGameComp->mPlayers, &table->mPlayers);
 }

@@ -2,11 +2,8 @@
 // Whole games between two computer players under the game's rules.
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "rules/Deck.h"
-#include "rules/Player.h"
+#include "rules/Round.h"
 
 namespace tool {
 
@@ -28,18 +25,9 @@ class GameSimulator {
   int playGame(SimulationStats& stats);
 
  private:
-  void playRound(int round, SimulationStats& stats);
-  void deal();
-  // One computer turn; false when it ended the round.
-  bool playTurn(int seat, SimulationStats& stats);
-  void discard(rules::Player& seat, rules::Card* card);
-  void endKnockedRound(int knockerSeat, SimulationStats& stats);
+  void playRound(int number, SimulationStats& stats);
 
-  rules::Deck mDeck;
-  std::vector<rules::Player> mSeats;
-  std::vector<std::unique_ptr<rules::Card>> mTableCards;
-  rules::CardList mDiscardPile;
-  int mPassCount = 0;
+  rules::Round mRound;
 };
 
 SimulationStats simulateGames(int64_t games, uint64_t seed);
