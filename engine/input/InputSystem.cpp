@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "base/Utf8.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/input/Handlers.h"
-#include "engine/input/Utf8.h"
 #include "engine/platform/Clipboard.h"
 
 namespace engine::input {
@@ -234,7 +234,7 @@ void InputSystem::routeKeyToFocus(KeyCode key) {
   if (mFocus == nullptr) return;
   if (isControlDown()) {
     if (key == KeyCode::V && mClipboard != nullptr) {
-      const std::string text = validUtf8(mClipboard->text());
+      const std::string text = base::utf8::wellFormed(mClipboard->text());
       if (!text.empty()) mFocus->onPaste(text);
     } else if (key == KeyCode::A) {
       mFocus->onSelectAll();
@@ -249,7 +249,7 @@ void InputSystem::routeKeyToFocus(KeyCode key) {
 void InputSystem::textInput(std::string utf8) {
   refreshTextFocus();
   if (mFocus == nullptr) return;
-  const std::string text = validUtf8(utf8);
+  const std::string text = base::utf8::wellFormed(utf8);
   if (!text.empty()) mFocus->onTextInput(text);
 }
 

@@ -3,9 +3,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 
+#include "base/Utf8.h"
 #include "engine/core/Log.h"
 
 namespace engine::render {
@@ -13,71 +12,6 @@ namespace engine::render {
 namespace {
 
 constexpr char32_t kBoxGlyph = U'\u25A1';
-constexpr char32_t kReplacement = U'\uFFFD';
-
-// Decodes one code point; a bad sequence reads as one byte of kReplacement.
-char32_t decodeUtf8(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(i);
-  int length = 0;
-  char32_t code = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  if (i + static_cast<std::size_t>(length) > text.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k < length; ++k) {
-    const unsigned char next = byte(i + static_cast<std::size_t>(k));
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  static constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
-  const bool valid =
-      code >= kSmallest[static_cast<std::size_t>(length)] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-  if (!valid) {
-    ++i;
-    return kReplacement;
-  }
-  i += static_cast<std::size_t>(length);
-  return code;
-}
-
-void encodeUtf8(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -162,13 +96,14 @@ std::string FontLibrary::drawable(TTF_Font* font, std::string_view utf8) const {
   const bool boxProvided = font != nullptr && TTF_GlyphIsProvided32(font, kBoxGlyph) != 0;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    char32_t code = decodeUtf8(utf8, i);
-    if (code == U'\t') code = U' ';
-    if (code < 0x20 || code == 0x7F) continue;
+    const base::utf8::Decoded decoded = base::utf8::decode(utf8, i);  // a bad byte reads as U+FFFD
+    i += decoded.length;
+    char32_t code = decoded.point == U'\t' ? U' ' : decoded.point;
+    if (base::utf8::isControl(code)) continue;
     if (font != nullptr && TTF_GlyphIsProvided32(font, static_cast<Uint32>(code)) == 0) {
       code = boxProvided ? kBoxGlyph : U'?';
     }
-    encodeUtf8(code, out);
+    base::utf8::append(out, code);
   }
   return out;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Utf8.h"
+
 namespace engine::render {
 
 namespace {
@@ -29,7 +31,8 @@ class Measurer {
     int w = 0;
     int h = 0;
     if (f != nullptr && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0) return w;
-    return static_cast<int>(static_cast<float>(codePoints(text)) * 0.55f * static_cast<float>(pixelSize(style)));
+    return static_cast<int>(static_cast<float>(base::utf8::codePointCount(text)) * 0.55f *
+                            static_cast<float>(pixelSize(style)));
   }
 
   FontMetrics metrics(const TextStyle& style) {
@@ -39,11 +42,6 @@ class Measurer {
   }
 
   std::string drawable(const TextStyle& style, std::string_view text) { return mFonts.drawable(font(style), text); }
-
-  static std::size_t codePoints(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-  }
 
  private:
   FontLibrary& mFonts;
@@ -78,12 +76,6 @@ void tokenize(std::size_t runIndex, const std::string& text, std::vector<Piece>&
     out.push_back({runIndex, text.substr(i, end - i), space});
     i = end;
   }
-}
-
-std::size_t utf8Length(std::string_view text, std::size_t at) {
-  std::size_t next = at + 1;
-  while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-  return next - at;
 }
 
 class LineBreaker {
@@ -128,9 +120,9 @@ class LineBreaker {
   void splitLongWord(Piece piece) {
     std::size_t start = 0;
     while (start < piece.text.size()) {
-      std::size_t end = start + utf8Length(piece.text, start);
+      std::size_t end = base::utf8::nextBoundary(piece.text, start);
       while (end < piece.text.size()) {
-        const std::size_t next = end + utf8Length(piece.text, end);
+        const std::size_t next = base::utf8::nextBoundary(piece.text, end);
         if (mX + static_cast<float>(mMeasure.width(style(piece), piece.text.substr(start, next - start))) > mMaxWidth)
           break;
         end = next;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Utf8.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/Utf8.h"
 #include "engine/ui/UiServices.h"
 
 namespace engine::ui {
@@ -15,25 +15,6 @@ namespace {
 
 constexpr double kBlinkSeconds = 0.53;
 constexpr Color kSelectionColor{0.35f, 0.6f, 1.0f, 0.45f};
-
-// Byte offset of a code point index (the end for an index past it).
-std::size_t byteOffset(const std::string& text, std::size_t codePoint) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < codePoint && at < text.size(); ++i) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-  }
-  return at;
-}
-
-std::size_t codePointCount(const std::string& text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string firstCodePoints(const std::string& text, std::size_t count) {
-  return text.substr(0, byteOffset(text, count));
-}
 
 bool shiftHeld() {
   const input::InputSystem* system = inputSystem();
@@ -56,11 +37,11 @@ void InputField::setPlaceholder(Text* placeholder) {
   showValue();
 }
 
-std::size_t InputField::length() const { return codePointCount(mValue); }
+std::size_t InputField::length() const { return base::utf8::codePointCount(mValue); }
 
 void InputField::setText(std::string text) {
-  text = input::validUtf8(text);
-  if (mLimit > 0) text = firstCodePoints(text, mLimit);
+  text = base::utf8::wellFormed(text);
+  if (mLimit > 0) text = std::string(base::utf8::firstCodePoints(text, mLimit));
   mValue = std::move(text);
   mCaret = mAnchor = length();
   showValue();
@@ -94,20 +75,20 @@ void InputField::showValue() {
 }
 
 void InputField::eraseSelection() {
-  const std::size_t from = byteOffset(mValue, selectionStart());
-  const std::size_t to = byteOffset(mValue, selectionEnd());
+  const std::size_t from = base::utf8::byteOffset(mValue, selectionStart());
+  const std::size_t to = base::utf8::byteOffset(mValue, selectionEnd());
   mValue.erase(from, to - from);
   mCaret = mAnchor = selectionStart();
 }
 
 void InputField::insert(std::string utf8) {
-  utf8 = input::validUtf8(utf8);
+  utf8 = base::utf8::wellFormed(utf8);
   std::replace(utf8.begin(), utf8.end(), '\n', ' ');
   std::replace(utf8.begin(), utf8.end(), '\r', ' ');
   eraseSelection();
-  if (mLimit > 0) utf8 = firstCodePoints(utf8, mLimit > length() ? mLimit - length() : 0);
-  mValue.insert(byteOffset(mValue, mCaret), utf8);
-  mCaret += codePointCount(utf8);
+  if (mLimit > 0) utf8 = std::string(base::utf8::firstCodePoints(utf8, mLimit > length() ? mLimit - length() : 0));
+  mValue.insert(base::utf8::byteOffset(mValue, mCaret), utf8);
+  mCaret += base::utf8::codePointCount(utf8);
   mAnchor = mCaret;
   showValue();
   onValueChanged.invoke(mValue);

@@ -2,19 +2,10 @@
 
 #include <cmath>
 
+#include "base/Utf8.h"
 #include "engine/core/Node.h"
 
 namespace engine::ui {
-
-namespace {
-
-std::size_t nextCodePoint(const std::string& text, std::size_t at) {
-  ++at;
-  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-  return at;
-}
-
-}  // namespace
 
 void Text::setText(std::string text) {
   if (text == mText) return;
@@ -104,8 +95,7 @@ float Text::caretX(std::size_t codePoint) {
     return 0.0f;
   }
   const render::PlacedRun& run = laidOut.runs.front();
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < codePoint && end < run.text.size(); ++i) end = nextCodePoint(run.text, end);
+  const std::size_t end = base::utf8::byteOffset(run.text, codePoint);
   TTF_Font* font = render::FontLibrary::shared().font(run.pixelSize, run.bold);
   int width = 0;
   int height = 0;
@@ -117,8 +107,7 @@ std::size_t Text::codePointNear(float boxX) {
   const render::TextLayout& laidOut = layout();
   if (laidOut.runs.empty()) return 0;
   const std::string& text = laidOut.runs.front().text;
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); at = nextCodePoint(text, at)) ++count;
+  const std::size_t count = base::utf8::codePointCount(text);
   std::size_t best = 0;
   float bestDistance = std::abs(caretX(0) - boxX);
   for (std::size_t i = 1; i <= count; ++i) {

@@ -1,6 +1,6 @@
 #include "TableFile.h"
 
-#include <cstdint>
+#include "base/Utf8.h"
 
 namespace localization {
 
@@ -54,25 +54,13 @@ class Parser {
 
   // Columns count characters, so a position matches what an editor shows.
   static int columnOf(std::string_view text, size_t byteIndex) {
-    int column = 1;
-    for (size_t i = 0; i < byteIndex && i < text.size(); ++i) {
-      if ((uint8_t(text[i]) & 0xC0) != 0x80) ++column;
-    }
-    return column;
+    return 1 + int(base::utf8::codePointCount(text.substr(0, byteIndex)));
   }
 
   std::optional<LoadError> checkUtf8(const Line& line) const {
-    auto bytes = line.text;
-    size_t i = 0;
-    while (i < bytes.size()) {
-      auto lead = uint8_t(bytes[i]);
-      size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-      bool valid = length != 0 && i + length <= bytes.size();
-      for (size_t k = 1; valid && k < length; ++k) valid = (uint8_t(bytes[i + k]) & 0xC0) == 0x80;
-      if (!valid) return fault(line.number, columnOf(bytes, i), "not valid UTF-8 text");
-      i += length;
-    }
-    return std::nullopt;
+    const size_t valid = base::utf8::validPrefixLength(line.text);
+    if (valid == line.text.size()) return std::nullopt;
+    return fault(line.number, columnOf(line.text, valid), "not valid UTF-8 text");
   }
 
   struct Cell {

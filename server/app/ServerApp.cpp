@@ -47,15 +47,17 @@ std::unique_ptr<BackendHost> makeBackend(const ServerOptions& options) {
 struct ServerApp::Impl {
   explicit Impl(ServerOptions opts)
       : options(std::move(opts)),
+        rateClock(options.rateClock ? options.rateClock : std::make_shared<base::SteadyClock>()),
         backend(makeBackend(options)),
-        rooms(options.roomLimits),
-        chat(chooseVerifier(options, backend.get()), options.chatLimits),
+        rooms(*rateClock, options.roomLimits),
+        chat(chooseVerifier(options, backend.get()), *rateClock, options.chatLimits),
         signals(io),
         shutdownTimer(io),
         idleTimer(io) {}
 
   asio::io_context io{1};
   ServerOptions options;
+  std::shared_ptr<const base::MonotonicClock> rateClock;
   // After `io`: the worker is joined before the context it posts to goes.
   std::unique_ptr<BackendHost> backend;
   HttpRouter router;

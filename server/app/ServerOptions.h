@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ struct ServerOptions {
   std::chrono::milliseconds idleLimit{30'000};
   room::RoomLimits roomLimits;
   chat::ChatLimits chatLimits;
+  // What the relay's and chat's message rates are measured on: the steady
+  // clock when unset; tests set a manual one and move it themselves.
+  std::shared_ptr<const base::MonotonicClock> rateClock;
 };
 
 // $XDG_DATA_HOME/ginrummy-server, else ~/.local/share/ginrummy-server; either

@@ -1,6 +1,6 @@
 #include "server/backend/RateLimiter.h"
 
-#include <algorithm>
+#include <chrono>
 
 namespace server::backend {
 
@@ -8,23 +8,16 @@ RateLimiter::RateLimiter(const Clock& clock, double perSecond, double burst)
     : mClock(clock), mPerSecond(perSecond), mBurst(burst) {}
 
 bool RateLimiter::allow(const std::string& key) {
-  const Millis now = mClock.nowMillis();
+  const base::TokenBucket::Seconds now = std::chrono::milliseconds(mClock.nowMillis());
   std::lock_guard lock(mMutex);
-  if (mBuckets.size() > 100'000) forgetIdle(now);
-  auto [it, inserted] = mBuckets.try_emplace(key, Bucket{mBurst, now});
-  Bucket& bucket = it->second;
-  const double elapsed = static_cast<double>(std::max<Millis>(0, now - bucket.updated)) / 1000.0;
-  bucket.tokens = std::min(mBurst, bucket.tokens + elapsed * mPerSecond);
-  bucket.updated = now;
-  if (bucket.tokens < 1.0) return false;
-  bucket.tokens -= 1.0;
-  return true;
+  if (mBuckets.size() > 100'000) forgetFull(now);
+  auto [it, inserted] = mBuckets.try_emplace(key, mPerSecond, mBurst, now);
+  return it->second.take(now);
 }
 
-void RateLimiter::forgetIdle(Millis now) {
-  // A bucket idle long enough to be full again carries no information.
-  const auto refillMillis = static_cast<Millis>(mBurst / mPerSecond * 1000.0) + 1;
-  std::erase_if(mBuckets, [&](const auto& entry) { return now - entry.second.updated > refillMillis; });
+void RateLimiter::forgetFull(base::TokenBucket::Seconds now) {
+  // A full bucket is the same as a new one.
+  std::erase_if(mBuckets, [now](const auto& entry) { return entry.second.isFull(now); });
 }
 
 }  // namespace server::backend

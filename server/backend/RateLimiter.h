@@ -1,10 +1,11 @@
 #pragma once
 // Calls per second per session: a token bucket per key that refills at
-// `perSecond` up to `burst`. Thread-safe.
+// `perSecond` up to `burst`, on the backend's clock. Thread-safe.
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "base/TokenBucket.h"
 #include "server/backend/Clock.h"
 
 namespace server::backend {
@@ -16,17 +17,13 @@ class RateLimiter {
   bool allow(const std::string& key);
 
  private:
-  struct Bucket {
-    double tokens;
-    Millis updated;
-  };
-  void forgetIdle(Millis now);
+  void forgetFull(base::TokenBucket::Seconds now);
 
   const Clock& mClock;
   double mPerSecond;
   double mBurst;
   std::mutex mMutex;
-  std::unordered_map<std::string, Bucket> mBuckets;
+  std::unordered_map<std::string, base::TokenBucket> mBuckets;
 };
 
 }  // namespace server::backend

@@ -1,13 +1,13 @@
 #include "server/backend/TextRules.h"
 
-#include "server/common/Utf8.h"
+#include "base/Utf8.h"
 
 namespace server::backend {
 
 std::optional<std::size_t> countPlainCharacters(std::string_view text) {
   std::size_t count = 0;
-  const bool plain = forEachCodePoint(text, [&count](char32_t point) {
-    if (point < 0x20 || (point >= 0x7f && point <= 0x9f)) return false;
+  const bool plain = base::utf8::forEachCodePoint(text, [&count](char32_t point) {
+    if (base::utf8::isControl(point)) return false;
     ++count;
     return true;
   });

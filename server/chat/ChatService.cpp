@@ -13,7 +13,8 @@ namespace error = protocol::error;
 namespace limits = protocol::limits;
 
 void ChatService::onOpen(const std::shared_ptr<net::Peer>& peer) {
-  mConnections.try_emplace(peer->id(), peer, TokenBucket(mLimits.messagesPerSecond, mLimits.messageBurst));
+  mConnections.try_emplace(peer->id(), peer,
+                           base::TokenBucket(mLimits.messagesPerSecond, mLimits.messageBurst, mClock.now()));
 }
 
 void ChatService::onClose(net::Peer& peer) {
@@ -30,7 +31,7 @@ void ChatService::onText(net::Peer& peer, std::string_view text) {
   const auto it = mConnections.find(peer.id());
   if (it == mConnections.end()) return;
   Connection& connection = it->second;
-  const std::optional<Json> admitted = net::admitFrame(peer, connection.bucket, text);
+  const std::optional<Json> admitted = net::admitFrame(peer, connection.bucket, mClock.now(), text);
   if (!admitted) return;
   const Json& request = *admitted;
   const std::string& name = request["op"].get_ref<const std::string&>();

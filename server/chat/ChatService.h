@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/TokenBucket.h"
 #include "server/chat/SessionVerifier.h"
 #include "server/common/RequestReader.h"
-#include "server/common/TokenBucket.h"
 #include "server/net/Peer.h"
 
 namespace server::chat {
@@ -26,8 +26,9 @@ struct ChatLimits {
 class ChatService : public net::WebSocketHandler {
  public:
   // Without a verifier every connection is refused with a clear reason.
-  explicit ChatService(std::shared_ptr<SessionVerifier> verifier, ChatLimits limits = {})
-      : mVerifier(std::move(verifier)), mLimits(limits) {}
+  // Message rates are measured on `clock`, which must outlive the service.
+  ChatService(std::shared_ptr<SessionVerifier> verifier, const base::MonotonicClock& clock, ChatLimits limits = {})
+      : mVerifier(std::move(verifier)), mClock(clock), mLimits(limits) {}
 
   void setVerifier(std::shared_ptr<SessionVerifier> verifier) { mVerifier = std::move(verifier); }
 
@@ -37,9 +38,9 @@ class ChatService : public net::WebSocketHandler {
 
  private:
   struct Connection {
-    Connection(std::shared_ptr<net::Peer> p, TokenBucket b) : peer(std::move(p)), bucket(b) {}
+    Connection(std::shared_ptr<net::Peer> p, base::TokenBucket b) : peer(std::move(p)), bucket(b) {}
     std::shared_ptr<net::Peer> peer;
-    TokenBucket bucket;
+    base::TokenBucket bucket;
     std::string userId;  // empty until authenticated
     int status = 0;
     std::set<std::string> channels;
@@ -66,6 +67,7 @@ class ChatService : public net::WebSocketHandler {
                  Json extra = Json::object());
 
   std::shared_ptr<SessionVerifier> mVerifier;
+  const base::MonotonicClock& mClock;
   ChatLimits mLimits;
   std::unordered_map<std::uint64_t, Connection> mConnections;        // by peer id
   std::unordered_map<std::string, Connection*> mUsers;               // authenticated, by user ID

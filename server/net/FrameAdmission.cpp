@@ -2,8 +2,9 @@
 
 namespace server::net {
 
-std::optional<nlohmann::json> admitFrame(Peer& peer, TokenBucket& bucket, std::string_view text) {
-  if (!bucket.take()) {
+std::optional<nlohmann::json> admitFrame(Peer& peer, base::TokenBucket& bucket, base::TokenBucket::Seconds now,
+                                         std::string_view text) {
+  if (!bucket.take(now)) {
     peer.close(CloseCode::PolicyViolation, "too many messages");
     return std::nullopt;
   }

@@ -1,6 +1,6 @@
 #include "server/net/WebSocketFrames.h"
 
-#include "server/common/Utf8.h"
+#include "base/Utf8.h"
 
 namespace server::net {
 
@@ -113,7 +113,7 @@ FrameStep FrameReader::next(char* data, std::size_t size) {
     message = mFragments;
     mClearFragments = true;
   }
-  if (mFragmentOpcode == Opcode::Text && !isValidUtf8(message)) {
+  if (mFragmentOpcode == Opcode::Text && !base::utf8::isValid(message)) {
     return fault(kInvalidPayload, "text frame is not valid UTF-8");
   }
   step.kind = FrameStep::Kind::Message;
@@ -139,11 +139,7 @@ void appendFrame(std::string& out, Opcode opcode, std::string_view payload) {
 }
 
 std::string closePayload(std::uint16_t code, std::string_view reason) {
-  if (reason.size() > 123) {
-    std::size_t cut = 123;
-    while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
-    reason = reason.substr(0, cut);
-  }
+  reason = base::utf8::prefixOfBytes(reason, 123);  // never cut inside a character
   std::string payload;
   payload.push_back(static_cast<char>(code >> 8));
   payload.push_back(static_cast<char>(code & 0xff));
@@ -164,7 +160,7 @@ ClosePayload parseClosePayload(std::string_view payload) {
   const bool sendable = (close.code >= 1000 && close.code <= 1014 && close.code != 1004 && close.code != kNoStatus &&
                          close.code != 1006) ||
                         (close.code >= 3000 && close.code <= 4999);
-  close.valid = sendable && isValidUtf8(close.reason);
+  close.valid = sendable && base::utf8::isValid(close.reason);
   return close;
 }
 

@@ -19,7 +19,8 @@ std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 }  // namespace
 
 void RoomService::onOpen(const std::shared_ptr<net::Peer>& peer) {
-  mClients.try_emplace(peer->id(), peer, TokenBucket(mLimits.messagesPerSecond, mLimits.messageBurst));
+  mClients.try_emplace(peer->id(), peer,
+                       base::TokenBucket(mLimits.messagesPerSecond, mLimits.messageBurst, mClock.now()));
 }
 
 void RoomService::onClose(net::Peer& peer) {
@@ -33,7 +34,7 @@ void RoomService::onText(net::Peer& peer, std::string_view text) {
   const auto it = mClients.find(peer.id());
   if (it == mClients.end()) return;
   Client& client = it->second;
-  const std::optional<Json> admitted = net::admitFrame(peer, client.bucket, text);
+  const std::optional<Json> admitted = net::admitFrame(peer, client.bucket, mClock.now(), text);
   if (!admitted) return;
   const Json& request = *admitted;
   const std::string& name = request["op"].get_ref<const std::string&>();

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/TokenBucket.h"
 #include "server/common/RequestReader.h"
-#include "server/common/TokenBucket.h"
 #include "server/net/Peer.h"
 #include "server/room/Room.h"
 
@@ -28,7 +28,8 @@ struct RoomLimits {
 
 class RoomService : public net::WebSocketHandler {
  public:
-  explicit RoomService(RoomLimits limits = {}) : mLimits(limits) {}
+  // Message rates are measured on `clock`, which must outlive the service.
+  explicit RoomService(const base::MonotonicClock& clock, RoomLimits limits = {}) : mClock(clock), mLimits(limits) {}
 
   void onOpen(const std::shared_ptr<net::Peer>& peer) override;
   void onText(net::Peer& peer, std::string_view text) override;
@@ -41,9 +42,9 @@ class RoomService : public net::WebSocketHandler {
   enum class Stage { AwaitingHello, Connected, InLobby, InRoom };
 
   struct Client {
-    Client(std::shared_ptr<net::Peer> p, TokenBucket b) : peer(std::move(p)), bucket(b) {}
+    Client(std::shared_ptr<net::Peer> p, base::TokenBucket b) : peer(std::move(p)), bucket(b) {}
     std::shared_ptr<net::Peer> peer;
-    TokenBucket bucket;
+    base::TokenBucket bucket;
     Stage stage = Stage::AwaitingHello;
     std::string version;
     std::string nickname;
@@ -79,6 +80,7 @@ class RoomService : public net::WebSocketHandler {
   Json playerJson(const Client& client) const;
   Json roomJson(const Room& room) const;
 
+  const base::MonotonicClock& mClock;
   RoomLimits mLimits;
   std::unordered_map<std::uint64_t, Client> mClients;
   std::map<std::pair<std::string, std::string>, std::unique_ptr<Room>> mRooms;  // by (version, name)

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "InputTestKit.h"
-#include "engine/input/Utf8.h"
 #include "engine/platform/Clipboard.h"
 
 namespace inputtest {
@@ -135,37 +134,6 @@ TEST_F(EngineInputKeys, AFieldThatGoesAwayLosesFocusAndTextInputGoesOff) {
   input.textInput("late");
   EXPECT_THAT(journal.take(), ElementsAre("focus", "textInput:on", "textInput:off"));
 }
-
-struct Utf8Case {
-  const char* name;
-  std::string in;
-  std::string out;
-
-  friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
-};
-
-class EngineInputUtf8 : public testing::TestWithParam<Utf8Case> {};
-
-TEST_P(EngineInputUtf8, KeepsWellFormedSequencesOnly) { EXPECT_EQ(validUtf8(GetParam().in), GetParam().out); }
-
-INSTANTIATE_TEST_SUITE_P(Cases, EngineInputUtf8,
-                         testing::Values(Utf8Case{"ascii", "Gin 100", "Gin 100"},
-                                         Utf8Case{"twoThreeFourBytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1",
-                                                  "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x82\xA1"},
-                                         Utf8Case{"strayContinuation",
-                                                  "a\x80"
-                                                  "b",
-                                                  "ab"},
-                                         Utf8Case{"truncatedAtEnd", "a\xE2\x82", "a"},
-                                         Utf8Case{"overlongTwoByte", "\xC1\xBF", ""},
-                                         Utf8Case{"overlongThreeByte",
-                                                  "\xE0\x80\xAF"
-                                                  "x",
-                                                  "x"},
-                                         Utf8Case{"surrogate", "\xED\xA0\x80", ""},
-                                         Utf8Case{"pastMaximum", "\xF4\x90\x80\x80", ""},
-                                         Utf8Case{"nul", std::string("a\0b", 3), "ab"}),
-                         [](const testing::TestParamInfo<Utf8Case>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace inputtest

@@ -1,6 +1,6 @@
 #pragma once
-// Upper case for the game's six languages: ASCII and the accented Latin
-// letters (é to É, ñ to Ñ, œ to Œ); everything else is kept as it is.
+// Upper case for titles, in every alphabet the texts and players' names come
+// in (é to É, ñ to Ñ, œ to Œ, ω to Ω); what has no upper case is kept.
 #include <string>
 #include <string_view>
 

@@ -2,6 +2,9 @@
 // presence of friends and private messages.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "base/TokenBucket.h"
 #include "tests/server/support/TestServer.h"
 #include "tests/server/support/TestSocket.h"
 
@@ -45,6 +48,29 @@ TEST(ChatSignIn, ASecondSignInReplacesTheFirstConnection) {
   auto bob = chatClient(server.port(), "bob");
   bob->send({{"op", "private"}, {"to", "alice"}, {"message", "hi"}});
   EXPECT_EQ(newer->expect("private")["message"], "hi");
+}
+
+TEST(ChatRateLimit, ABurstThenTheRateOnTheServersClock) {
+  const auto clock = std::make_shared<base::ManualClock>();
+  auto options = testOptions();
+  options.rateClock = clock;
+  options.chatLimits.messagesPerSecond = 2;
+  options.chatLimits.messageBurst = 4;
+  TestServer server(options);
+  auto alice = chatClient(server.port(), "alice");  // "auth" is the first of the four
+  const auto subscribe = [&] {
+    alice->send({{"op", "subscribe"}, {"channels", {"c"}}});
+    alice->expect("subscribed");
+  };
+  for (int i = 0; i < 3; ++i) subscribe();
+  clock->advance(std::chrono::milliseconds(500));  // one more at two a second
+  subscribe();
+  EXPECT_FALSE(alice->closed());
+
+  alice->send({{"op", "subscribe"}, {"channels", {"c"}}});
+  ASSERT_TRUE(alice->waitClosed());
+  EXPECT_EQ(alice->closeCode(), 1008);
+  EXPECT_EQ(alice->closeReason(), "too many messages");
 }
 
 class Chat : public ::testing::Test {

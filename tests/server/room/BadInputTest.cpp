@@ -1,8 +1,12 @@
 // Faulty clients: malformed, oversized, binary or too many frames close only
 // their own connection; invalid requests are answered with an error; silent
-// connections are dropped after the idle limit.
+// connections are dropped after the idle limit. Message rates are measured on
+// a clock the tests move by hand, so no result depends on the machine's speed.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "base/TokenBucket.h"
 #include "tests/server/room/RoomTestSupport.h"
 #include "tests/server/support/TestServer.h"
 
@@ -10,7 +14,9 @@ namespace servertest {
 namespace {
 
 TEST(RelayBadFrames, CloseOnlyTheirOwnConnection) {
-  TestServer server;
+  auto options = testOptions();
+  options.rateClock = std::make_shared<base::ManualClock>();  // stands still: no flood is ever slow enough
+  TestServer server(options);
   auto a = relayClient(server.port(), "a");
   auto b = relayClient(server.port(), "b");
   createRoom(*a, "table");
@@ -48,6 +54,32 @@ TEST(RelayBadFrames, CloseOnlyTheirOwnConnection) {
     rpc(*a, "still", "others");
     EXPECT_EQ(b->expect("rpc")["method"], "still");
   }
+}
+
+TEST(RelayRateLimit, ABurstThenTheRateOnTheServersClock) {
+  const auto clock = std::make_shared<base::ManualClock>();
+  auto options = testOptions();
+  options.rateClock = clock;
+  options.roomLimits.messagesPerSecond = 4;
+  options.roomLimits.messageBurst = 10;
+  TestServer server(options);
+  auto client = relayClient(server.port(), "quick");  // "hello" is the first of the ten
+  int id = 0;
+  const auto ping = [&] {
+    client->send({{"op", "ping"}, {"id", id}});
+    EXPECT_EQ(client->expect("pong")["id"], id);
+    ++id;
+  };
+  for (int i = 0; i < 9; ++i) ping();
+  clock->advance(std::chrono::milliseconds(500));  // two more at four a second
+  ping();
+  ping();
+  EXPECT_FALSE(client->closed());
+
+  client->send({{"op", "ping"}, {"id", id}});
+  ASSERT_TRUE(client->waitClosed());
+  EXPECT_EQ(client->closeCode(), 1008);
+  EXPECT_EQ(client->closeReason(), "too many messages");
 }
 
 TEST(RelayBadFrames, HelloMustComeFirstAndBeValid) {
