@@ -27,7 +27,6 @@ GameScene::GameScene(GameSceneRefs refs)
     : mModel(deckRandom(refs.deckSeed)),
       mCardsDeck(mModel.deck()),
       mPlayers(mModel.seats()),
-      mDiscardPile(mModel.discardPile()),
       mRefs(std::move(refs)) {
   mView = mRefs.view ? mRefs.view : &mHeadlessView;
   mFactory = mRefs.cardFactory ? mRefs.cardFactory : &mBareFactory;

@@ -77,7 +77,9 @@ class GameScene : public engine::Component, public online::RelayMatch {
  public:
   rules::Deck& mCardsDeck;
   std::vector<rules::Player>& mPlayers;
-  rules::CardList& mDiscardPile;  // bottom first; the last card is the upcard
+  // The pile as the table shows it, bottom first: a thrown card joins it
+  // when it lands, a moment after the round took it.
+  rules::CardList mDiscardPile;
   int mPlayerIndex = -1;
   int mRound = 0;
   bool mDealing = false;

@@ -27,6 +27,7 @@ engine::Routine GameScene::playAI() {
   rules::MoveResult taken = mModel.apply(draw);
   if (!taken.ok()) co_return;
   rules::Card* card = taken.events.front().card;
+  rules::removeCard(mDiscardPile, card);
   const int fromWhere =
       draw.type == rules::MoveType::TakeUpcard ? GameConsts::CARD_FROM_DISCARD_PILE : GameConsts::CARD_FROM_DECK;
   if (draw.type == rules::MoveType::Draw) attachNode(card);

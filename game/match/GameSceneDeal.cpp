@@ -158,6 +158,7 @@ void GameScene::openACard() {
   cardNode->setLocalScale({1, 1, 1});
   tweens().moveLocal(*cardNode, {}, 0.3f).onComplete([this, card] {
     rotateCard(card);
+    mDiscardPile.push_back(card);
     updateCardCount();
     if (engine::Node* arrived = nodeOf(card)) arrived->setLocalPosition({});
   });

@@ -148,6 +148,7 @@ void GameScene::resetForNewRound() {
   if (mDraggingCard) putPlaceholderBack();
   mDraggingCard = nullptr;
   destroyAllCards();
+  mDiscardPile.clear();
   mModel.newRound();
   if (!mPlayers.empty()) {
     mPlayerIndex = -1;

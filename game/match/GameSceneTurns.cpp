@@ -118,6 +118,7 @@ void GameScene::onCardTap(rules::Card* card) {
     return;
   }
   if (!mModel.takeUpcard(YOU).ok()) return;
+  rules::removeCard(mDiscardPile, card);
   card->mIsPlayerCard = true;
   deselectSelectedCard();
   showPass(false);
@@ -211,9 +212,10 @@ void GameScene::discardACard(rules::Card* card, bool wasPaused) {
   for (rules::Player& seat : mPlayers) seat.deHighlightMeldCards();
 }
 
-void GameScene::onCardDiscardComplete(rules::Card* /*card*/, int playerIndex) {
-  // The round took the card onto the pile with the move; only the pace of
-  // the table waits for the card to land.
+void GameScene::onCardDiscardComplete(rules::Card* card, int playerIndex) {
+  // The round took the card onto the pile with the move; the table's pile
+  // and pace wait for it to land.
+  mDiscardPile.push_back(card);
   if (mRelayMgr->isConnected()) {
     if (mModel.isOver()) {
       handleDraggingCard();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CardsFixture.h"
+#include "rules/RoundScoring.h"
 #include "rules/ComputerPlayer.h"
 #include "rules/Spread.h"
 
@@ -109,6 +110,8 @@ TEST(Knocking, BigGinNeedsElevenMeldedCards) {
   seat.mCards.push_back(cards.one("9,c,"));
   ASSERT_EQ(seat.groupCards(false), 0);
   EXPECT_TRUE(seat.isBigGin());
+  EXPECT_FALSE(seat.isBigG) << "asking records nothing";
+  markGin(seat);
   EXPECT_TRUE(seat.isBigG);
   EXPECT_TRUE(seat.isGin());
 
@@ -116,11 +119,13 @@ TEST(Knocking, BigGinNeedsElevenMeldedCards) {
   ASSERT_EQ(seat.groupCards(false), 0);
   EXPECT_TRUE(seat.isGin());
   EXPECT_FALSE(seat.isBigGin());
+  markGin(seat);
   EXPECT_FALSE(seat.isBigG);
 
   seat.mCards.push_back(cards.one("k,d,"));
   seat.groupCards(false);
   EXPECT_FALSE(seat.isGin());
+  markGin(seat);
   EXPECT_FALSE(seat.isGinRummy);
 }
 
