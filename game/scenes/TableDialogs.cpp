@@ -23,7 +23,10 @@ void TableDialogs::onDestroy() {
 }
 
 void TableDialogs::build(engine::Node& layer) {
-  if (!DialogBox::mInst) DialogBox::create(layer.scene());
+  // Always a box of the table's own: coming from the menu, DialogBox::mInst
+  // still names the menu's box, which goes with the menu's scene at the end
+  // of this frame and would leave the table with no dialog at all.
+  DialogBox::create(layer.scene());
 }
 
 void TableDialogs::showMessage(const std::string& title, const std::string& text, const std::string& button,

@@ -30,7 +30,8 @@ class TableDialogs : public engine::Component {
   // Presses a dialog button: 0 the first ("yes" / the only one), 1 the second.
   void press(int buttonIndex);
 
-  // Makes the scene's dialog box (drawn above everything) for `layer`'s scene.
+  // Makes the dialog box of `layer`'s scene (drawn above everything), which
+  // becomes the one every dialog goes to.
   void build(engine::Node& layer);
 
  protected:
