@@ -11,15 +11,23 @@ engine::KeyValueStore* gStore = nullptr;
 
 // Without a store (a test that never set one) reads give the defaults and
 // writes are dropped, so nothing crashes.
+//
+// Every change goes to disk at once: the store replaces its file atomically,
+// so a crash or a killed process keeps what the player did up to that moment
+// instead of losing the whole run.
 int getInt(const char* key, int fallback) { return gStore ? gStore->getInt(key, fallback) : fallback; }
 void setInt(const char* key, int value) {
-  if (gStore) gStore->setInt(key, value);
+  if (!gStore) return;
+  gStore->setInt(key, value);
+  gStore->save();
 }
 std::string getString(const char* key, const char* fallback) {
   return gStore ? gStore->getString(key, fallback) : fallback;
 }
 void setString(const char* key, const std::string& value) {
-  if (gStore) gStore->setString(key, value);
+  if (!gStore) return;
+  gStore->setString(key, value);
+  gStore->save();
 }
 bool getBool(const char* key) { return getInt(key, 0) == 1; }
 void setBool(const char* key, bool value) { setInt(key, value ? 1 : 0); }

@@ -1,7 +1,7 @@
 #pragma once
 // The device-local preferences and profile copies, one key each in the
 // engine's key-value store. Booleans are stored as 1 and 0; enumerations as
-// the text of the member's name.
+// the text of the member's name. Each change is written to disk as it is made.
 #include <string>
 
 #include "engine/core/Component.h"

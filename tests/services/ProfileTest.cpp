@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Reachability.h"
@@ -218,5 +219,52 @@ TEST_F(ProfileTest, StakesAndGuests) {
     EXPECT_GE(GameConsts::getGuestIcon(GuestType::Male), 7);
     int female = GameConsts::getGuestIcon(GuestType::Female);
     EXPECT_TRUE(female >= 0 && female <= 6) << female;
+  }
+}
+
+// What a crash right after the change would find: the file as another
+// process reads it, without any save() or quit of this one.
+TEST_F(ProfileTest, EveryChangeOfTheProfileAndPreferencesIsOnDiskAtOnce) {
+  PlayerPreference::SetupGamePreferenceOnFirstLaunch();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool()> found;  // read from the reopened file
+  };
+  const Case cases[] = {
+      {"the guest name", [] { PlayerProfile::setPlayerName("Ann Lee"); },
+       [] { return PlayerPreference::playerName() == "Ann Lee"; }},
+      {"the avatar", [] { PlayerPreference::setAvatarIndex(4); }, [] { return PlayerPreference::avatarIndex() == 4; }},
+      {"the logged-in mark", [] { PlayerPreference::setIsLoggedIn(true); },
+       [] { return PlayerPreference::isLoggedIn(); }},
+      {"the login type", [] { PlayerPreference::setLoginType(LoginType::Guest); },
+       [] { return PlayerPreference::loginType() == LoginType::Guest; }},
+      {"coins won", [] { PlayerProfile::AddCoins(250); }, [] { return PlayerPreference::coins() == 1250; }},
+      {"the stake paid", [] { PlayerProfile::SubtractCoins(100); }, [] { return PlayerPreference::coins() == 1150; }},
+      {"experience", [] { PlayerProfile::UpdatePlayerXP(100, true); },
+       [] { return PlayerPreference::playerXP() == 100; }},
+      {"games played", [] { PlayerProfile::setGamesPlayed(3); }, [] { return PlayerPreference::gamesPlayed() == 3; }},
+      {"games won", [] { PlayerProfile::setGamesWon(2); }, [] { return PlayerPreference::gamesWon() == 2; }},
+      {"the launch count", [] { PlayerPreference::setLaunchCount(7); },
+       [] { return PlayerPreference::launchCount() == 7; }},
+      {"the rating", [] { PlayerPreference::setDidRate(true); }, [] { return PlayerPreference::didRate(); }},
+      {"the language", [] { PlayerPreference::setDefaultSelectedLangCode("de"); },
+       [] { return PlayerPreference::defaultSelectedLangCode() == "de"; }},
+      {"the music switch", [] { PlayerPreference::setIsMusicEnabled(false); },
+       [] { return !PlayerPreference::isMusicEnabled(); }},
+      {"the effects switch", [] { PlayerPreference::setIsSFXEnabled(false); },
+       [] { return !PlayerPreference::isSFXEnabled(); }},
+      {"the online stake", [] { GameConsts::setOnlineBetAmount(500); },
+       [] { return GameConsts::onlineBetAmount() == 500; }},
+      {"the private-table stake", [] { GameConsts::setPWFbetAmount(250); },
+       [] { return GameConsts::PWFbetAmount() == 250; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    engine::KeyValueStore reopened = engine::KeyValueStore::inFolder(mFolder);
+    PlayerPreference::setStore(&reopened);
+    EXPECT_TRUE(c.found());
+    PlayerPreference::setStore(mStore.get());
   }
 }
