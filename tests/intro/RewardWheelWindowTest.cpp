@@ -1,10 +1,12 @@
 // The daily-reward window over the real intro scene: the countdown, the
 // free spin whose sector under the pointer is the one paid, the paid turn's
 // cost, and the picture of the open wheel.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "IntroFixture.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "frontend/wheel/FreeTurnTicks.h"
@@ -61,13 +63,19 @@ class RewardWheelWindow : public introtest::IntroFixture {
 TEST_F(RewardWheelWindow, FreeSpinAfterTheWaitStopsWithThePaidSectorUnderThePointer) {
   openWheel(1000);
   const std::string waiting = countdown();
-  EXPECT_TRUE(waiting == "00:00:10" || waiting == "00:00:09") << waiting;
+  EXPECT_TRUE(waiting == "24:00:00" || waiting == "23:59:59") << "one free turn a day: " << waiting;
   EXPECT_EQ(spinCaption(), "      300") << "a paid turn is offered during the wait";
 
   std::filesystem::create_directories(GINRUMMY_TEST_OUTPUT_DIR);
   EXPECT_TRUE(app->saveScreenshot(std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR) / "wheel.png"));
 
-  advance(10.0);
+  // The day passes on the wall clock; the frames only need to notice it.
+  engine::ManualWallClock* wall = app->world().manualWallClock();
+  ASSERT_NE(wall, nullptr);
+  wall->advanceBy(std::chrono::hours(24) - std::chrono::seconds(5));
+  advance(1.0);
+  EXPECT_NE(countdown(), Game::GetLocTxt(LKeys::READY)) << "a few seconds are still left";
+  advance(5.0);
   EXPECT_EQ(countdown(), Game::GetLocTxt(LKeys::READY));
   EXPECT_EQ(spinCaption(), Game::GetLocTxt(LKeys::FREECOINS));
 

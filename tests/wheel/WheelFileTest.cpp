@@ -29,6 +29,11 @@ TEST(WheelFile, TheShippedWheelIsGenerousButFair) {
   EXPECT_LT(expected, 1.0 * wheel.TurnCost);
 }
 
+TEST(WheelFile, TheShippedWheelGivesOneFreeTurnADay) {
+  const WheelDefinition wheel = loadWheelDefinition(defaultWheelFile());
+  EXPECT_EQ(wheel.TimerMaxHours * 3600 + wheel.TimerMaxMinutes * 60 + wheel.TimerMaxSeconds, 24 * 3600);
+}
+
 TEST(WheelFile, AFaultNamesTheFileAndTheField) {
   const std::string two = R"({"coins": 100, "weight": 2, "color": "#112233"})";
   const struct {

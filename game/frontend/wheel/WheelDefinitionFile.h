@@ -2,10 +2,11 @@
 // Reading a wheel from JSON (assets/config/wheel.json):
 //
 //   { "turnCost": 300,
-//     "freeTurnWait": { "hours": 0, "minutes": 0, "seconds": 10 },
+//     "freeTurnWait": { "hours": 24, "minutes": 0, "seconds": 0 },
 //     "sectors": [ { "coins": 200, "weight": 18, "color": "#2E7D32" }, ... ] }
 //
-// "turnCost" and "freeTurnWait" may be left out (300 coins, 10 seconds).
+// "turnCost" and "freeTurnWait" may be left out (300 coins, 10 seconds, the
+// component's own defaults); the shipped wheel gives one free turn a day.
 // Any fault is a WheelFileError naming the file and the field.
 #include <filesystem>
 #include <stdexcept>
