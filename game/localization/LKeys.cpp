@@ -210,7 +210,13 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "TWOCARDSLEFT1",
                                                                  "TWOCARDSLEFT2",
                                                                  "CHOOSE",
-                                                                 "CHOOSEBET"};
+                                                                 "CHOOSEBET",
+                                                                 "LOADING",
+                                                                 "GIN",
+                                                                 "BIGGIN",
+                                                                 "PASS",
+                                                                 "BETCAPTION",
+                                                                 "OPENLINKFAILED"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

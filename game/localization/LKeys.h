@@ -214,10 +214,17 @@ enum class LKeys : int32_t {
   TWOCARDSLEFT1 = 201,
   TWOCARDSLEFT2 = 202,
   CHOOSE = 203,
-  CHOOSEBET = 204
+  CHOOSEBET = 204,
+  // Texts the table and the menu wrote in English before they had keys.
+  LOADING = 205,
+  GIN = 206,
+  BIGGIN = 207,
+  PASS = 208,
+  BETCAPTION = 209,
+  OPENLINKFAILED = 210
 };
 
-inline constexpr int32_t LKEYS_COUNT = 205;
+inline constexpr int32_t LKEYS_COUNT = 211;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.

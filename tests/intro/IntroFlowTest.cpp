@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "frontend/intro/GuestName.h"
 #include "frontend/intro/MenuRules.h"
+#include "localization/LocalizationTable.h"
 #include "scenes/Scenes.h"
 #include "scenes/TableView.h"
 #include "services/Game.h"
@@ -161,7 +162,8 @@ TEST_F(IntroFlow, TheChosenStakeIsStoredAndAGameStartsOnlyWithTheCoinsForIt) {
   EXPECT_FALSE(windowUp(UIWindows::BetSelectionWindow));
   EXPECT_EQ(GameConsts::onlineBetAmount(), 500);
   EXPECT_EQ(GameConsts::PWFbetAmount(), 100);
-  EXPECT_EQ(ex().onlineBetLabel->text(), Game::GetLocTxt(LKeys::BET) + ": 500");
+  EXPECT_EQ(ex().onlineBetLabel->text(), Game::GetLocTxt(LKeys::BETCAPTION) + " 500");
+  EXPECT_EQ(ex().onlineBetLabel->text(), "Bet: 500");
 
   tapNode(node(kPlayOnline));
   ASSERT_TRUE(dialogUp()) << "online play cannot connect here";
@@ -204,6 +206,10 @@ TEST_F(IntroFlow, BackFromAGameTheMenuShowsTheNewCoinsAndStatisticsAndCountsLate
   EXPECT_EQ(ex().gamesPlayedLabel->text(), "3");
   EXPECT_EQ(ex().gamesWonLabel->text(), "2");
   EXPECT_EQ(ex().winPercentLabel->text(), "66.67%");
+  Game::localizationTable().setLanguage(localization::Language::de);
+  ui().ShowStatisticsWindow();
+  EXPECT_EQ(ex().winPercentLabel->text(), "66,67 %") << "as German writes it";
+  Game::localizationTable().setLanguage(localization::Language::en);
 
   PlayerProfile::AddCoins(400);
   advance(0.5);
@@ -229,8 +235,11 @@ TEST(MenuRules, GuestNamesAreCleanedAndShortenedAndTheWinRateReadsWithTwoDecimal
   for (const auto& [typed, cleaned] : names) EXPECT_EQ(game::frontend::cleanGuestName(typed), cleaned) << typed;
   EXPECT_EQ(game::frontend::menuName("Maximilian Bauer"), "Maximili");
   EXPECT_EQ(game::frontend::menuName("\xC3\x89lodie-Marguerite"), "\xC3\x89lodie-M") << "characters, not bytes";
-  EXPECT_EQ(game::frontend::winPercentText(0, 0), "0.00%");
-  EXPECT_EQ(game::frontend::winPercentText(8, 1), "12.50%");
+  using localization::Language;
+  EXPECT_EQ(game::frontend::winPercentText(0, 0, Language::en), "0.00%");
+  EXPECT_EQ(game::frontend::winPercentText(8, 1, Language::en), "12.50%");
+  EXPECT_EQ(game::frontend::winPercentText(0, 0, Language::de), "0,00 %");
+  EXPECT_EQ(game::frontend::winPercentText(8, 1, Language::fr), "12,50 %");
 }
 
 }  // namespace

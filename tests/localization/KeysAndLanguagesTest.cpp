@@ -14,7 +14,8 @@ TEST(LKeysTest, ValuesAndNamesMatchTheKeyList) {
     int32_t value;
     const char* name;
   };
-  // First, last, and the names whose spelling is part of the key.
+  // First, last, the names whose spelling is part of the key, and the keys
+  // added after the first 205 (their numbers are stored by scenes too).
   const Case cases[] = {{LKeys::TITLE, 0, "TITLE"},
                         {LKeys::CANCEL, 4, "CANCEL"},
                         {LKeys::OK, 22, "OK"},
@@ -25,7 +26,13 @@ TEST(LKeysTest, ValuesAndNamesMatchTheKeyList) {
                         {LKeys::SHAREBODY31, 174, "SHAREBODY31"},
                         {LKeys::KNOCKFOR, 192, "KNOCKFOR"},
                         {LKeys::TWOCARDSLEFT1, 201, "TWOCARDSLEFT1"},
-                        {LKeys::CHOOSEBET, 204, "CHOOSEBET"}};
+                        {LKeys::CHOOSEBET, 204, "CHOOSEBET"},
+                        {LKeys::LOADING, 205, "LOADING"},
+                        {LKeys::GIN, 206, "GIN"},
+                        {LKeys::BIGGIN, 207, "BIGGIN"},
+                        {LKeys::PASS, 208, "PASS"},
+                        {LKeys::BETCAPTION, 209, "BETCAPTION"},
+                        {LKeys::OPENLINKFAILED, 210, "OPENLINKFAILED"}};
   for (const auto& c : cases) {
     EXPECT_EQ(int32_t(c.key), c.value) << c.name;
     EXPECT_EQ(keyName(c.key), c.name);
@@ -35,7 +42,7 @@ TEST(LKeysTest, ValuesAndNamesMatchTheKeyList) {
 }
 
 TEST(LKeysTest, EveryKeyHasOneDistinctNameThatLeadsBackToIt) {
-  ASSERT_EQ(LKEYS_COUNT, 205);
+  ASSERT_EQ(LKEYS_COUNT, 211);
   std::set<std::string> names;
   for (int32_t value = 0; value < LKEYS_COUNT; ++value) {
     auto key = LKeys(value);

@@ -69,9 +69,16 @@ TEST_F(ShippedTableTest, TextsHaveNoSpacesOrLineBreaksAtTheirEnds) {
 TEST_F(ShippedTableTest, PiecesThatCallersCompleteStayOpenForThem) {
   for (auto language : allLanguages()) {
     auto code = languageCode(language);
-    // Followed by " #7", " GIN!" or " BIG GIN!".
+    // Followed by " #7" or by a space and the GIN or BIGGIN text.
     auto knock = table.text(LKeys::KNOCKFOR, language);
     EXPECT_EQ(knock.find_first_of("#!:"), std::string::npos) << code << ": " << knock;
+    for (auto key : {LKeys::GIN, LKeys::BIGGIN}) {
+      auto gin = table.text(key, language);
+      EXPECT_NE(gin.find("GIN"), std::string::npos) << keyName(key) << " " << code << ": " << gin;
+      EXPECT_EQ(gin.find('#'), std::string::npos) << keyName(key) << " " << code;
+    }
+    // "Bet: 100": the caption brings its own colon, the caller the space and number.
+    EXPECT_EQ(table.text(LKeys::BETCAPTION, language).back(), ':') << code;
     // The two halves of one toast, joined by a line break.
     for (auto key : {LKeys::TWOCARDSLEFT1, LKeys::TWOCARDSLEFT2}) {
       EXPECT_EQ(table.text(key, language).find('\n'), std::string::npos) << code;

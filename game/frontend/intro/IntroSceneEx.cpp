@@ -4,6 +4,7 @@
 #include "frontend/intro/MenuRules.h"
 #include "frontend/ui/DialogBox.h"
 #include "localization/LKeys.h"
+#include "localization/LocalizationTable.h"
 #include "services/AdsManager.h"
 #include "services/Game.h"
 #include "services/PlayerProfile.h"
@@ -21,7 +22,7 @@ void showCheckConnection() { DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::CHECK
 }  // namespace
 
 void IntroSceneEx::refreshBetLabels() {
-  const std::string bet = loc(LKeys::BET) + ": ";
+  const std::string bet = loc(LKeys::BETCAPTION) + " ";
   if (onlineBetLabel) onlineBetLabel->setText(bet + std::to_string(GameConsts::onlineBetAmount()));
   if (privateBetLabel) privateBetLabel->setText(bet + std::to_string(GameConsts::PWFbetAmount()));
 }
@@ -64,7 +65,7 @@ void IntroSceneEx::showNotEnoughCoins(int minimum) {
   const std::string head = loc(LKeys::NOTENOUGHCOINS) + "\n" + loc(LKeys::MINCOINSREQ) + amount;
   AdsManager* ads = AdsManager::instance;
   if (ads == nullptr || !ads->rewardVideoReady()) {
-    DialogBox::Show(loc(LKeys::ALERT), head + " Coins\n", loc(LKeys::OK), nullptr);
+    DialogBox::Show(loc(LKeys::ALERT), head + " " + loc(LKeys::COINS) + "\n", loc(LKeys::OK), nullptr);
     return;
   }
   DialogBox::Show(
@@ -125,7 +126,8 @@ void IntroSceneEx::updatePlayerStats() {
   const int won = PlayerProfile::gamesWon();
   if (gamesPlayedLabel) gamesPlayedLabel->setText(std::to_string(played));
   if (gamesWonLabel) gamesWonLabel->setText(std::to_string(won));
-  if (winPercentLabel) winPercentLabel->setText(winPercentText(played, won));
+  if (winPercentLabel)
+    winPercentLabel->setText(winPercentText(played, won, Game::localizationTable().currentLanguage()));
   // The rank comes from the leaderboard, which needs the backend.
   if (rankLabel) rankLabel->setText("");
 }

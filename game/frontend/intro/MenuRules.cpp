@@ -1,6 +1,6 @@
 #include "frontend/intro/MenuRules.h"
 
-#include <cstdio>
+#include "localization/NumberFormat.h"
 
 namespace game::frontend {
 
@@ -8,11 +8,9 @@ bool shouldAskForRating(int launchCount, bool online, bool didRate, bool askedTh
   return launchCount >= 2 && launchCount % 5 == 0 && online && !didRate && !askedThisRun;
 }
 
-std::string winPercentText(int gamesPlayed, int gamesWon) {
+std::string winPercentText(int gamesPlayed, int gamesWon, localization::Language language) {
   const double percent = gamesPlayed > 0 ? double(gamesWon) / double(gamesPlayed) * 100.0 : 0.0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f%%", percent);
-  return text;
+  return localization::formatPercent(percent, 2, language);
 }
 
 std::string storePageAddress(const config::GameData& data) {

@@ -4,14 +4,16 @@
 #include <string>
 
 #include "frontend/config/GameData.h"
+#include "localization/Language.h"
 
 namespace game::frontend {
 
 // Launch counts 5, 10, 15 ... ask once per run, while online and not rated.
 bool shouldAskForRating(int launchCount, bool online, bool didRate, bool askedThisRun);
 
-// Games won / games played × 100 with two decimals and "%"; "0.00%" with none.
-std::string winPercentText(int gamesPlayed, int gamesWon);
+// Games won / games played × 100 with two decimals and the percent sign, as
+// the language writes them ("12.50%", "12,50 %"); 0 with no games played.
+std::string winPercentText(int gamesPlayed, int gamesWon, localization::Language language);
 
 // The game's page in the application store.
 std::string storePageAddress(const config::GameData& data);
