@@ -186,6 +186,39 @@ TEST_F(IntroFlow, TheChosenStakeIsStoredAndAGameStartsOnlyWithTheCoinsForIt) {
   EXPECT_EQ(GameConsts::PLAYER_BET_AMOUNT, 100);
 }
 
+TEST_F(IntroFlow, AStakeAboveTheBalanceIsRefusedWithTheNotEnoughCoinsDialog) {
+  returningPlayer();
+  PlayerPreference::setCoins(900);
+  boot();
+  waitForMainMenu();
+  struct Case {
+    const char* pill;
+    int (*stored)();
+  };
+  for (const Case& c :
+       {Case{"OnlineStake", GameConsts::onlineBetAmount}, Case{"PrivateStake", GameConsts::PWFbetAmount}}) {
+    SCOPED_TRACE(c.pill);
+    tapNode(node(std::string("IntroCanvas/MainMenuScreen/") + c.pill));
+    advance(0.6);
+    ASSERT_TRUE(windowUp(UIWindows::BetSelectionWindow));
+    tapNode(node("IntroCanvas/BetSelectionWindow/Box/Bet1000"));
+    ASSERT_TRUE(dialogUp()) << "1000 with 900 coins";
+    EXPECT_NE(dialogBody().find(Game::GetLocTxt(LKeys::NOTENOUGHCOINS)), std::string::npos) << dialogBody();
+    EXPECT_NE(dialogBody().find(">1000<"), std::string::npos) << dialogBody();
+    answerDialog(true);
+    EXPECT_EQ(c.stored(), 100) << "the stake stays what it was";
+    EXPECT_TRUE(windowUp(UIWindows::BetSelectionWindow)) << "another stake can be picked";
+
+    tapNode(node("IntroCanvas/BetSelectionWindow/Box/Bet500"));
+    advance(0.6);
+    EXPECT_FALSE(dialogUp());
+    EXPECT_EQ(c.stored(), 500);
+    EXPECT_FALSE(windowUp(UIWindows::BetSelectionWindow));
+  }
+  EXPECT_EQ(ex().onlineBetLabel->text(), Game::GetLocTxt(LKeys::BETCAPTION) + " 500");
+  EXPECT_EQ(ex().privateBetLabel->text(), Game::GetLocTxt(LKeys::BETCAPTION) + " 500");
+}
+
 TEST_F(IntroFlow, BackFromAGameTheMenuShowsTheNewCoinsAndStatisticsAndCountsLaterChanges) {
   returningPlayer();
   boot();

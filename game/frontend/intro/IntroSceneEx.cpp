@@ -33,6 +33,12 @@ void IntroSceneEx::onChangeBetTap(PlayMode mode) {
 }
 
 void IntroSceneEx::onChooseBetAmount(int val) {
+  // A stake the player cannot pay would only be turned down at the start of
+  // the game; refuse it here, where another can be picked.
+  if (PlayerProfile::totalCoins() < val) {
+    showNotEnoughCoins(val);
+    return;
+  }
   if (GameConsts::PLAY_MODE == PlayMode::Online) GameConsts::setOnlineBetAmount(val);
   if (GameConsts::PLAY_MODE == PlayMode::PlayWithFriends) GameConsts::setPWFbetAmount(val);
   refreshBetLabels();
