@@ -4,8 +4,10 @@
 
 #include "IntroFixture.h"
 #include "engine/core/Node.h"
+#include "frontend/intro/AppPlatform.h"
 #include "frontend/intro/GuestName.h"
 #include "frontend/intro/MenuRules.h"
+#include "frontend/ui/DialogBox.h"
 #include "localization/LocalizationTable.h"
 #include "scenes/Scenes.h"
 #include "scenes/TableView.h"
@@ -217,6 +219,37 @@ TEST_F(IntroFlow, AStakeAboveTheBalanceIsRefusedWithTheNotEnoughCoinsDialog) {
   }
   EXPECT_EQ(ex().onlineBetLabel->text(), Game::GetLocTxt(LKeys::BETCAPTION) + " 500");
   EXPECT_EQ(ex().privateBetLabel->text(), Game::GetLocTxt(LKeys::BETCAPTION) + " 500");
+}
+
+TEST_F(IntroFlow, APageThatCannotBeOpenedSaysSoInAToast) {
+  returningPlayer();
+  platform.reachability.setReachable(true);
+  boot();
+  waitForMainMenu();
+  auto toastShown = [] {
+    auto* box = game::frontend::DialogBox::messageBox();
+    return box && box->showingToast() && box->toastText &&
+           box->toastText->text() == Game::GetLocTxt(LKeys::OPENLINKFAILED);
+  };
+  struct Case {
+    const char* link;
+    bool opener;
+    bool toast;
+  };
+  const Case cases[] = {{"TermsOfUse", true, false},
+                        {"FacebookPage", true, false},
+                        {"TermsOfUse", false, true},
+                        {"FacebookPage", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + (c.opener ? " with" : " without") + " an address opener");
+    game::frontend::AppPlatform::set(c.opener ? &platform.addressOpener : nullptr, &platform.quitFlag);
+    const size_t openedBefore = platform.addressOpener.opened.size();
+    tapNode(node(std::string("IntroCanvas/MainMenuScreen/") + c.link));
+    EXPECT_EQ(platform.addressOpener.opened.size(), openedBefore + (c.opener ? 1 : 0));
+    EXPECT_EQ(toastShown(), c.toast);
+    advance(game::frontend::IntroScreenUIController::kLinkFailedToastTime + 1.0);
+    EXPECT_FALSE(toastShown()) << "the toast goes by itself";
+  }
 }
 
 TEST_F(IntroFlow, BackFromAGameTheMenuShowsTheNewCoinsAndStatisticsAndCountsLaterChanges) {

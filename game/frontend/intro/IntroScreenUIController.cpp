@@ -40,6 +40,13 @@ void logEvent(GameEvents event, EventBody body) {
   if (BackendManager::instance) BackendManager::instance->LogEvent(event, body);
 }
 
+// Opens a page in the browser; when it cannot be opened (no browser, no
+// opener, a refused address) the player is told instead of tapping in vain.
+void openPage(const std::string& address) {
+  if (AppPlatform::openAddress(address)) return;
+  DialogBox::ShowToastMessage(loc(LKeys::OPENLINKFAILED), IntroScreenUIController::kLinkFailedToastTime);
+}
+
 }  // namespace
 
 void IntroScreenUIController::resetRunState() {
@@ -332,17 +339,20 @@ void IntroScreenUIController::CloseWindow() {
 
 void IntroScreenUIController::ShowTermsOfUse() {
   if (!CheckIfConnectedToInternet(true, nullptr)) return;
-  AppPlatform::openAddress(gameData().privacyPolicyURL);
+  openPage(gameData().privacyPolicyURL);
 }
 
 void IntroScreenUIController::ShowFacebookPage() {
-  if (Game::isConnectedToInternet()) AppPlatform::openAddress(gameData().facebookPageURL);
+  if (Game::isConnectedToInternet())
+    openPage(gameData().facebookPageURL);
+  else
+    DialogBox::ShowToastMessage(loc(LKeys::OPENLINKFAILED), kLinkFailedToastTime);
   ServiceHooks::get().incrementAchievement("likefacebookpage", 1);
 }
 
 void IntroScreenUIController::ShowMoreGamesWindow() {
   if (!CheckIfConnectedToInternet(true, nullptr)) return;
-  AppPlatform::openAddress(developerPageAddress(gameData()));
+  openPage(developerPageAddress(gameData()));
 }
 
 // --- rating -------------------------------------------------------------------------
@@ -364,7 +374,7 @@ void IntroScreenUIController::Rate() {
 void IntroScreenUIController::RateNow() {
   if (!CheckIfConnectedToInternet(true, nullptr)) return;
   PlayerPreference::setDidRate(true);
-  AppPlatform::openAddress(storePageAddress(gameData()));
+  openPage(storePageAddress(gameData()));
   ServiceHooks::get().incrementAchievement("rateus", 1);
 }
 

@@ -35,6 +35,8 @@ class IntroScreenUIController : public UIController {
   static constexpr double kRatePromptDelay = 3.0;
   static constexpr double kExitAdDelay = 0.7;
   static constexpr float kCoinCountTime = 1.0f;
+  // How long the toast saying a page did not open stays up.
+  static constexpr float kLinkFailedToastTime = 2.5f;
 
   // Asked once per run, whatever scenes come and go.
   static inline bool didShowRateUsDialog = false;
