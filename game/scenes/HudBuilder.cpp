@@ -99,13 +99,7 @@ void buildPauseScreen(Node& root, GameSceneUIController& hud) {
     Node& row = kit::place(box, name, {60, y, 340, 52});
     kit::panel(row, {1, 1, 1, 0.06f}, 14.0f);
     kit::labelAt(row, "Caption", {18, 0, 240, 52}, localize(caption), 21.0f, palette::paper, HorizontalAlign::Left);
-    Node& sw = kit::place(row, "Switch", {270, 10, 56, 32});
-    kit::panel(sw, {0.25f, 0.25f, 0.28f, 1}, 16.0f, 2.0f, {1, 1, 1, 0.3f});
-    Node& mark = kit::place(sw, "Tick", {2, 2, 52, 28});
-    kit::panel(mark, palette::calm, 14.0f).setRaycastTarget(false);
-    kit::labelAt(mark, "On", {0, 0, 52, 28}, "ON", 14.0f, palette::paper, HorizontalAlign::Center, true);
-    auto& toggle = sw.addComponent<engine::ui::Toggle>();
-    toggle.setMark(&mark);
+    auto& toggle = kit::onOffSwitch(row, "Switch", {254, 10, 76, 32}, palette::calm, palette::paper);
     toggle.onValueChanged.subscribe([onFlip](bool) { onFlip(); });
     out = &toggle;
   };

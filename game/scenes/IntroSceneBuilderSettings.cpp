@@ -20,13 +20,7 @@ engine::ui::Toggle& switchRow(Node& box, const char* name, float y, LKeys captio
   Node& row = kit::place(box, name, {70, y, 560, 64});
   kit::panel(row, {1, 1, 1, 0.06f}, 18.0f).setRaycastTarget(false);
   localizedLabel(row, "Caption", {24, 0, 380, 64}, caption, 26.0f, colors::cream, HorizontalAlign::Left, false);
-  Node& track = kit::place(row, "Switch", {460, 14, 78, 36});
-  kit::panel(track, {0.2f, 0.22f, 0.24f, 1}, 18.0f, 2.0f, {1, 1, 1, 0.3f});
-  Node& mark = kit::place(track, "Tick", {2, 2, 74, 32});
-  kit::panel(mark, kit::palette::calm, 16.0f).setRaycastTarget(false);
-  kit::panel(kit::place(mark, "Knob", {44, 2, 28, 28}), colors::cream, 14.0f).setRaycastTarget(false);
-  auto& toggle = track.addComponent<engine::ui::Toggle>();
-  toggle.setMark(&mark);
+  auto& toggle = kit::onOffSwitch(row, "Switch", {440, 14, 98, 36}, kit::palette::calm, colors::cream);
   toggle.onValueChanged.subscribe([onFlip = std::move(onFlip)](bool) { onFlip(); });
   return toggle;
 }

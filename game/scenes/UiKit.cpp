@@ -62,6 +62,33 @@ engine::ui::Text& labelAt(Node& parent, std::string name, const RectF& rect, con
   return label(place(parent, std::move(name), rect), text, size, color, align, bold);
 }
 
+engine::ui::Toggle& onOffSwitch(Node& parent, std::string name, const RectF& rect, Color onColor, Color knobColor) {
+  Node& track = place(parent, std::move(name), rect);
+  const float height = rect.height;
+  panel(track, {0.2f, 0.22f, 0.24f, 1}, height * 0.5f, 2.0f, {1, 1, 1, 0.3f});
+  const float inset = 2.0f;
+  const float knob = height - 4.0f * inset;
+  const float caption = std::max(10.0f, height * 0.38f);
+  const RectF inner{inset, inset, rect.width - 2.0f * inset, height - 2.0f * inset};
+
+  Node& off = place(track, "Off", inner);
+  panel(place(off, "Knob", {inset, inset, knob, knob}), knobColor, knob * 0.5f).setRaycastTarget(false);
+  labelAt(off, "Caption", {knob + inset, 0, inner.width - knob - inset, inner.height}, "OFF", caption, palette::muted,
+          engine::render::HorizontalAlign::Center, true);
+
+  // Drawn after the off face and opaque, so only one state shows at a time.
+  Node& on = place(track, "Tick", inner);
+  panel(on, onColor, inner.height * 0.5f).setRaycastTarget(false);
+  panel(place(on, "Knob", {inner.width - inset - knob, inset, knob, knob}), knobColor, knob * 0.5f)
+      .setRaycastTarget(false);
+  labelAt(on, "Caption", {0, 0, inner.width - knob - inset, inner.height}, "ON", caption, palette::paper,
+          engine::render::HorizontalAlign::Center, true);
+
+  auto& toggle = track.addComponent<engine::ui::Toggle>();
+  toggle.setMark(&on);
+  return toggle;
+}
+
 Color lighter(Color color, float amount) {
   return {std::min(1.0f, color.r + (1.0f - color.r) * amount), std::min(1.0f, color.g + (1.0f - color.g) * amount),
           std::min(1.0f, color.b + (1.0f - color.b) * amount), color.a};

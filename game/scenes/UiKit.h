@@ -10,6 +10,7 @@
 #include "engine/ui/ButtonBase.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace scenes::kit {
 
@@ -70,6 +71,13 @@ class TableButton : public engine::ui::ButtonBase {
 
 TableButton& button(engine::Node& parent, std::string name, const engine::render::RectF& rect, Color face,
                     const std::string& caption, float fontSize, std::function<void()> onClick);
+
+// An on/off switch filling a new child of `parent` at `rect`. Off, the track
+// shows its knob at the left and "OFF"; on, the toggle's mark covers it with
+// `onColor`, the knob at the right and "ON". Either way the player sees
+// which state it is in and where to tap.
+engine::ui::Toggle& onOffSwitch(engine::Node& parent, std::string name, const engine::render::RectF& rect,
+                                Color onColor, Color knobColor);
 
 Color lighter(Color color, float amount);
 
