@@ -25,7 +25,7 @@
 #include "server/storage/PostgresConnection.h"
 #include "server/storage/SqliteConnection.h"
 #include "tests/server/storage/support/PostgresServer.h"
-#include "tests/server/storage/support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
   try {
     int failures = 0;
     if (settings.engine != "postgres") {
-      server::testing::TempFolder folder("ginrummy-bench");
+      testsupport::TempFolder folder("ginrummy-bench");
       failures += measure("sqlite", "sqlite:" + (folder.path() / "backend.sqlite3").string(), settings);
     }
     if (settings.engine != "sqlite") {

@@ -2,14 +2,15 @@
 
 #include <vector>
 
-#include "TempFolder.h"
 #include "engine/app/Application.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Text.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace engine;
+using testsupport::TempFolder;
 
 class PauseLog final : public Component {
  public:

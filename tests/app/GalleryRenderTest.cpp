@@ -3,14 +3,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "TempFolder.h"
 #include "engine/app/Application.h"
 #include "engine/app/Gallery.h"
 #include "engine/render/DeckCatalog.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace engine;
+using testsupport::TempFolder;
 namespace gallery = engine::app::gallery;
 
 bool near(Color a, Color b, float tolerance = 0.06f) {

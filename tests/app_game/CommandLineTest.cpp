@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "TempFolder.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameProgram.h"
@@ -11,10 +10,12 @@
 #include "services/GameConsts.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using ginapp::parseGameOptions;
+using testsupport::TempFolder;
 
 TEST(GameCommandLine, ReadsEachOptionAndRefusesWhatItCannotRead) {
   struct Case {

@@ -4,9 +4,12 @@
 
 #include "SoundFiles.h"
 #include "engine/audio/ClipInfo.h"
+#include "tests/support/TempFolder.h"
 
 namespace audiotest {
 namespace {
+
+using testsupport::TempFolder;
 
 using engine::audio::readClipSeconds;
 

@@ -6,9 +6,12 @@
 #include "engine/audio/OpenAudioDevice.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "tests/support/TempFolder.h"
 
 namespace audiotest {
 namespace {
+
+using testsupport::TempFolder;
 
 using namespace engine::audio;
 

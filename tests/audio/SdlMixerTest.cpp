@@ -6,6 +6,7 @@
 #include "engine/audio/OpenAudioDevice.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "tests/support/TempFolder.h"
 
 // Runs on SDL's dummy audio driver, which consumes sound in real time like a
 // sound card and needs none: chosen here unless the environment names a
@@ -13,6 +14,8 @@
 
 namespace audiotest {
 namespace {
+
+using testsupport::TempFolder;
 
 using namespace engine::audio;
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
 #include "services/ServiceHooks.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -27,8 +27,6 @@ using game::audio::SoundManager;
 class Sound : public testing::Test {
  protected:
   Sound() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ginrummy-sound-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) mFolder = pattern;
     mStore = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(mFolder / "data"));
     PlayerPreference::setStore(mStore.get());
     PlayerPreference::SetupGamePreferenceOnFirstLaunch();
@@ -48,8 +46,6 @@ class Sound : public testing::Test {
     SoundManager::onFXToggleEvent.clear();
     game::ServiceHooks::reset();
     PlayerPreference::setStore(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(mFolder, ec);
   }
 
   SoundManager& addManager(const char* name = "Sound") {
@@ -61,7 +57,8 @@ class Sound : public testing::Test {
     return world.createNode(name).addComponent<SoundManager>(settings);
   }
 
-  std::filesystem::path mFolder;
+  testsupport::TempFolder mTemp{"ginrummy-sound"};
+  const std::filesystem::path mFolder = mTemp.path();
   // What the skin names as its music; the scene reads it at every start.
   std::string musicClip = "music/background.wav";
   std::unique_ptr<engine::KeyValueStore> mStore;

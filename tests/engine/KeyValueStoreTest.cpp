@@ -1,15 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/KeyValueStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace enginetest {
 namespace {
 
 using engine::KeyValueStore;
 using testing::HasSubstr;
+using testsupport::readText;
+using testsupport::TempFolder;
+using testsupport::writeText;
 
 class EngineStore : public testing::Test {
  protected:

@@ -1,18 +1,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "engine/platform/AddressOpener.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceIdentity.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/Reachability.h"
+#include "tests/support/TempFolder.h"
 
 namespace enginetest {
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testsupport::readText;
+using testsupport::TempFolder;
+using testsupport::writeText;
 
 struct AddressCase {
   const char* address;

@@ -5,6 +5,7 @@
 #include "frontend/config/ConfigFile.h"
 #include "frontend/config/GameSkins.h"
 #include "services/Game.h"
+#include "tests/support/TempFolder.h"
 
 using namespace game;
 using namespace game::config;
@@ -22,21 +23,19 @@ class ConfigTest : public testing::Test {
   void TearDown() override {
     Game::reset();
     GameSkinData::reset();
-    if (!mFolder.empty()) std::filesystem::remove_all(mFolder);
   }
 
   // A copy of the shipped configuration that a test may spoil.
   std::filesystem::path copyOfShipped() {
-    mFolder = std::filesystem::path(testing::TempDir()) /
-              ("config_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(mFolder);
-    std::filesystem::copy(kShipped, mFolder, std::filesystem::copy_options::recursive);
-    return mFolder;
+    const std::filesystem::path folder = mTemp / "config";
+    std::filesystem::remove_all(folder);
+    std::filesystem::copy(kShipped, folder, std::filesystem::copy_options::recursive);
+    return folder;
   }
 
   static void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
 
-  std::filesystem::path mFolder;
+  testsupport::TempFolder mTemp{"ginrummy-config"};
 };
 
 std::string errorOf(const std::function<void()>& load) {

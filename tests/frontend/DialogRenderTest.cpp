@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "frontend/ui/StyleColor.h"
 #include "frontend/ui/UIImage.h"
 #include "services/Game.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -33,8 +33,6 @@ bool near(Color a, Color b, float tolerance) {
 class DialogPicture : public testing::Test {
  protected:
   DialogPicture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ginrummy-dialog-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) mFolder = pattern;
     game::Game::reset();
     game::config::GameSkinData::setConfigFolder(std::filesystem::path(GINRUMMY_SOURCE_ASSET_DIR) / "config");
     app::AppOptions options;
@@ -56,8 +54,6 @@ class DialogPicture : public testing::Test {
     application.reset();
     setSpriteRenderer(nullptr);
     game::config::GameSkinData::reset();
-    std::error_code ec;
-    std::filesystem::remove_all(mFolder, ec);
   }
 
   render::SurfacePtr shot(const char* name) {
@@ -68,7 +64,8 @@ class DialogPicture : public testing::Test {
 
   static Color at(const render::SurfacePtr& pixels, int x, int y) { return render::pixelAt(*pixels, x, y); }
 
-  std::filesystem::path mFolder;
+  testsupport::TempFolder mTemp{"ginrummy-dialog"};
+  const std::filesystem::path mFolder = mTemp.path();
   std::unique_ptr<app::Application> application;
 };
 

@@ -3,7 +3,6 @@
 // preference store in a fresh folder, the shipped configuration and texts,
 // and a canvas to build on. Static game state is reset around each test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -22,14 +21,13 @@
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
 #include "services/ServiceHooks.h"
+#include "tests/support/TempFolder.h"
 
 namespace frontendtest {
 
 class UiFixture : public testing::Test {
  protected:
   UiFixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ginrummy-frontend-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) mFolder = pattern;
     mStore = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(mFolder));
     game::PlayerPreference::setStore(mStore.get());
     game::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
@@ -48,8 +46,6 @@ class UiFixture : public testing::Test {
     game::ServiceHooks::reset();
     game::config::GameSkinData::reset();
     game::PlayerPreference::setStore(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(mFolder, ec);
   }
 
   // The sound manager on a silent device that keeps every state.
@@ -64,7 +60,8 @@ class UiFixture : public testing::Test {
     input.key(engine::input::KeyCode::Escape, false);
   }
 
-  std::filesystem::path mFolder;
+  testsupport::TempFolder mTemp{"ginrummy-frontend"};
+  const std::filesystem::path mFolder = mTemp.path();
   std::unique_ptr<engine::KeyValueStore> mStore;
   engine::World world{engine::ClockMode::Manual};
   engine::audio::NullAudioDevice audioDevice{&world.clock()};

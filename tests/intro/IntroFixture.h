@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "TempFolder.h"
 #include "engine/app/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformServices.h"
 #include "frontend/intro/IntroSceneEx.h"
 #include "frontend/intro/IntroScreenUIController.h"
 #include "scenes/SceneServices.h"
+#include "tests/support/TempFolder.h"
 
 namespace introtest {
 
@@ -41,7 +41,7 @@ class IntroFixture : public testing::Test {
   std::string dialogBody() const;
   void answerDialog(bool yes);
 
-  TempFolder folder;
+  testsupport::TempFolder folder;
   std::unique_ptr<engine::KeyValueStore> store;
   engine::FakePlatform platform;
   scenes::SceneServices services;

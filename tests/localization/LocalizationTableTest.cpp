@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "localization/LocalizationTable.h"
+#include "tests/support/TempFolder.h"
 
 using namespace localization;
 
@@ -69,8 +69,7 @@ TEST_F(LocalizationTableTest, ReportsEachMissingTextOnceUntilTheNextLoad) {
 }
 
 TEST_F(LocalizationTableTest, AFailedLoadKeepsTheTextsAndNamesFileAndPosition) {
-  auto folder = std::filesystem::temp_directory_path() / ("ginrummy-l10n-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const testsupport::TempFolder folder("ginrummy-l10n");
   auto broken = folder / "broken.tsv";
   std::ofstream(broken) << "key\ten\nPLAY\tPlay\tJouer\n";
 
@@ -91,7 +90,6 @@ TEST_F(LocalizationTableTest, AFailedLoadKeepsTheTextsAndNamesFileAndPosition) {
   std::ofstream(good) << "key\ten\nPLAY\tDeal me in\n";
   EXPECT_FALSE(table.loadFile(good));
   EXPECT_EQ(table.text(LKeys::PLAY, Language::fr), "Deal me in");
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(LocalizationTableTest, SettingTheLanguageRaisesTheEventAndChangesTheTexts) {

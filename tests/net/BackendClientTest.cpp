@@ -8,8 +8,8 @@
 #include "protocol/backend/BackendErrors.h"
 #include "server/storage/OpenStorage.h"
 #include "tests/net/NetTestSupport.h"
-#include "tests/server/storage/support/TempFolder.h"
 #include "tests/server/support/TestServer.h"
+#include "tests/support/TempFolder.h"
 
 namespace nettest {
 namespace {
@@ -36,7 +36,7 @@ class BackendClientTest : public ::testing::Test {
     ASSERT_TRUE(login.ok()) << login.error->message;
   }
 
-  server::testing::TempFolder data{"ginrummy-net-backend"};
+  testsupport::TempFolder data{"ginrummy-net-backend"};
   std::unique_ptr<servertest::TestServer> server = std::make_unique<servertest::TestServer>(withBackend(data.path()));
   engine::MainThreadQueue queue;
   engine::net::IoThread io;

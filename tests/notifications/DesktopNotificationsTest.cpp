@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "../engine/TempFolder.h"
 #include "engine/platform/LocalNotificationsDesktop.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
-using enginetest::TempFolder;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(DesktopNotifications, AUserSessionIsTheManagersPrivateSocket) {
   EXPECT_FALSE(hasSystemdUserSession(""));
   EXPECT_FALSE(hasSystemdUserSession(folder.path().c_str()));
   std::filesystem::create_directories(folder / "systemd");
-  enginetest::writeText(folder / "systemd" / "private", "");
+  testsupport::writeText(folder / "systemd" / "private", "");
   EXPECT_TRUE(hasSystemdUserSession(folder.path().c_str()));
 }
 
@@ -175,7 +175,7 @@ TEST_F(DesktopNotifications, DeliveryShowsTheRecordAndOpensTheGameOnItsAction) {
 TEST_F(DesktopNotifications, DeliveryWithoutAUsableRecordShowsNothing) {
   spawner.calls.clear();
   EXPECT_EQ(showRecordedNotification(folder.path(), spawner, session(true)), 0);
-  enginetest::writeText(folder / "notifications.json", "{\"due\": 5}");
+  testsupport::writeText(folder / "notifications.json", "{\"due\": 5}");
   EXPECT_EQ(showRecordedNotification(folder.path(), spawner, session(true)), 1);
   EXPECT_TRUE(spawner.calls.empty());
 }

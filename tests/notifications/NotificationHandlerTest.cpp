@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "../engine/TempFolder.h"
 #include "../services/ServicesWorld.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/LocalNotificationsDesktop.h"
 #include "services/LocalNotificationHandler.h"
+#include "tests/support/TempFolder.h"
 
 using namespace game;
 using namespace std::chrono_literals;
@@ -94,7 +94,7 @@ TEST_F(NotificationHandler, SchedulesTheFreeCoinsNotificationOncePerRun) {
 }
 
 TEST_F(NotificationHandler, TheLatestLaunchLeavesExactlyOnePendingADayAhead) {
-  enginetest::TempFolder folder;
+  testsupport::TempFolder folder;
   engine::FakeProcessSpawner spawner;
   engine::DesktopNotificationClient desktop(folder.path(), {"ginrummy"}, world->wallClock(), spawner,
                                             {true, "/usr/games/ginrummy", {}});

@@ -4,16 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "engine/render/CardTextures.h"
 #include "engine/render/DeckCatalog.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PlainDeck.h"
 #include "engine/render/SvgDeck.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace engine::render;
+using testsupport::TempFolder;
 
 // A deck document with one red 60 × 90 card per id, side by side.
 std::string deckDocument(const std::vector<std::string>& ids) {

@@ -7,6 +7,7 @@
 
 #include "ServicesWorld.h"
 #include "services/AchievementDefinitions.h"
+#include "tests/support/TempFolder.h"
 
 using namespace game;
 
@@ -208,9 +209,7 @@ TEST(AchievementDefinitionsFile, TheShippedFileDefinesEveryIdentifierTheGameUses
 }
 
 TEST(AchievementDefinitionsFile, AFaultyFileIsReportedWithItsNameAndTheFault) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ginrummy-achievements-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path folder = pattern;
+  const testsupport::TempFolder folder("ginrummy-achievements");
   // One valid definition after its identifier.
   const std::string rest = R"("achievementTitle":"T","stepsToComplete":1,"completionReward":5,"icon":""})";
   const auto listOf = [](const std::string& entries) { return R"({"achievements":[)" + entries + "]}"; };
@@ -245,7 +244,6 @@ TEST(AchievementDefinitionsFile, AFaultyFileIsReportedWithItsNameAndTheFault) {
       EXPECT_NE(message.find(c.fault), std::string::npos) << message;
     }
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
+#include "tests/support/TempFolder.h"
 
 using namespace game;
 
@@ -20,9 +21,6 @@ namespace {
 class ProfileTest : public testing::Test {
  protected:
   void SetUp() override {
-    mFolder = std::filesystem::path(testing::TempDir()) /
-              ("profile_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(mFolder);
     mStore = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(mFolder));
     PlayerPreference::setStore(mStore.get());
     ServiceHooks::reset();
@@ -37,7 +35,6 @@ class ProfileTest : public testing::Test {
     Game::setReachability(nullptr);
     ServiceHooks::reset();
     PlayerProfile::reset();
-    std::filesystem::remove_all(mFolder);
   }
 
   // An online build that reaches the internet and has logged in.
@@ -47,7 +44,8 @@ class ProfileTest : public testing::Test {
     mReachability.setReachable(true);
   }
 
-  std::filesystem::path mFolder;
+  testsupport::TempFolder mTemp{"ginrummy-profile"};
+  const std::filesystem::path mFolder = mTemp.path();
   std::unique_ptr<engine::KeyValueStore> mStore;
   engine::FakeReachability mReachability{false};
   int mJingles = 0;

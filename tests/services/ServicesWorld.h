@@ -3,7 +3,6 @@
 // persistent node, a local store in a fresh temporary folder, a switchable
 // reachability and a backend service that records every request.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
+#include "tests/support/TempFolder.h"
 
 namespace servicestest {
 
@@ -117,10 +117,7 @@ inline std::vector<game::Achievement> testDefinitions() {
 class ServicesWorld : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ginrummy-services-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    mFolder = pattern;
-    mStore = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(mFolder));
+    mStore = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(mFolder.path()));
     game::PlayerPreference::setStore(mStore.get());
     game::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
     game::ServiceHooks::reset();
@@ -146,8 +143,6 @@ class ServicesWorld : public testing::Test {
     game::PlayerPreference::setStore(nullptr);
     game::ServiceHooks::reset();
     game::PlayerProfile::reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
   }
 
   void logIn() { backend->setLoggedInToCurrentSession(true); }
@@ -159,7 +154,7 @@ class ServicesWorld : public testing::Test {
   RecordingBackend* service = nullptr;
 
  private:
-  std::filesystem::path mFolder;
+  testsupport::TempFolder mFolder{"ginrummy-services"};
   std::unique_ptr<engine::KeyValueStore> mStore;
 };
 

@@ -1,12 +1,13 @@
 // Runs the real ginrummy-tool binary and reads what it prints.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 using nlohmann::json;
 
@@ -25,10 +26,8 @@ std::string readFile(const std::string& path) {
 
 // Runs the tool with `args` (already shell-quoted), feeding `input` on stdin.
 ToolRun runTool(const std::string& args, const std::string& input = "") {
-  // Tests run in parallel processes: each run gets files of its own.
-  static int runs = 0;
-  std::string base = testing::TempDir() + "/ginrummy_tool_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
-  std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
+  const testsupport::TempFolder folder("ginrummy-tool");
+  const std::string inPath = folder / "in", outPath = folder / "out", errPath = folder / "err";
   std::ofstream(inPath) << input;
   std::string command =
       std::string("'") + GINRUMMY_TOOL_PATH + "' " + args + " <'" + inPath + "' >'" + outPath + "' 2>'" + errPath + "'";
@@ -37,7 +36,6 @@ ToolRun runTool(const std::string& args, const std::string& input = "") {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = readFile(outPath);
   run.err = readFile(errPath);
-  for (const std::string& path : {inPath, outPath, errPath}) std::remove(path.c_str());
   return run;
 }
 

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "../engine/TempFolder.h"
 #include "engine/platform/KeyValueStore.h"
 #include "frontend/wheel/WheelPlayerPorts.h"
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
+#include "tests/support/TempFolder.h"
 
 using namespace game;
 
 namespace {
 
 TEST(WheelPlayerPorts, CoinsGoToTheProfileAndTheFreeTurnToTheStoreFile) {
-  enginetest::TempFolder folder;
+  testsupport::TempFolder folder;
   engine::KeyValueStore store = engine::KeyValueStore::inFolder(folder.path());
   ServiceHooks::reset();
   PlayerProfile::reset();

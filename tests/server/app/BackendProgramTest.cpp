@@ -12,7 +12,7 @@
 #include "tests/net/NetTestSupport.h"
 #include "tests/server/app/ServerProcess.h"
 #include "tests/server/storage/support/PostgresServer.h"
-#include "tests/server/storage/support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace servertest {
 namespace {
@@ -54,7 +54,7 @@ class BackendProgram : public ::testing::Test {
     EXPECT_EQ(client.accountId(), login.data["accountId"]);
   }
 
-  server::testing::TempFolder data{"ginrummy-app-backend"};
+  testsupport::TempFolder data{"ginrummy-app-backend"};
   engine::MainThreadQueue queue;
   engine::net::IoThread io;
   BackendClient client{io, queue};

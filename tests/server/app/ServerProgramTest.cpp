@@ -11,19 +11,16 @@
 
 #include "tests/server/app/ServerProcess.h"
 #include "tests/server/support/TestSocket.h"
+#include "tests/support/TempFolder.h"
 
 namespace servertest {
 namespace {
 
-std::filesystem::path freshFolder(const std::string& name) {
-  auto folder =
-      std::filesystem::temp_directory_path() / ("ginrummy-server-test-" + name + "-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  return folder;
-}
+using testsupport::TempFolder;
 
 TEST(ServerProgram, PrintsItsAddressServesAndStopsCleanlyOnSigterm) {
-  const auto dataDir = freshFolder("run");
+  const TempFolder temp("ginrummy-server-run");
+  const auto dataDir = temp / "data";  // the server makes it
   ServerProcess server({"--listen", "127.0.0.1:0", "--data-dir", dataDir.string()});
   const auto line = server.firstLine(10s);
   ASSERT_TRUE(line.has_value());
@@ -42,7 +39,6 @@ TEST(ServerProgram, PrintsItsAddressServesAndStopsCleanlyOnSigterm) {
   const std::string log = server.allStderr();
   EXPECT_NE(log.find("relay: connection 1 opened from 127.0.0.1:"), std::string::npos) << log;
   EXPECT_NE(log.find("closed: server shutting down"), std::string::npos) << log;
-  std::filesystem::remove_all(dataDir);
 }
 
 TEST(ServerProgram, RejectsUnknownOptionsWithExitCodeTwo) {
@@ -52,15 +48,14 @@ TEST(ServerProgram, RejectsUnknownOptionsWithExitCodeTwo) {
 }
 
 TEST(ServerProgram, ReportsAnAddressInUse) {
-  ServerProcess first({"--listen", "127.0.0.1:0", "--data-dir", freshFolder("first").string()});
+  const TempFolder temp("ginrummy-server-in-use");
+  ServerProcess first({"--listen", "127.0.0.1:0", "--data-dir", (temp / "first").string()});
   const auto line = first.firstLine(10s);
   ASSERT_TRUE(line.has_value());
   const std::string address = line->substr(line->rfind(' ') + 1);
-  ServerProcess second({"--listen", address, "--data-dir", freshFolder("second").string()});
+  ServerProcess second({"--listen", address, "--data-dir", (temp / "second").string()});
   EXPECT_EQ(second.waitExit(10s), 1);
   EXPECT_NE(second.allStderr().find("cannot listen on " + address), std::string::npos);
-  std::filesystem::remove_all(freshFolder("first"));
-  std::filesystem::remove_all(freshFolder("second"));
 }
 
 }  // namespace

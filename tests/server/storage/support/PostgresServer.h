@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/server/storage/support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace server::testing {
 
@@ -32,7 +32,7 @@ class PostgresServer {
   void startPostmaster();
   void waitUntilReady();
 
-  TempFolder mFolder{"ginrummy-pg"};
+  testsupport::TempFolder mFolder{"ginrummy-pg"};
   pid_t mPid = -1;
   int mDatabases = 0;
 };

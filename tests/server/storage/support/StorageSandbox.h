@@ -7,7 +7,7 @@
 #include <string>
 
 #include "server/storage/SqlStorage.h"
-#include "tests/server/storage/support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace server::testing {
 
@@ -28,7 +28,7 @@ class StorageSandbox {
   std::shared_ptr<server::storage::SqlStorage> reopen() const;
 
  private:
-  std::optional<TempFolder> mFolder;
+  std::optional<testsupport::TempFolder> mFolder;
 };
 
 // For the PostgreSQL binary: the shared server's address maker, or the
