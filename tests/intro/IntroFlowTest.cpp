@@ -118,6 +118,9 @@ TEST_F(IntroFlow, ALanguageChosenInTheSettingsIsStoredAndTheMenuFollowsIt) {
   const auto& table = Game::localizationTable();
   EXPECT_EQ(text(kPlayOffline), table.text(LKeys::PLAY, localization::Language::fr));
   EXPECT_NE(text(kPlayOffline), table.text(LKeys::PLAY, localization::Language::en));
+  // Texts the code writes follow too, numbers as French writes them.
+  EXPECT_EQ(ex().onlineBetLabel->text(), table.text(LKeys::BETCAPTION, localization::Language::fr) + " 100");
+  EXPECT_EQ(ex().winPercentLabel->text(), "0,00 %");
 }
 
 TEST_F(IntroFlow, TheRatingPromptAsksAtLaunchCountsFiveAndTenOncePerRun) {

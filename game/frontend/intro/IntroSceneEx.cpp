@@ -21,6 +21,18 @@ void showCheckConnection() { DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::CHECK
 
 }  // namespace
 
+void IntroSceneEx::onEnable() {
+  mLanguageListener = Game::localizationTable().languageChanged().add([this](localization::Language) {
+    refreshBetLabels();
+    updatePlayerStats();
+  });
+}
+
+void IntroSceneEx::onDisable() {
+  Game::localizationTable().languageChanged().remove(mLanguageListener);
+  mLanguageListener = 0;
+}
+
 void IntroSceneEx::refreshBetLabels() {
   const std::string bet = loc(LKeys::BETCAPTION) + " ";
   if (onlineBetLabel) onlineBetLabel->setText(bet + std::to_string(GameConsts::onlineBetAmount()));

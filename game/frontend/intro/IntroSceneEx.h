@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "localization/LanguageChangedEvent.h"
 #include "services/GameConsts.h"
 
 namespace game::frontend {
@@ -44,11 +45,19 @@ class IntroSceneEx : public engine::Component {
   void updatePlayerStats();
   void refreshBetLabels();
 
+ protected:
+  // The stakes' captions and the win rate are written by code, not by
+  // localized labels, so they follow a change of language while enabled.
+  void onEnable() override;
+  void onDisable() override;
+
  private:
   // The connection test of the online modes; tells the player when it fails.
   bool canReachRelay();
   void showNotEnoughCoins(int minimum);
   void startGame();
+
+  localization::LanguageChangedEvent::Id mLanguageListener = 0;
 };
 
 }  // namespace game::frontend
