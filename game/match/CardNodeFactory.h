@@ -5,13 +5,14 @@
 #include <string>
 
 #include "engine/core/Node.h"
+#include "match/CardLook.h"
 #include "rules/Card.h"
 
 namespace match {
 
 // A card's look that can also show the turn of a flip: the angle about the
 // vertical axis, 0 flat, 90 edge-on.
-class CardVisual : public rules::CardView {
+class CardVisual : public CardView {
  public:
   virtual void setFlipAngle(float degrees) = 0;
 };

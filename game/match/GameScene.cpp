@@ -24,17 +24,12 @@ rules::Random deckRandom(const std::optional<uint64_t>& seed) {
 }  // namespace
 
 GameScene::GameScene(GameSceneRefs refs)
-    : mModel(deckRandom(refs.deckSeed)),
-      mCardsDeck(mModel.deck()),
-      mPlayers(mModel.seats()),
-      mRefs(std::move(refs)) {
+    : mModel(deckRandom(refs.deckSeed)), mCardsDeck(mModel.deck()), mPlayers(mModel.seats()), mRefs(std::move(refs)) {
   mView = mRefs.view ? mRefs.view : &mHeadlessView;
   mFactory = mRefs.cardFactory ? mRefs.cardFactory : &mBareFactory;
 }
 
-GameScene::~GameScene() {
-  for (auto& card : mModel.cards()) card->setView(nullptr);
-}
+GameScene::~GameScene() = default;
 
 void GameScene::awake() {
   mRelayMgr = mRefs.relay ? mRefs.relay : node().getComponent<online::RelayManager>();
@@ -241,7 +236,10 @@ void GameScene::updateDeadwoodSum(int sum) { mView->setDeadwoodSum(sum); }
 
 void GameScene::localDeadwoodRefresh() {
   if (mPlayers.empty()) return;
-  updateDeadwoodSum(mPlayers[YOU].updateMelds(true));
+  rules::Player& you = mPlayers[YOU];
+  updateDeadwoodSum(you.updateMelds());
+  // The melds light up as the player lays them out.
+  mLooks.tintMelds(you, true, true);
 }
 
 void GameScene::showPass(bool val) { mView->showPassButton(val); }
@@ -285,7 +283,7 @@ void GameScene::destroyAllCards() {
     tweens().cancel(cardNode);
     cardNode->destroy();
   }
-  for (auto& card : mModel.cards()) card->setView(nullptr);
+  mLooks.clear();
   mCardNodes.clear();
 }
 

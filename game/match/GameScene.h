@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "match/CardLook.h"
 #include "match/CardNodeFactory.h"
 #include "match/MatchView.h"
 #include "match/Timer.h"
@@ -209,6 +210,10 @@ class GameScene : public engine::Component, public online::RelayMatch {
   // A seat the computer plays: seat 1 always, seat 0 under autoplay.
   bool isComputerSeat(int seat) const { return seat != YOU || mRefs.autoplay; }
   std::size_t liveCardCount() const { return mModel.cards().size(); }
+  // How every card of this table looks.
+  CardLooks& looks() { return mLooks; }
+  const CardLooks& looks() const { return mLooks; }
+  bool isSelected(const rules::Card* card) const { return mLooks.isSelected(card); }
   const rules::Round& round() const { return mModel; }
   // The round just ended, as the model scored it.
   const RoundOutcome& outcome() const { return mModel.outcome(); }
@@ -227,7 +232,6 @@ class GameScene : public engine::Component, public online::RelayMatch {
   bool passBySeat(int seat);
   // A computer seat's knock; returns the pause before its knock card goes.
   float computerKnock();
-  void evaluateSeat(int seat, bool isColor);
   void localDeadwoodRefresh();
   void putPlaceholderBack();
   void moveCardInHand(rules::Card* card, int index);
@@ -251,6 +255,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
   std::vector<Timer*> mTimers;
 
   std::unordered_map<const rules::Card*, engine::Ref<engine::Node>> mCardNodes;
+  CardLooks mLooks;
   bool mGameSettled = false;
 
   engine::EventToken mTimeOutToken, mDragBeginToken, mDragToken, mDragCompleteToken;

@@ -35,7 +35,7 @@ engine::Routine GameScene::playAI() {
   // 2. The card goes to the seat.
   playSfx(AudioClips::CardDeal);
   if (seat == YOU) {
-    card->mIsPlayerCard = true;
+    mLooks.of(card).inHand = true;
     startRoutine(dealCard(YOU, card));
   } else {
     startRoutine(dealToPlayer(seat, card, 0.3f, false, false));
@@ -68,7 +68,7 @@ engine::Routine GameScene::playAI() {
 }
 
 float GameScene::computerKnock() {
-  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].disableDraggable();
+  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mLooks.setInHand(mPlayers[i].mCards, false);
   float pause = 0.5f;
   if (mDraggingCard) {
     handleDraggingCard();

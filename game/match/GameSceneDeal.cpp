@@ -58,9 +58,9 @@ engine::Routine GameScene::dealCards(float /*delay*/) {
 rules::Card* GameScene::attachNode(rules::Card* card) {
   if (!card) return nullptr;
   engine::Node& cardNode = mFactory->createCardNode(*mRefs.mDeckStack, *card);
-  cardNode.addComponent<Draggable>(*card, *mRefs.mPlayerCardTarget);
+  cardNode.addComponent<Draggable>(*card, *mRefs.mPlayerCardTarget, mLooks);
   mCardNodes[card] = engine::refTo(cardNode);
-  mCardsDeck.turnFaceDown(card);
+  mLooks.setFaceVisible(card, false);
   cardNode.setLocalScale({1, 1, 1});
   cardNode.setAsLastSibling();
   cardNode.setActive(true);
@@ -93,15 +93,16 @@ engine::Routine GameScene::dealCardToHand(rules::Card* card) {
     if (!arrived) return;
     if (arrived->parent() != mRefs.mPlayerCardTarget) arrived->setParent(mRefs.mPlayerCardTarget, true);
     engine::Vec3 at = arrived->position();
-    card->mCardCurPos = {at.x, at.y, at.z};
-    if (!card->mIsDiscardCard) rotateCard(card);
+    CardLook& look = mLooks.of(card);
+    look.restX = at.x, look.restY = at.y, look.restZ = at.z;
+    rotateCard(card);
     playSfx(AudioClips::CardDeal);
   });
 }
 
 engine::Routine GameScene::dealToPlayer(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused) {
   updateCardCount();
-  card->mIsPlayerCard = false;
+  mLooks.of(card).inHand = false;
   card->mIsDeckCard = false;
   flyToOpponent(seat, card, duration, showCard, wasPaused);
   co_await wait(0.3);
@@ -110,7 +111,7 @@ engine::Routine GameScene::dealToPlayer(int seat, rules::Card* card, float durat
 void GameScene::flyToOpponent(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused) {
   engine::Node* cardNode = nodeOf(card);
   if (seat != LEFT || !cardNode) return;
-  mCardsDeck.turnFaceDown(card);
+  mLooks.setFaceVisible(card, false);
   cardNode->setParent(mRefs.mLeftPlayerTarget, true);
   auto arrive = [this, card, showCard] {
     engine::Node* arrived = nodeOf(card);
@@ -131,7 +132,7 @@ void GameScene::flyToOpponent(int seat, rules::Card* card, float duration, bool 
 void GameScene::rotateCard(rules::Card* card) {
   engine::Node* cardNode = nodeOf(card);
   if (!cardNode) return;
-  auto* visual = dynamic_cast<CardVisual*>(card->view());
+  auto* visual = dynamic_cast<CardVisual*>(mLooks.view(card));
   auto setAngle = [visual](const float& degrees) {
     if (visual) visual->setFlipAngle(degrees);
   };
@@ -145,7 +146,7 @@ void GameScene::rotateCard(rules::Card* card) {
       .to<float>(cardNode, cardNode->lifeToken(), get, track, 90.0f, 0.2f)
       .onComplete([this, card, cardNode, get, track] {
         if (!nodeOf(card)) return;
-        card->setFaceVisible();
+        mLooks.setFaceVisible(card, true);
         tweens().to<float>(cardNode, cardNode->lifeToken(), get, track, 0.0f, 0.4f);
       });
 }

@@ -82,13 +82,13 @@ void GameScene::onCardDragComplete(rules::Card* card) {
 }
 
 void GameScene::handleDraggingCard() {
-  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].disableDraggable();
+  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mLooks.setInHand(mPlayers[i].mCards, false);
   if (!mDraggingCard || isDragHandled) return;
   rules::Card* card = mDraggingCard;
   mDraggingCard = nullptr;
   const int drop = int(mRefs.mEmptyCard->siblingIndex());
   moveCardInHand(card, drop);
-  card->mIsPlayerCard = false;
+  mLooks.of(card).inHand = false;
   if (engine::Node* cardNode = nodeOf(card)) {
     cardNode->setParent(mRefs.mPlayerCardTarget, true);
     cardNode->setSiblingIndex(size_t(drop));
@@ -122,7 +122,7 @@ void GameScene::reAlignPlayerCards() {
     engine::Node* slot = hand.child(i);
     tweens().moveLocal(*slot, handSlot(int(i)), 0.3f);
     for (rules::Card* card : mPlayers[YOU].mCards)
-      if (nodeOf(card) == slot) card->mSelected = false;
+      if (nodeOf(card) == slot) mLooks.of(card).selected = false;
   }
 }
 
@@ -138,7 +138,7 @@ void GameScene::reAlignCards() {
     cardNode->setParent(mRefs.mPlayerCardTarget, true);
     cardNode->setSiblingIndex(i);
     cardNode->setLocalPosition(handSlot(int(i)));
-    cards[i]->mSelected = false;
+    mLooks.of(cards[i]).selected = false;
   }
 }
 
@@ -155,7 +155,8 @@ engine::Routine GameScene::sortAndSwapCardPositions() {
       tweens().moveLocal(*cardNode, handSlot(int(i)), 0.3f).onComplete([this, card] {
         if (engine::Node* arrived = nodeOf(card)) {
           engine::Vec3 at = arrived->position();
-          card->mCardCurPos = {at.x, at.y, at.z};
+          CardLook& look = mLooks.of(card);
+          look.restX = at.x, look.restY = at.y, look.restZ = at.z;
         }
       });
     }
@@ -175,26 +176,27 @@ void setHeight(engine::Node* cardNode, float y) {
 
 bool GameScene::selectCard(rules::Card* card) {
   for (rules::Card* other : mPlayers[YOU].mCards) {
-    if (other == card || !other->mSelected) continue;
+    if (other == card || !mLooks.isSelected(other)) continue;
     setHeight(nodeOf(other), 0.0f);
-    other->mSelected = false;
+    mLooks.of(other).selected = false;
   }
   engine::Node* cardNode = nodeOf(card);
-  if (card->mSelected) {
+  bool& selected = mLooks.of(card).selected;
+  if (selected) {
     setHeight(cardNode, 0.0f);
   } else if (cardNode) {
     setHeight(cardNode, cardNode->localPosition().y + SELECTED_RISE);
   }
-  card->mSelected = !card->mSelected;
-  return card->mSelected;
+  selected = !selected;
+  return selected;
 }
 
 void GameScene::deselectSelectedCard() {
   if (mPlayers.empty()) return;
   for (rules::Card* card : mPlayers[YOU].mCards) {
-    if (!card->mSelected) continue;
+    if (!mLooks.isSelected(card)) continue;
     if (engine::Node* cardNode = nodeOf(card)) setHeight(cardNode, cardNode->localPosition().y - SELECTED_RISE);
-    card->mSelected = false;
+    mLooks.of(card).selected = false;
     return;
   }
 }
@@ -202,7 +204,7 @@ void GameScene::deselectSelectedCard() {
 void GameScene::deselectAllCards() {
   if (mPlayers.empty()) return;
   for (rules::Card* card : mPlayers[YOU].mCards) {
-    card->mSelected = false;
+    mLooks.of(card).selected = false;
     setHeight(nodeOf(card), 0.0f);
   }
 }

@@ -44,7 +44,7 @@ void GameScene::onKnock() {
   if (!you.canKnock() || !mModel.knock(YOU).ok()) return;
 
   showKnockSum(false);
-  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mPlayers[i].disableDraggable();
+  for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mLooks.setInHand(mPlayers[i].mCards, false);
   stopTimers();
   mView->playSound(AudioClips::Knock, false);
   mView->playKnockAnimation();
@@ -64,7 +64,7 @@ rules::Card* GameScene::discardCardOnKnock(rules::Player& knocker) {
   // Even a card just taken from the pile may be the knock card: the round
   // allows it after a knock.
   deselectAllCards();
-  card->mSelected = true;
+  mLooks.of(card).selected = true;
   onDiscardPileTap();
   return card;
 }

@@ -15,28 +15,23 @@ using game::GameConsts;
 using game::PlayMode;
 using localization::LKeys;
 
-void GameScene::evaluateSeat(int seat, bool isColor) {
-  rules::Player& p = mPlayers[size_t(seat)];
-  // The computer's grouping for a seat the computer plays, so the round is
-  // scored the way it knocked; the local arrangement for the player's seat.
-  if (isComputerSeat(seat))
-    p.groupCards(isColor);
-  else
-    p.updateMelds(isColor);
-}
-
 void GameScene::tintEndedHands() {
   const RoundOutcome& ended = mModel.outcome();
   for (size_t seat = 0; seat < mPlayers.size() && seat < ended.hands.size(); ++seat) {
-    rules::Player& p = mPlayers[seat];
+    const rules::Player& p = mPlayers[seat];
     const rules::SeatHand& hand = ended.hands[seat];
+    // The local arrangement's earlier tints go; a computer's hand had none.
     if (ended.drawn || mModel.evaluation(int(seat)) == rules::EvalMode::Arranged) {
       for (const rules::Meld& meld : hand.melds)
-        for (rules::Card* card : meld.mCards) card->setHighlighted(false);
-      for (rules::Card* card : hand.deadwood) card->setHighlighted(false);
+        for (rules::Card* card : meld.mCards) mLooks.setHighlighted(card, false);
+      for (rules::Card* card : hand.deadwood) mLooks.setHighlighted(card, false);
     }
     if (ended.drawn) continue;
-    for (const rules::Meld& meld : hand.melds) p.colorMelds({meld}, !rules::Spread::isPureSequence(meld));
+    for (const rules::Meld& meld : hand.melds) {
+      const bool isSet = !rules::Spread::isPureSequence(meld);
+      for (rules::Card* card : meld.mCards)
+        mLooks.setHighlighted(card, p.getColorForSymbol(isSet ? rules::CardSymbols::None : card->mSymbol), true);
+    }
   }
 }
 

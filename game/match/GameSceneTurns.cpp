@@ -19,7 +19,7 @@ void GameScene::invokeSetTurn() {
 void GameScene::setTurn(int32_t playerID) {
   if (mPlayers.empty()) return;
   rules::Player& you = mPlayers[YOU];
-  you.enableDraggable();
+  mLooks.setInHand(you.mCards, true);
   reAlignCards();
   mRelayMgr->mIsWaitingForDealACK = false;
 
@@ -82,7 +82,7 @@ void GameScene::onDeckTap() {
   rules::Card* card = attachNode(drawn.events.front().card);
   if (!card) return;
   startRoutine(dealCard(YOU, card));
-  card->mIsPlayerCard = true;
+  mLooks.of(card).inHand = true;
   if (mRelayMgr->isConnected()) mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DECK);
   showDeckGlowAnimation(false);
   showDiscardPileGlowAnimation(false);
@@ -90,7 +90,8 @@ void GameScene::onDeckTap() {
 }
 
 bool GameScene::isHandCardOfSeat0(const rules::Card* card) const {
-  return card->mPlayerID == YOU && card->mIsPlayerCard && rules::containsCard(mPlayers[YOU].mCards, card);
+  const CardLook* look = mLooks.find(card);
+  return card->mPlayerID == YOU && look && look->inHand && rules::containsCard(mPlayers[YOU].mCards, card);
 }
 
 void GameScene::onCardTap(rules::Card* card) {
@@ -100,7 +101,7 @@ void GameScene::onCardTap(rules::Card* card) {
     if (selectCard(card)) {
       if (!card->mCanDiscard) {
         showDiscardPileGlowAnimation(false);
-      } else if (you.mIsCardTaken && you.isAnyCardSelected()) {
+      } else if (you.mIsCardTaken && mLooks.anySelected(you.mCards)) {
         showDiscardPileGlowAnimation(true);
       }
       you.mSelectedCards.push_back(card);
@@ -119,7 +120,7 @@ void GameScene::onCardTap(rules::Card* card) {
   }
   if (!mModel.takeUpcard(YOU).ok()) return;
   rules::removeCard(mDiscardPile, card);
-  card->mIsPlayerCard = true;
+  mLooks.of(card).inHand = true;
   deselectSelectedCard();
   showPass(false);
   showDeckGlowAnimation(false);
@@ -162,7 +163,7 @@ void GameScene::onDiscardPileTap() {
   if (!you.mIsCardTaken) return;
   rules::Card* card = nullptr;
   for (rules::Card* held : you.mCards)
-    if (held->mSelected) {
+    if (mLooks.isSelected(held)) {
       card = held;
       break;
     }
@@ -170,8 +171,8 @@ void GameScene::onDiscardPileTap() {
 
   mIsMyTurn = false;
   if (Timer* t = timer(YOU)) t->stopTimer();
-  card->mIsPlayerCard = false;
-  card->mSelected = false;
+  mLooks.of(card).inHand = false;
+  mLooks.of(card).selected = false;
   playSfx(AudioClips::CardDraw);
   discardACard(card, false);
   localDeadwoodRefresh();
@@ -186,9 +187,9 @@ void GameScene::onDiscardPileTap() {
 
 void GameScene::discardACard(rules::Card* card, bool wasPaused) {
   mCanTakeDiscardCard = true;
-  card->setHighlighted(false);
+  mLooks.setHighlighted(card, false);
   card->mPlayerID = -1;
-  card->mSelected = false;
+  mLooks.of(card).selected = false;
   const int discarder = mPlayerIndex;
   engine::Node* cardNode = nodeOf(card);
   if (cardNode) {
@@ -209,7 +210,6 @@ void GameScene::discardACard(rules::Card* card, bool wasPaused) {
       onCardDiscardComplete(card, discarder);
     });
   }
-  for (rules::Player& seat : mPlayers) seat.deHighlightMeldCards();
 }
 
 void GameScene::onCardDiscardComplete(rules::Card* card, int playerIndex) {
@@ -245,10 +245,9 @@ bool GameScene::canTakeTheCard(rules::Card* inCard, rules::Player& p) const {
 bool GameScene::discardCard(rules::Player& p, rules::Card* cardToDrop, bool /*wasPaused*/, bool isSort) {
   const int seat = int(&p - mPlayers.data());
   if (!mModel.discard(seat, cardToDrop).ok()) return false;
-  cardToDrop->mIsPlayerCard = false;
-  cardToDrop->mSelected = false;
-  cardToDrop->mIsDraggable = false;
-  mCardsDeck.turnFaceUp(cardToDrop);
+  mLooks.of(cardToDrop).inHand = false;
+  mLooks.of(cardToDrop).selected = false;
+  mLooks.setFaceVisible(cardToDrop, true);
   discardACard(cardToDrop, false);
   if (seat == YOU && isSort) startRoutine(sortAndSwapCardPositions());
   return true;

@@ -4,27 +4,6 @@
 
 namespace rules {
 
-void Card::setFaceVisible() {
-  mLook.faceVisible = true;
-  lookChanged();
-}
-
-void Card::setFaceHidden() {
-  mLook.faceVisible = false;
-  lookChanged();
-}
-
-void Card::setHighlighted(bool val) {
-  mLook.tintShown = val;
-  lookChanged();
-}
-
-void Card::setHighlighted(Color color, bool val) {
-  mLook.tint = val ? color : Color::white();
-  mLook.tintShown = val;
-  lookChanged();
-}
-
 bool Card::compare(const Card* otherCard) const {
   return otherCard && otherCard->mFaceValue == mFaceValue && otherCard->mSymbol == mSymbol;
 }

@@ -15,7 +15,7 @@ bool canTakeTheCard(const CardList& hand, Card* upcard) {
   return false;
 }
 
-bool computerShouldKnock(Player& seat) { return seat.groupCards(false) <= GameConsts::KNOCK_LIMIT; }
+bool computerShouldKnock(Player& seat) { return seat.groupCards() <= GameConsts::KNOCK_LIMIT; }
 
 Move chooseMove(Round& round, int seatIndex) {
   Player& p = round.seat(seatIndex);

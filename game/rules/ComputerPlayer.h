@@ -11,7 +11,7 @@ bool canTakeTheCard(const CardList& hand, Card* upcard);
 
 // The computer knocks right after drawing when the deadwood of its whole
 // eleven-card hand, still including the card to be thrown, is at most 10.
-// Groups the seat's cards (without tints) as a side effect.
+// Groups the seat's cards as a side effect.
 bool computerShouldKnock(Player& seat);
 
 // The computer's next move for `seat` in its turn, from what that seat may

@@ -7,8 +7,6 @@ namespace rules {
 
 namespace {
 
-const Color kRedLetter{252, 13, 36, 255};
-
 // Whole-text integer parse; 0 when the text is not a number.
 int32_t parseInt(const std::string& text) {
   int32_t value = 0;
@@ -71,7 +69,6 @@ std::unique_ptr<Card> Deck::getCard(const std::string& name) {
 
 void Deck::setCardValues(Card& cardObj, const std::string& cardType) {
   cardObj.mIsDeckCard = false;
-  CardLook& look = cardObj.editLook();
   // Later matches override earlier ones; only the suit field holds these letters.
   CardSymbols symbol = CardSymbols::None;
   auto has = [&](char c) { return cardType.find(c) != std::string::npos; };
@@ -79,20 +76,11 @@ void Deck::setCardValues(Card& cardObj, const std::string& cardType) {
   if (has('d')) symbol = CardSymbols::Diamond;
   if (has('h')) symbol = CardSymbols::Heart;
   if (has('c')) symbol = CardSymbols::Club;
-  if (symbol != CardSymbols::None) {
-    look.suitPicture = symbol;
-    bool black = symbol == CardSymbols::Spade || symbol == CardSymbols::Club;
-    look.letterColor = black ? Color::black() : kRedLetter;
-  }
   setCardNumberValue(cardObj, cardType, symbol);
-  look.faceVisible = true;
   cardObj.mName = cardObj.toString();
-  look.rankIndicatorText = std::to_string(cardObj.mValue);
-  cardObj.lookChanged();
 }
 
 void Deck::setCardNumberValue(Card& cardObj, const std::string& cardType, CardSymbols symbol) {
-  CardLook& look = cardObj.editLook();
   cardObj.mSymbol = symbol;
   cardObj.mDeck = parseInt(field(cardType, 2));
   const std::string face = field(cardType, 0);
@@ -101,33 +89,13 @@ void Deck::setCardNumberValue(Card& cardObj, const std::string& cardType, CardSy
     cardObj.mValue = 10;
     cardObj.mFaceValue = cardObj.mRank = value;
     cardObj.mFaceCard = FaceCards(value);
-    look.bigSymbolShown = false;
-    setCardCharacterSprite(cardObj, symbol, cardObj.mFaceCard);
-    look.letter.assign(1, face == "j" ? 'J' : face == "q" ? 'Q' : 'K');
   } else if (face == "a") {
     cardObj.mRank = cardObj.mValue = cardObj.mFaceValue = 1;
     cardObj.mFaceCard = FaceCards::Ace;
-    look.bigSymbolShown = true;
-    look.letter.assign(1, 'A');
   } else {
     int32_t n = parseInt(face);
     cardObj.mValue = cardObj.mFaceValue = cardObj.mRank = n;
     cardObj.mFaceCard = FaceCards(n);
-    look.bigSymbolShown = true;
-    look.letter = std::to_string(n);
-  }
-}
-
-void Deck::setCardCharacterSprite(Card& cardObj, CardSymbols symbol, FaceCards faceCard) {
-  CardLook& look = cardObj.editLook();
-  bool black = symbol == CardSymbols::Club || symbol == CardSymbols::Spade;
-  bool red = symbol == CardSymbols::Diamond || symbol == CardSymbols::Heart;
-  if (!black && !red) return;  // no suit: the picture is left as it was
-  switch (faceCard) {
-    case FaceCards::Jack: look.court = black ? CourtPicture::JackB : CourtPicture::JackR; break;
-    case FaceCards::Queen: look.court = black ? CourtPicture::QueenB : CourtPicture::QueenR; break;
-    case FaceCards::King: look.court = black ? CourtPicture::KingB : CourtPicture::KingR; break;
-    default: break;
   }
 }
 

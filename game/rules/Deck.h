@@ -45,16 +45,8 @@ class Deck {
   // A card object for `cardStr` that does not come from the stock.
   std::unique_ptr<Card> createCard(const std::string& cardStr);
 
-  void turnFaceDown(Card* card) {
-    if (card) card->setFaceHidden();
-  }
-  void turnFaceUp(Card* card) {
-    if (card) card->setFaceVisible();
-  }
-
   static void setCardValues(Card& cardObj, const std::string& cardType);
   static void setCardNumberValue(Card& cardObj, const std::string& cardType, CardSymbols symbol);
-  static void setCardCharacterSprite(Card& cardObj, CardSymbols symbol, FaceCards faceCard);
 
   // Returns the items in random order; the input is emptied.
   std::vector<std::string> ShuffleList(std::vector<std::string>& list);

@@ -55,9 +55,8 @@ int Player::slotOf(const Card* card) const {
   return it == mCards.end() ? -1 : int(it - mCards.begin());
 }
 
-int Player::evaluateArranged(size_t* runCount) {
+int Player::updateMelds() {
   mMelds = lookForConsecutiveMelds(Spread::getSequence(mCards, 3), false);
-  if (runCount) *runCount = mMelds.size();
   CardList remaining = withoutMeldCards(mCards, mMelds);
   std::vector<Meld> sets = lookForConsecutiveMelds(Spread::getAllSets(remaining), true);
   mMelds.insert(mMelds.end(), sets.begin(), sets.end());
@@ -65,17 +64,8 @@ int Player::evaluateArranged(size_t* runCount) {
   return getCardSum(mDeadWoodList);
 }
 
-int Player::updateMelds(bool isColor) {
-  for (Card* card : mCards) card->setHighlighted(false);
-  size_t runs = 0;
-  const int deadwood = evaluateArranged(&runs);
-  tintMelds(runs, isColor);
-  return deadwood;
-}
-
-int Player::evaluateGrouped(size_t* runCount) {
+int Player::groupCards() {
   mMelds = Spread::getSequence(mCards, 3);
-  if (runCount) *runCount = mMelds.size();
   CardList remaining = withoutMeldCards(mCards, mMelds);
   std::vector<Meld> sets = Spread::getAllSets(remaining);
   for (Meld& set : sets) mMelds.push_back(std::move(set));
@@ -83,22 +73,7 @@ int Player::evaluateGrouped(size_t* runCount) {
   return getCardSum(mDeadWoodList);
 }
 
-int Player::groupCards(bool isColor) {
-  size_t runs = 0;
-  const int deadwood = evaluateGrouped(&runs);
-  if (isColor) tintMelds(runs, true);
-  return deadwood;
-}
-
-void Player::tintMelds(size_t runCount, bool withSets) {
-  for (size_t i = 0; i < mMelds.size(); ++i) {
-    const bool isSet = i >= runCount;
-    if (isSet && !withSets) continue;
-    colorMelds({mMelds[i]}, isSet);
-  }
-}
-
-void Player::updateMelds(const std::string& meldDeadwoodStr, bool isColor) {
+void Player::updateMelds(const std::string& meldDeadwoodStr) {
   meldStr = meldDeadwoodStr;
   mMelds.clear();
   mDeadWoodList.clear();
@@ -112,12 +87,8 @@ void Player::updateMelds(const std::string& meldDeadwoodStr, bool isColor) {
       placed.push_back(card);
       meld.addCard(card);
     }
-    if (Spread::isPureSequence(meld)) {
+    if (Spread::isPureSequence(meld) || Spread::isValidSet(meld, 2)) {
       mMelds.push_back(meld);
-      if (isColor) colorMelds({meld}, false);
-    } else if (Spread::isValidSet(meld, 2)) {
-      mMelds.push_back(meld);
-      if (isColor) colorMelds({meld}, true);
     } else {
       mDeadWoodList.insert(mDeadWoodList.end(), meld.mCards.begin(), meld.mCards.end());
     }
@@ -183,7 +154,7 @@ bool Player::isGin() const { return mDeadWoodList.empty(); }
 bool Player::isBigGin() const { return mDeadWoodList.empty() && mCards.size() == 11; }
 
 Card* Player::getCardToDiscard() {
-  groupCards(false);
+  groupCards();
   sortCards(mDeadWoodList, CardRankSort{});
   std::vector<Meld> halfSequences = Spread::getHalfSequences(mDeadWoodList);
   for (Card* card : mDeadWoodList)
@@ -192,12 +163,6 @@ Card* Player::getCardToDiscard() {
     for (Card* card : half.mCards)
       if (card->mCanDiscard) return card;
   return nullptr;
-}
-
-void Player::colorMelds(const std::vector<Meld>& allMelds, bool isSet) {
-  for (const Meld& meld : allMelds)
-    for (Card* card : meld.mCards)
-      card->setHighlighted(getColorForSymbol(isSet ? CardSymbols::None : card->mSymbol), true);
 }
 
 Color Player::getColorForSymbol(CardSymbols symbol) const {

@@ -16,10 +16,6 @@ void Meld::removeCardByValue(const Card& cardToRem) {
   if (it != mCards.end()) mCards.erase(it);
 }
 
-void Meld::hideAllCards() {
-  for (Card* card : mCards) card->setFaceHidden();
-}
-
 Card* Meld::getCard(const std::string& card) const {
   for (Card* go : mCards)
     if (go->mCardStr == card) return go;

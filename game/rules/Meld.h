@@ -23,8 +23,6 @@ class Meld {
   // Removes the first card equal by value (same suit and face).
   void removeCardByValue(const Card& cardToRem);
   void clear() { mCards.clear(); }
-  // Hides every card face; the cards stay in the meld.
-  void hideAllCards();
   const Card* getLastCard() const { return mCards.empty() ? nullptr : mCards.back(); }
   int getCardCount() const { return int(mCards.size()); }
   CardList& getAllCards() { return mCards; }

@@ -4,15 +4,13 @@
 
 namespace rules {
 
-void Player::addCard(Card* card, int index) {
+void Player::addCard(Card* card, int /*index*/) {
   if (!card) return;
   mCards.push_back(card);
-  if (index == 0) card->mIsDraggable = true;
 }
 
-void Player::removeCard(Card* card, int index) {
-  if (!card || !rules::removeCard(mCards, card)) return;
-  if (index == 0) card->mIsDraggable = false;
+void Player::removeCard(Card* card, int /*index*/) {
+  if (card) rules::removeCard(mCards, card);
 }
 
 Card* Player::getCard(const std::string& card) const {
@@ -47,22 +45,6 @@ CardList Player::findHandCards(const CardList& cards) const {
   found.reserve(cards.size());
   for (const Card* card : cards) found.push_back(findHandCard(card));
   return found;
-}
-
-bool Player::isAnyCardSelected() const {
-  return std::any_of(mCards.begin(), mCards.end(), [](const Card* c) { return c->mSelected; });
-}
-
-void Player::deselectAllCards() {
-  for (Card* card : mCards) card->mSelected = false;
-}
-
-void Player::enableDraggable() {
-  for (Card* card : mCards) card->mIsPlayerCard = true;
-}
-
-void Player::disableDraggable() {
-  for (Card* card : mCards) card->mIsPlayerCard = false;
 }
 
 int Player::getTotalPoints() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Card.h"
+#include "Color.h"
 #include "Meld.h"
 
 namespace rules {
@@ -74,10 +75,6 @@ class Player {
   // The hand's card object equal by value to `card`, or none.
   Card* findHandCard(const Card* card) const;
   CardList findHandCards(const CardList& cards) const;
-  bool isAnyCardSelected() const;
-  void deselectAllCards();
-  void enableDraggable();
-  void disableDraggable();
   void setKnocked() { mIsKnocked = true; }
   int getTotalPoints() const;
 
@@ -96,15 +93,12 @@ class Player {
 
   // Evaluation. Each replaces mMelds and mDeadWoodList.
   // The local player's: a meld counts only when its cards lie side by side.
-  int updateMelds(bool isColor);
-  // The same evaluations without touching how the cards look; `runCount`
-  // receives how many of the melds (the first ones) are runs.
-  int evaluateArranged(size_t* runCount = nullptr);
-  int evaluateGrouped(size_t* runCount = nullptr);
+  // Both return the deadwood.
+  int updateMelds();
   // The computer's: runs first, then sets among the rest, wherever they lie.
-  int groupCards(bool isColor);
+  int groupCards();
   // The peer's hand exactly as its meld string reports it.
-  void updateMelds(const std::string& meldDeadwoodStr, bool isColor);
+  void updateMelds(const std::string& meldDeadwoodStr);
   std::string getMeldstr() const;
   std::vector<Meld> lookForConsecutiveMelds(const std::vector<Meld>& melds, bool isSet) const;
   static std::vector<std::vector<int>> getConsecutiveSequences(const std::vector<int>& input);
@@ -122,15 +116,11 @@ class Player {
   // the cards of its half sequences.
   Card* getCardToDiscard();
 
-  void colorMelds(const std::vector<Meld>& allMelds, bool isSet);
-  // Tints the melds of the last evaluation: runs by suit, sets (the melds
-  // from `runCount` on) in the set colour when `withSets`.
-  void tintMelds(size_t runCount, bool withSets);
+  // The tint of a meld card: runs by suit, sets (None) in the set colour.
   Color getColorForSymbol(CardSymbols symbol) const;
 
-  // Hooks the match calls after a turn and after a discard.
+  // The hook the match calls after a turn.
   void onTurnOver() {}
-  void deHighlightMeldCards() {}
 
  private:
   int slotOf(const Card* card) const;

@@ -35,7 +35,7 @@ Round::Round(Random random) : mDeck(std::move(random)), mSeats(kSeats) {
 
 int Round::evaluate(int seatIndex) {
   Player& p = seat(seatIndex);
-  return evaluation(seatIndex) == EvalMode::Arranged ? p.evaluateArranged() : p.evaluateGrouped();
+  return evaluation(seatIndex) == EvalMode::Arranged ? p.updateMelds() : p.groupCards();
 }
 
 // --- the round's life --------------------------------------------------------
@@ -154,9 +154,9 @@ Refusal Round::check(const Move& move) const {
       if (p.mIsKnocked) return Refusal::AlreadyKnocked;
       Player trial = p;
       if (evaluation(move.seat) == EvalMode::Arranged)
-        trial.evaluateArranged();
+        trial.updateMelds();
       else
-        trial.evaluateGrouped();
+        trial.groupCards();
       return trial.canKnock() ? Refusal::None : Refusal::TooMuchDeadwood;
     }
   }

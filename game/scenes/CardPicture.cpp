@@ -62,7 +62,7 @@ void CardPicture::awake() {
     if (Node* text = mBadge->findChild("Value")) mBadgeText = text->getComponent<engine::ui::Text>();
     mBadge->setActive(false);
   }
-  onCardLookChanged(*mCard);
+  if (match::GameScene* table = mTable.get()) onCardLookChanged(*mCard, table->looks().of(mCard));
 }
 
 bool CardPicture::cardAlive() const {
@@ -71,7 +71,7 @@ bool CardPicture::cardAlive() const {
 }
 
 void CardPicture::onDestroy() {
-  if (cardAlive() && mCard->view() == this) mCard->setView(nullptr);
+  if (cardAlive() && mTable->looks().view(mCard) == this) mTable->looks().setView(mCard, nullptr);
 }
 
 CardPicture::~CardPicture() = default;
@@ -83,8 +83,7 @@ void CardPicture::showSide(bool face) {
   if (mFace) mFace->setSpriteSource(cardSpriteSource(mCard->mSymbol, mCard->mFaceValue, !face));
 }
 
-void CardPicture::onCardLookChanged(const rules::Card& card) {
-  const rules::CardLook& look = card.look();
+void CardPicture::onCardLookChanged(const rules::Card& /*card*/, const match::CardLook& look) {
   showSide(look.faceVisible);
   mTintShown = look.tintShown && look.faceVisible;
   if (mTint) {
@@ -163,7 +162,7 @@ Node& TableCardFactory::createCardNode(Node& parent, rules::Card& card) {
   kit::label(value, "", 17.0f, kit::palette::paper, engine::render::HorizontalAlign::Center, true);
 
   auto& picture = cardNode.addComponent<CardPicture>(card, mTable, mHand);
-  card.setView(&picture);
+  if (mTable) mTable->looks().setView(&card, &picture);
   return cardNode;
 }
 

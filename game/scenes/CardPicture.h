@@ -27,7 +27,7 @@ class CardPicture : public engine::Component,
       : mCard(&card), mTable(table), mHand(hand) {}
   ~CardPicture() override;
 
-  void onCardLookChanged(const rules::Card& card) override;
+  void onCardLookChanged(const rules::Card& card, const match::CardLook& look) override;
   void setFlipAngle(float degrees) override;
   // The deadwood value in a corner badge (the result panel's count).
   void showRankIndicator(bool shown);

@@ -37,9 +37,10 @@ void ResultItem::arrangeCards(const rules::CardList& cards, bool isMeld, bool an
     rules::Card* card = cards[i];
     engine::Node* cardNode = table->nodeOf(card);
     if (!cardNode) continue;
-    if (!isMeld) card->setHighlighted(false);
-    card->setFaceVisible();
-    card->mIsPlayerCard = false;
+    match::CardLooks& looks = table->looks();
+    if (!isMeld) looks.setHighlighted(card, false);
+    looks.setFaceVisible(card, true);
+    looks.of(card).inHand = false;
     cardNode->setActive(true);
     if (auto* drag = cardNode->getComponent<match::Draggable>()) drag->setEnabled(false);
     tweens().cancel(cardNode);

@@ -44,8 +44,8 @@ TEST_F(DealTest, FreshTableSeatsDealsAlternatelyAndTurnsTheUpcard) {
   EXPECT_EQ(view.stockText, "31");
   ASSERT_EQ(table->mDiscardPile.size(), 1u);
   EXPECT_EQ(upcard()->mCardStr, order[20]);
-  EXPECT_TRUE(upcard()->look().faceVisible);
-  EXPECT_FALSE(table->mPlayers[1].mCards[0]->look().faceVisible);
+  EXPECT_TRUE(table->looks().of(upcard()).faceVisible);
+  EXPECT_FALSE(table->looks().of(table->mPlayers[1].mCards[0]).faceVisible);
 
   // Sorted by suit in order of first appearance, ranks ascending, ace low;
   // laid out in that order.
@@ -72,9 +72,9 @@ TEST_F(DealTest, ADealtCardFlipsFaceUpPartWayThroughItsTurn) {
   rules::Card* first = handCard(0, order[0]);
   // 0.3 s flight, then 0.2 s to edge-on, where the face appears.
   advance(0.45);
-  EXPECT_FALSE(first->look().faceVisible);
+  EXPECT_FALSE(table->looks().of(first).faceVisible);
   advance(0.1);
-  EXPECT_TRUE(first->look().faceVisible);
+  EXPECT_TRUE(table->looks().of(first).faceVisible);
 }
 
 TEST_F(DealTest, DealingAgainWithoutAResetOnlyTurnsUpAnotherCard) {

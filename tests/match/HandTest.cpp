@@ -84,7 +84,7 @@ TEST_F(DragTest, AKnockDuringADragPutsTheCardBackOnce) {
   EXPECT_EQ(std::count(hand.begin(), hand.end(), card), 1);
   EXPECT_EQ(hand[0], card);
   EXPECT_EQ(containerOrder(), hand);
-  EXPECT_FALSE(card->mIsPlayerCard);
+  EXPECT_FALSE(table->looks().of(card).inHand);
 
   // A late drop changes nothing; the knock card waits 0.8 s instead of 0.5 s.
   dragger(card).endDrag();
@@ -103,11 +103,11 @@ TEST_F(DragTest, ATapRaisesOneCardAtATime) {
   EXPECT_FLOAT_EQ(height(first), 16.5f);
   table->onCardTap(second);
   EXPECT_FLOAT_EQ(height(first), 0.0f);
-  EXPECT_FALSE(first->mSelected);
+  EXPECT_FALSE(table->isSelected(first));
   EXPECT_FLOAT_EQ(height(second), 16.5f);
   table->onCardTap(second);
   EXPECT_FLOAT_EQ(height(second), 0.0f);
-  EXPECT_FALSE(second->mSelected);
+  EXPECT_FALSE(table->isSelected(second));
   // The opponent's cards cannot be dragged.
   rules::Card* theirs = table->mPlayers[1].mCards[0];
   engine::Vec3 at = table->nodeOf(theirs)->position();

@@ -121,13 +121,13 @@ TEST_F(KnockFlowTest, TheComputerKnocksWithGinAfterTakingTheUpcard) {
   advance(0.1);
   EXPECT_TRUE(table->mPlayers[1].mIsKnocked);
   EXPECT_EQ(view.soundCount(game::AudioClips::Knock), 1);
-  EXPECT_TRUE(table->mPlayers[0].mCards[0]->mIsPlayerCard == false) << "no arranging after a knock";
+  EXPECT_TRUE(table->looks().of(table->mPlayers[0].mCards[0]).inHand == false) << "no arranging after a knock";
   advance(0.8);
   EXPECT_TRUE(table->mDiscardPile.empty());
   advance(0.1);
   ASSERT_EQ(table->mDiscardPile.size(), 1u);
   EXPECT_EQ(upcard()->mCardStr, "k,c,");
-  EXPECT_TRUE(upcard()->look().faceVisible);
+  EXPECT_TRUE(table->looks().of(upcard()).faceVisible);
 
   // The result 2 s later: gin, so scored at once, the local hand all deadwood.
   runUntil([&] { return !rounds.empty(); }, 5.0);

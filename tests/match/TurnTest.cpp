@@ -59,14 +59,14 @@ TEST_F(TurnTest, TheCardJustTakenStaysUntilAnotherIsDiscarded) {
   // Selected and thrown: refused; a discard tap with nothing selected too.
   table->onDiscardPileTap();
   table->onCardTap(taken);
-  EXPECT_TRUE(taken->mSelected);
+  EXPECT_TRUE(table->isSelected(taken));
   EXPECT_FALSE(view.pileGlow);
   table->onDiscardPileTap();
   ASSERT_EQ(table->mPlayers[0].mCards.size(), 11u);
 
   rules::Card* other = handCard(0, "9,d,");
   table->onCardTap(other);
-  EXPECT_FALSE(taken->mSelected);
+  EXPECT_FALSE(table->isSelected(taken));
   EXPECT_TRUE(view.pileGlow);
   table->onDiscardPileTap();
   EXPECT_EQ(table->mPlayers[0].mCards.size(), 10u);

@@ -15,24 +15,19 @@ struct CardCase {
   CardSymbols suit;
   FaceCards face;
   int rank, value, faceValue;
-  const char* letter;
-  bool red;
-  CourtPicture court;
   const char* name;
 };
 
-const Color kRed{252, 13, 36, 255};
-
 }  // namespace
 
-TEST(Card, ValuesLookAndNameComeFromTheCardString) {
+TEST(Card, ValuesAndNameComeFromTheCardString) {
   const CardCase cases[] = {
-      {"10,s,", CardSymbols::Spade, FaceCards::Ten, 10, 10, 10, "10", false, CourtPicture::None, "S10"},
-      {"j,c,", CardSymbols::Club, FaceCards::Jack, 11, 10, 11, "J", false, CourtPicture::JackB, "C11"},
-      {"q,d,", CardSymbols::Diamond, FaceCards::Queen, 12, 10, 12, "Q", true, CourtPicture::QueenR, "D12"},
-      {"k,c,", CardSymbols::Club, FaceCards::King, 13, 10, 13, "K", false, CourtPicture::KingB, "C13"},
-      {"a,h,", CardSymbols::Heart, FaceCards::Ace, 1, 1, 1, "A", true, CourtPicture::None, "H1"},
-      {"2,d,", CardSymbols::Diamond, FaceCards::Two, 2, 2, 2, "2", true, CourtPicture::None, "D2"},
+      {"10,s,", CardSymbols::Spade, FaceCards::Ten, 10, 10, 10, "S10"},
+      {"j,c,", CardSymbols::Club, FaceCards::Jack, 11, 10, 11, "C11"},
+      {"q,d,", CardSymbols::Diamond, FaceCards::Queen, 12, 10, 12, "D12"},
+      {"k,c,", CardSymbols::Club, FaceCards::King, 13, 10, 13, "C13"},
+      {"a,h,", CardSymbols::Heart, FaceCards::Ace, 1, 1, 1, "H1"},
+      {"2,d,", CardSymbols::Diamond, FaceCards::Two, 2, 2, 2, "D2"},
   };
   Cards cards;
   for (const CardCase& c : cases) {
@@ -45,53 +40,18 @@ TEST(Card, ValuesLookAndNameComeFromTheCardString) {
     EXPECT_EQ(card->mFaceValue, c.faceValue);
     EXPECT_EQ(card->mCardStr, c.text);
     EXPECT_EQ(card->toString(), c.name);
-    EXPECT_EQ(card->look().letter, c.letter);
-    EXPECT_EQ(card->look().letterColor, c.red ? kRed : Color::black());
-    EXPECT_EQ(card->look().court, c.court);
-    EXPECT_EQ(card->look().bigSymbolShown, c.court == CourtPicture::None);
-    EXPECT_EQ(card->look().rankIndicatorText, std::to_string(c.value));
-    EXPECT_TRUE(card->look().faceVisible);
     EXPECT_FALSE(card->mIsDeckCard);
     EXPECT_TRUE(card->mCanDiscard);
   }
 }
 
-TEST(Card, CompareIsByValueAndHighlightRecordsTheTint) {
+TEST(Card, CompareIsByValue) {
   Cards cards;
   Card* a = cards.one("7,c,");
   Card* b = cards.one("7,c,");
   EXPECT_TRUE(a->compare(b));
   EXPECT_FALSE(a->compare(cards.one("7,d,")));
   EXPECT_FALSE(a->compare(nullptr));
-
-  Color green{111, 213, 107, 100};
-  a->setHighlighted(green, true);
-  EXPECT_TRUE(a->look().tintShown);
-  EXPECT_EQ(a->look().tint, green);
-  a->setHighlighted(green, false);
-  EXPECT_FALSE(a->look().tintShown);
-  EXPECT_EQ(a->look().tint, Color::white());
-}
-
-TEST(Card, ViewHearsEveryChangeOfLook) {
-  struct CountingView : CardView {
-    int changes = 0;
-    bool faceVisible = true;
-    void onCardLookChanged(const Card& card) override {
-      ++changes;
-      faceVisible = card.look().faceVisible;
-    }
-  } view;
-  Cards cards;
-  Card* card = cards.one("9,h,");
-  card->setView(&view);
-  Deck deck(Random(3));
-  deck.turnFaceDown(card);
-  EXPECT_FALSE(view.faceVisible);
-  deck.turnFaceUp(card);
-  EXPECT_TRUE(view.faceVisible);
-  card->setHighlighted(true);
-  EXPECT_EQ(view.changes, 3);
 }
 
 TEST(Card, MalformedStringsNeverCrash) {
@@ -186,19 +146,11 @@ TEST(Player, SeatBasics) {
   Card* king = cards.one("k,h,");
   seat.addCard(seven, 0);
   seat.addCard(king, 1);
-  EXPECT_TRUE(seven->mIsDraggable);
-  EXPECT_FALSE(king->mIsDraggable);
   EXPECT_EQ(seat.getCard("k,h,"), king);
   EXPECT_EQ(seat.getCard("k,s,"), nullptr);
   EXPECT_EQ(seat.findHandCard(cards.one("7,c,")), seven);
 
-  king->mSelected = true;
-  EXPECT_TRUE(seat.isAnyCardSelected());
-  seat.deselectAllCards();
-  EXPECT_FALSE(seat.isAnyCardSelected());
-
   seat.removeCard(seven, 0);
-  EXPECT_FALSE(seven->mIsDraggable);
   seat.removeCard(seven, 0);  // not held: nothing happens
   EXPECT_EQ(seat.mCards.size(), 1u);
 

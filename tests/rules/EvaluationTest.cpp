@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CardsFixture.h"
-#include "rules/RoundScoring.h"
 #include "rules/ComputerPlayer.h"
+#include "rules/RoundScoring.h"
 #include "rules/Spread.h"
 
 using namespace rules;
@@ -39,40 +39,22 @@ TEST(LocalEvaluation, MeldsCountOnlyWhenTheirCardsLieSideBySide) {
   Cards cards;
   for (const LocalCase& c : cases) {
     Player seat = cards.seat(c.hand);
-    EXPECT_EQ(seat.updateMelds(true), c.total) << c.hand;
+    EXPECT_EQ(seat.updateMelds(), c.total) << c.hand;
     EXPECT_EQ(str(seat.mMelds), c.melds) << c.hand;
     EXPECT_EQ(str(seat.mDeadWoodList), c.deadwood) << c.hand;
   }
 }
 
-TEST(LocalEvaluation, TintsFollowTheSuitForRunsAndTheSetColourForSets) {
-  Cards cards;
-  Player seat = cards.seat("5,h, 6,h, 7,h, k,h, k,d, k,c, 2,d, 3,d, 4,d, 9,s,");
-  seat.updateMelds(true);
-  const Color heartRun = seat.mMeldColors[0], diamondRun = seat.mMeldColors[1], set = seat.mMeldColors[3];
-  for (int i : {0, 1, 2}) EXPECT_EQ(seat.mCards[size_t(i)]->look().tint, heartRun);
-  for (int i : {3, 4, 5}) EXPECT_EQ(seat.mCards[size_t(i)]->look().tint, set);
-  for (int i : {6, 7, 8}) EXPECT_EQ(seat.mCards[size_t(i)]->look().tint, diamondRun);
-  EXPECT_FALSE(seat.mCards[9]->look().tintShown);
-
-  // Moving a card apart removes its earlier tint at the next evaluation.
-  std::swap(seat.mCards[1], seat.mCards[9]);
-  seat.updateMelds(false);
-  EXPECT_FALSE(seat.mCards[0]->look().tintShown);
-  EXPECT_FALSE(seat.mCards[3]->look().tintShown) << "sets are tinted only with colouring";
-}
-
 TEST(ComputerEvaluation, RunsFirstThenSetsWhereverTheCardsLie) {
   Cards cards;
   Player seat = cards.seat("8,h, 6,s, 2,c, 8,d, 7,s, 8,s,");
-  EXPECT_EQ(seat.groupCards(false), 18);
+  EXPECT_EQ(seat.groupCards(), 18);
   EXPECT_EQ(str(seat.mMelds), "6,s, 7,s, 8,s,");
   EXPECT_EQ(str(seat.mDeadWoodList), "8,h, 2,c, 8,d,");
 
   Player sets = cards.seat("q,h, 3,c, q,s, 3,d, q,d, 3,h, a,s,");
-  EXPECT_EQ(sets.groupCards(true), 1);
+  EXPECT_EQ(sets.groupCards(), 1);
   EXPECT_EQ(str(sets.mMelds), "q,h, q,s, q,d, | 3,c, 3,d, 3,h,");
-  EXPECT_EQ(sets.mCards[0]->look().tint, sets.mMeldColors[3]);
 }
 
 TEST(Knocking, CountForKnockSetsAsideTheHighestDeadwood) {
@@ -108,7 +90,7 @@ TEST(Knocking, BigGinNeedsElevenMeldedCards) {
   Player seat = cards.seat("2,c, 3,c, 4,c, 5,c, 9,h, 9,d, 9,s, j,s, q,s, k,s, 7,d,");
   seat.mCards.pop_back();
   seat.mCards.push_back(cards.one("9,c,"));
-  ASSERT_EQ(seat.groupCards(false), 0);
+  ASSERT_EQ(seat.groupCards(), 0);
   EXPECT_TRUE(seat.isBigGin());
   EXPECT_FALSE(seat.isBigG) << "asking records nothing";
   markGin(seat);
@@ -116,14 +98,14 @@ TEST(Knocking, BigGinNeedsElevenMeldedCards) {
   EXPECT_TRUE(seat.isGin());
 
   seat.mCards.erase(seat.mCards.begin());  // ten cards, still all melded
-  ASSERT_EQ(seat.groupCards(false), 0);
+  ASSERT_EQ(seat.groupCards(), 0);
   EXPECT_TRUE(seat.isGin());
   EXPECT_FALSE(seat.isBigGin());
   markGin(seat);
   EXPECT_FALSE(seat.isBigG);
 
   seat.mCards.push_back(cards.one("k,d,"));
-  seat.groupCards(false);
+  seat.groupCards();
   EXPECT_FALSE(seat.isGin());
   markGin(seat);
   EXPECT_FALSE(seat.isGinRummy);
@@ -185,11 +167,11 @@ TEST(ComputerKnock, CountsTheWholeElevenCardHand) {
 TEST(MeldString, WritesMeldsThenDeadwood) {
   Cards cards;
   Player seat = cards.seat("7,c, 8,c, 9,c, k,h, k,d, k,s, 2,c, 9,d,");
-  seat.groupCards(false);
+  seat.groupCards();
   EXPECT_EQ(seat.getMeldstr(), "7,c,*8,c,*9,c,*|k,h,*k,d,*k,s,*|2,c,*9,d,*");
 
   Player gin = cards.seat("7,c, 8,c, 9,c, k,h, k,d, k,s,");
-  gin.groupCards(false);
+  gin.groupCards();
   EXPECT_EQ(gin.getMeldstr(), "7,c,*8,c,*9,c,*|k,h,*k,d,*k,s,*|");
 }
 
@@ -197,15 +179,12 @@ TEST(MeldString, ReadingRebuildsTheSameMeldsOnTheOtherClient) {
   Cards cards;
   const char* hand = "2,d, 3,d, 4,d, j,c, q,c, k,c, 5,s, 5,h, 5,c, 9,h,";
   Player sender = cards.seat(hand);
-  sender.groupCards(false);
+  sender.groupCards();
   Player receiver = cards.seat(hand);  // other card objects, same strings
-  receiver.updateMelds(sender.getMeldstr(), true);
+  receiver.updateMelds(sender.getMeldstr());
   EXPECT_EQ(str(receiver.mMelds), str(sender.mMelds));
   EXPECT_EQ(str(receiver.mDeadWoodList), "9,h,");
   EXPECT_EQ(receiver.meldStr, sender.getMeldstr());
-  EXPECT_EQ(receiver.getCard("2,d,")->look().tint, receiver.mMeldColors[1]);
-  EXPECT_EQ(receiver.getCard("j,c,")->look().tint, receiver.mMeldColors[2]);
-  EXPECT_EQ(receiver.getCard("5,s,")->look().tint, receiver.mMeldColors[3]);
 }
 
 TEST(MeldString, ReadingForgivesWhatThePeerGotWrong) {
@@ -225,7 +204,7 @@ TEST(MeldString, ReadingForgivesWhatThePeerGotWrong) {
   Cards cards;
   for (const auto& c : cases) {
     Player seat = cards.seat("2,d, 3,d, 4,d, 9,h,");
-    seat.updateMelds(c.text, false);
+    seat.updateMelds(c.text);
     EXPECT_EQ(str(seat.mMelds), c.melds) << c.text;
     EXPECT_EQ(str(seat.mDeadWoodList), c.deadwood) << c.text;
   }

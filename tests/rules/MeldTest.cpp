@@ -71,7 +71,5 @@ TEST(Meld, ListOperations) {
   EXPECT_EQ(str(mixed.mCards), "a,c, 2,d, 5,h, 9,s,");
   mixed.symSort();
   EXPECT_EQ(str(mixed.mCards), "2,d, a,c, 5,h, 9,s,");
-  mixed.hideAllCards();
-  for (const Card* card : mixed.mCards) EXPECT_FALSE(card->look().faceVisible);
   EXPECT_EQ(Meld::toString(mixed.mCards), "D2 C1 H5 S9 ");
 }

@@ -17,8 +17,8 @@ struct Round {
     for (Card* card : cards(knocker)) seats[0].addCard(card, 0);
     for (Card* card : cards(defender)) seats[1].addCard(card, 1);
     seats[0].setKnocked();
-    seats[0].groupCards(false);
-    seats[1].groupCards(false);
+    seats[0].groupCards();
+    seats[1].groupCards();
   }
   Player& knocker() { return seats[0]; }
   Player& defender() { return seats[1]; }
@@ -100,7 +100,7 @@ TEST(Scoring, GinIsScoredWithoutLayoffs) {
               "8,h, 10,s, 3,d, a,s, 2,d, j,h, j,d, q,s, 5,c, 8,d,");
   // Ten cards after the knock's discard: the 2 of spades went to the pile.
   round.knocker().removeCard(round.knocker().getCard("2,s,"), 0);
-  round.knocker().groupCards(false);
+  round.knocker().groupCards();
   CardList layoffs;
   RoundScore score = scoreKnockedRound(round.knocker(), round.defender(), &layoffs);
   EXPECT_TRUE(layoffs.empty());

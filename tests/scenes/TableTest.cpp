@@ -24,7 +24,7 @@ TEST_F(TableTest, TapsAndDragsReachTheMatchAndTheWidgetsFollow) {
   openTable(false, dealOrder(kYou, kOpponent, "6,s,", {"q,d,"}));
   runUntil([&] { return table().mIsMyTurn; });
   EXPECT_TRUE(view().passShown()) << "the first pick offers a pass";
-  EXPECT_EQ(view().deadwoodShown(), table().mPlayers[0].updateMelds(false));
+  EXPECT_EQ(view().deadwoodShown(), table().mPlayers[0].updateMelds());
 
   tap(kStock);
   EXPECT_EQ(table().mPlayers[0].mCards.size(), 10u) << "no draw from the stock in the first pick";
@@ -47,7 +47,7 @@ TEST_F(TableTest, TapsAndDragsReachTheMatchAndTheWidgetsFollow) {
   EXPECT_EQ(table().mPlayers[0].mCards.size(), 11u);
   engine::Node* king = cardNode(0, "k,h,");
   tapNode(*king);
-  EXPECT_TRUE(table().mPlayers[0].getCard("k,h,")->mSelected);
+  EXPECT_TRUE(table().isSelected(table().mPlayers[0].getCard("k,h,")));
   advance(0.1);
   // Raised: the picture stands above the row on screen.
   EXPECT_LT(king->findChild("Face")->position().y, king->position().y - 20.0f);

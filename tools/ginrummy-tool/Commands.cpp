@@ -24,9 +24,7 @@ Json meldsJson(const std::vector<Meld>& melds) {
 
 Json cardOrNull(const Card* card) { return card ? Json(card->mCardStr) : Json(nullptr); }
 
-int evaluate(Player& seat, EvalMode mode) {
-  return mode == EvalMode::Local ? seat.updateMelds(true) : seat.groupCards(true);
-}
+int evaluate(Player& seat, EvalMode mode) { return mode == EvalMode::Local ? seat.updateMelds() : seat.groupCards(); }
 
 Player seatWith(const CardList& cards) {
   Player seat;
@@ -110,7 +108,7 @@ Json readMeldString(const MeldStringRequest& request) {
   requireHandSize(request.hand, "the hand");
   Table table;
   Player seat = seatWith(table.hand(request.hand, "the hand"));
-  seat.updateMelds(request.text, false);
+  seat.updateMelds(request.text);
   Json out;
   out["melds"] = meldsJson(seat.mMelds);
   out["deadwood"] = cardsJson(seat.mDeadWoodList);
