@@ -216,7 +216,20 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "BIGGIN",
                                                                  "PASS",
                                                                  "BETCAPTION",
-                                                                 "OPENLINKFAILED"};
+                                                                 "OPENLINKFAILED",
+                                                                 "NEWGAMENOCOINS",
+                                                                 "SORT",
+                                                                 "REFUSENOTYOURTURN",
+                                                                 "REFUSEALREADYDREW",
+                                                                 "REFUSEDRAWFIRST",
+                                                                 "REFUSEFIRSTPICK",
+                                                                 "REFUSEJUSTTAKEN",
+                                                                 "REFUSEDEADWOOD",
+                                                                 "REFUSESELECT",
+                                                                 "MOVETOOKDISCARDED",
+                                                                 "MOVEDREWDISCARDED",
+                                                                 "MOVEPASSED",
+                                                                 "MOVEKNOCKED"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

@@ -221,10 +221,25 @@ enum class LKeys : int32_t {
   BIGGIN = 207,
   PASS = 208,
   BETCAPTION = 209,
-  OPENLINKFAILED = 210
+  OPENLINKFAILED = 210,
+  // The table's own texts: the result notice, the sort button, refused moves and
+  // the opponent's moves ({0}, {1}, {2} are the name and the cards).
+  NEWGAMENOCOINS = 211,
+  SORT = 212,
+  REFUSENOTYOURTURN = 213,
+  REFUSEALREADYDREW = 214,
+  REFUSEDRAWFIRST = 215,
+  REFUSEFIRSTPICK = 216,
+  REFUSEJUSTTAKEN = 217,
+  REFUSEDEADWOOD = 218,
+  REFUSESELECT = 219,
+  MOVETOOKDISCARDED = 220,
+  MOVEDREWDISCARDED = 221,
+  MOVEPASSED = 222,
+  MOVEKNOCKED = 223
 };
 
-inline constexpr int32_t LKEYS_COUNT = 211;
+inline constexpr int32_t LKEYS_COUNT = 224;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.

@@ -25,7 +25,7 @@ void GameScene::showKnockSum(bool state) {
   if (count > 0) {
     caption += " #" + std::to_string(count);
   } else {
-    caption += you.mDeadWoodList.empty() ? " BIG GIN!" : " GIN!";
+    caption += " " + mView->localize(you.mDeadWoodList.empty() ? LKeys::BIGGIN : LKeys::GIN);
   }
   mView->showKnockButton(true, caption);
 }

@@ -84,7 +84,7 @@ void GameScene::hideGameSceneElements() {
   }
   for (const rules::Card* card : mDiscardPile) hide(card);
   mView->setStockCountText("52");
-  showProgressOverlay("Loading...");
+  showProgressOverlay(mView->localize(LKeys::LOADING));
   mView->showDeadwoodSum(false);
 }
 

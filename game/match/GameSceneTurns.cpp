@@ -10,6 +10,7 @@ namespace match {
 
 using game::AudioClips;
 using game::GameConsts;
+using localization::LKeys;
 
 void GameScene::invokeSetTurn() {
   // The local seat opens odd rounds, the computer even ones.
@@ -153,7 +154,7 @@ void GameScene::onPassByOpponent() { passBySeat(LEFT); }
 
 bool GameScene::passBySeat(int seat) {
   if (!mModel.pass(seat).ok()) return false;
-  mView->showSeatStatus(seat, "PASS", 2.0f);
+  mView->showSeatStatus(seat, mView->localize(LKeys::PASS), 2.0f);
   return true;
 }
 

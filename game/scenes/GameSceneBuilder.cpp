@@ -50,6 +50,7 @@ Node& cardBack(Node& parent, const std::string& name, Vec2 size, Vec2 at) {
 Glow& glowAround(Node& parent, const char* name, Vec2 at, Vec2 card) {
   Node& node = anchor(parent, name, at);
   auto& glow = node.addComponent<Glow>();
+  node.setAmbient(true);  // the breathing needs no more than a few frames a second
   for (float grow : {34.0f, 20.0f, 8.0f}) {
     Node& layer = kit::placeAt(node, "Layer", {0, 0}, {card.x + grow, card.y + grow});
     glow.layers.push_back(&kit::panel(layer, {1.0f, 0.86f, 0.45f, 0.2f}, 10.0f + grow * 0.5f));
@@ -134,7 +135,7 @@ void buildGameScene(engine::Scene& scene) {
 
   // Buttons and counters beside the hand.
   view.mPassButton = &kit::button(root, "PassButton", {kPileAt.x + card.x * 0.5f + 40, kPileAt.y - 30, 150, 60},
-                                  palette::pass, "PASS", 24.0f, [&tableRef] {
+                                  palette::pass, localize(LKeys::PASS), 24.0f, [&tableRef] {
                                     if (tableRef) tableRef->onPass();
                                   });
   view.mPassButton->node().setActive(false);

@@ -104,8 +104,8 @@ void Profile::showBanner(const std::string& text, engine::Color color) {
   kit::scaleNode(*this, *mBanner, 0.2f, 1.0f, 0.5f).setEase(engine::Ease::OutBounce);
 }
 
-void Profile::showGinAnim() { showBanner("GIN!", palette::gold); }
-void Profile::showBigGinAnim() { showBanner("BIG GIN!", {1.0f, 0.55f, 0.95f, 1.0f}); }
+void Profile::showGinAnim() { showBanner(localize(localization::LKeys::GIN), palette::gold); }
+void Profile::showBigGinAnim() { showBanner(localize(localization::LKeys::BIGGIN), {1.0f, 0.55f, 0.95f, 1.0f}); }
 void Profile::showUndercutAnim() { showBanner("UNDERCUT!", {0.55f, 0.85f, 1.0f, 1.0f}); }
 void Profile::playWinAnim() { showBanner("WINNER!", palette::gold); }
 
@@ -170,6 +170,7 @@ Profile& buildSeatProfile(Node& parent, const std::string& name, engine::Vec2 ce
   Node& glow = kit::place(content, "TurnIndicator", {-6, -6, kSize.x + 12, kSize.y + 12});
   kit::panel(glow, {1, 0.85f, 0.35f, 0.10f}, 54.0f, 4.0f, {1, 0.85f, 0.35f, 0.8f}).setRaycastTarget(false);
   glow.setActive(false);
+  glow.setAmbient(true);  // its pulse needs no more than a few frames a second
   profile.mTurnIndicator = &glow;
 
   kit::panel(kit::place(content, "Back", {0, 0, kSize.x, kSize.y}), {0.03f, 0.05f, 0.06f, 0.62f}, 48.0f, 1.5f,

@@ -161,7 +161,7 @@ void UIGameOverPanel::showNewGameOffer(bool affordable) {
   if (!affordable) {
     if (mNewGameBtn) mNewGameBtn->node().setActive(false);
     if (mNewGameNoticeText) {
-      mNewGameNoticeText->setText("Not enough coins for new game!");
+      mNewGameNoticeText->setText(localize(LKeys::NEWGAMENOCOINS));
       mNewGameNoticeText->node().setActive(true);
     }
     return;

@@ -82,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Knocks, KnockTest,
                              KnockCase{"Seven", &kSevenShape, &kDefenderWithSeven, "k,c,", "KNOCKFOR #7",
                                        RoundBonus::None, 63 - 7, "7,d,", true},
                              // One deadwood card to throw: gin, and no layoff even where one fits.
-                             KnockCase{"Gin", &kGinShape, &kDefenderWithEight, "k,c,", "KNOCKFOR GIN!", RoundBonus::Gin,
+                             KnockCase{"Gin", &kGinShape, &kDefenderWithEight, "k,c,", "KNOCKFOR GIN", RoundBonus::Gin,
                                        71 + 25, "8,d,", false},
                              // All eleven melded: big gin, which also ends the game at once.
-                             KnockCase{"BigGin", &kGinShape, &kDefenderWithEight, "q,s,", "KNOCKFOR BIG GIN!",
+                             KnockCase{"BigGin", &kGinShape, &kDefenderWithEight, "q,s,", "KNOCKFOR BIGGIN",
                                        RoundBonus::BigGin, 71 + 31, "8,d,", false}),
                          [](const testing::TestParamInfo<KnockCase>& info) { return std::string(info.param.name); });
 
