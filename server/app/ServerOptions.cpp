@@ -1,6 +1,10 @@
 #include "server/app/ServerOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
+#include <functional>
+#include <memory>
 
 #include <boost/asio/ip/address.hpp>
 
@@ -32,37 +36,92 @@ std::optional<std::pair<std::string, std::uint16_t>> parseListenAddress(std::str
   return std::make_pair(std::string(host), static_cast<std::uint16_t>(port));
 }
 
-OptionParser makeOptionParser(ServerOptions& options) {
-  OptionParser parser;
-  parser.addValue(
-      "--listen", "HOST:PORT",
-      "address to serve on (default 127.0.0.1:" + std::to_string(defaultPort) + "; port 0 picks a free one)",
-      [&options](std::string_view value) -> std::optional<std::string> {
-        const auto address = parseListenAddress(value);
-        if (!address) return "expected an IP address and a port, e.g. 127.0.0.1:0";
-        options.listenHost = address->first;
-        options.listenPort = address->second;
-        return std::nullopt;
-      });
-  parser.addValue("--data-dir", "DIR", "data folder (default $XDG_DATA_HOME/ginrummy-server)",
-                  [&options](std::string_view value) -> std::optional<std::string> {
-                    if (value.empty()) return "the folder must not be empty";
-                    options.dataDir = std::filesystem::path(value);
-                    return std::nullopt;
-                  });
-  parser.addValue("--db", "URL",
-                  "backend database: postgresql://... or sqlite:PATH (default: a file in the data folder)",
-                  [&options](std::string_view value) -> std::optional<std::string> {
-                    if (value.empty()) return "the address must not be empty";
-                    options.databaseUrl = std::string(value);
-                    return std::nullopt;
-                  });
-  parser.addFlag("--dev-auth", "also accept development chat identities \"dev:USERID\"",
-                 [&options] { options.devAuth = true; });
-  parser.addFlag("--dev-social", "serve the social-network stand-in under /social/",
-                 [&options] { options.devSocial = true; });
-  parser.addFlag("--help", "show this help", [&options] { options.help = true; });
-  return parser;
+namespace {
+
+// Every value is checked where it is read; a bad one names its option.
+CLI::Validator checked(std::function<std::string(const std::string&)> problem) {
+  return CLI::Validator([problem = std::move(problem)](std::string& value) { return problem(value); }, "");
+}
+
+std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
+  auto app = std::make_unique<CLI::App>();
+  app->set_help_flag();  // --help is an option like the others, not an exception
+  app->prefix_command();
+  app->option_defaults()->group("options")->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app->add_option_function<std::string>(
+         "--listen",
+         [&options](const std::string& value) {
+           const auto address = parseListenAddress(value);
+           options.listenHost = address->first;
+           options.listenPort = address->second;
+         },
+         "address to serve on (default 127.0.0.1:" + std::to_string(defaultPort) + "; port 0 picks a free one)")
+      ->type_name("HOST:PORT")
+      ->check(checked([](const std::string& value) {
+        return parseListenAddress(value) ? "" : "expected an IP address and a port, e.g. 127.0.0.1:0";
+      }));
+  app->add_option_function<std::string>(
+         "--data-dir", [&options](const std::string& value) { options.dataDir = value; },
+         "data folder (default $XDG_DATA_HOME/ginrummy-server)")
+      ->type_name("DIR")
+      ->check(checked([](const std::string& value) { return value.empty() ? "the folder must not be empty" : ""; }));
+  app->add_option_function<std::string>(
+         "--db", [&options](const std::string& value) { options.databaseUrl = value; },
+         "backend database: postgresql://... or sqlite:PATH (default: a file in the data folder)")
+      ->type_name("URL")
+      ->check(checked([](const std::string& value) { return value.empty() ? "the address must not be empty" : ""; }));
+  app->add_flag("--dev-auth", options.devAuth, "also accept development chat identities \"dev:USERID\"")
+      ->disable_flag_override();
+  app->add_flag("--dev-social", options.devSocial, "serve the social-network stand-in under /social/")
+      ->disable_flag_override();
+  app->add_flag("--help", options.help, "show this help")->disable_flag_override();
+  return app;
+}
+
+std::string optionName(std::string_view argument) { return std::string(argument.substr(0, argument.find('='))); }
+
+// CLI11 stops at a value that is missing (only the last option can lack one)
+// or at a flag given a value; the message names the option as ours always did.
+std::string describe(const CLI::App& app, const CLI::ParseError& error,
+                     const std::vector<std::string_view>& arguments) {
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) == nullptr || arguments.empty()) return error.what();
+  for (const std::string_view argument : arguments) {
+    const CLI::Option* option = app.get_option_no_throw(optionName(argument));
+    if (option && option->get_items_expected_max() == 0 && argument.find('=') != std::string_view::npos) {
+      return optionName(argument) + " takes no value";
+    }
+  }
+  const std::string name = optionName(arguments.back());
+  if (const CLI::Option* option = app.get_option_no_throw(name)) {
+    return name + " needs a value (" + option->get_type_name() + ")";
+  }
+  return error.what();
+}
+
+}  // namespace
+
+ParsedArguments parseArguments(ServerOptions& options, const std::vector<std::string_view>& arguments) {
+  ParsedArguments parsed;
+  const auto app = makeApp(options);
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());  // CLI11 reads from the back
+  try {
+    app->parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    parsed.error = describe(*app, error, arguments);
+    return parsed;
+  }
+  parsed.words = app->remaining();
+  if (!parsed.words.empty() && parsed.words.front().starts_with('-')) {
+    parsed.error = "unknown option " + optionName(parsed.words.front());
+    parsed.words.clear();
+  }
+  return parsed;
+}
+
+std::string optionsHelp() {
+  ServerOptions unused;
+  const auto app = makeApp(unused);
+  return CLI::Formatter().make_groups(app.get(), CLI::AppFormatMode::Normal);
 }
 
 }  // namespace server::app

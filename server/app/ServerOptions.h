@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "server/app/OptionParser.h"
 #include "server/chat/ChatService.h"
 #include "server/room/RoomService.h"
 
@@ -46,7 +45,17 @@ std::optional<std::filesystem::path> defaultDataDir(const char* xdgDataHome, con
 // "HOST:PORT" with an IPv4 address or a bracketed IPv6 address.
 std::optional<std::pair<std::string, std::uint16_t>> parseListenAddress(std::string_view text);
 
-// The parser that fills `options`; new options are added in ServerOptions.cpp.
-OptionParser makeOptionParser(ServerOptions& options);
+// The command line after the program's name, read into `options` (new
+// options are added in ServerOptions.cpp). Accepts "--name value" and
+// "--name=value" and refuses unknown options; the first word that is not an
+// option starts a subcommand, returned with every argument after it unread.
+struct ParsedArguments {
+  std::string error;  // empty when the options were understood
+  std::vector<std::string> words;
+};
+ParsedArguments parseArguments(ServerOptions& options, const std::vector<std::string_view>& arguments);
+
+// The options' part of the help: one line each.
+std::string optionsHelp();
 
 }  // namespace server::app

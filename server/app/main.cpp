@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/app/AdminProgram.h"
 #include "server/app/ServerApp.h"
-#include "server/backend/AdminCommand.h"
 #include "server/common/Log.h"
 #include "server/common/OpenFileLimit.h"
 #include "server/storage/OpenStorage.h"
@@ -17,12 +17,11 @@ namespace {
 
 constexpr int exitUsage = 2;
 
-void printUsage(const server::app::OptionParser& parser, std::FILE* out) {
+void printUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: ginrummy-server [options]\n"
-               "       ginrummy-server [--data-dir DIR] [--db URL] admin COMMAND ... (admin help lists them)\n\n"
-               "options:\n%s",
-               parser.help().c_str());
+               "       ginrummy-server [--data-dir DIR] [--db URL] admin COMMAND ... (admin help lists them)\n%s",
+               server::app::optionsHelp().c_str());
 }
 
 // The admin command sees the program's data folder and database first, so
@@ -31,7 +30,7 @@ int runAdmin(const server::app::ServerOptions& options) {
   std::vector<std::string> args{"--data-dir", options.dataDir.string()};
   if (!options.databaseUrl.empty()) args.insert(args.end(), {"--db", options.databaseUrl});
   args.insert(args.end(), options.words.begin() + 1, options.words.end());
-  return server::backend::runAdminCommand(args, std::cout, std::cerr);
+  return server::app::runAdminCommand(args, std::cout, std::cerr);
 }
 
 // Never the address itself: a PostgreSQL address may carry a password.
@@ -45,16 +44,15 @@ std::string describeDatabase(const server::app::ServerOptions& options) {
 
 int main(int argc, char** argv) {
   server::app::ServerOptions options;
-  const auto parser = server::app::makeOptionParser(options);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const auto parsed = parser.parse(arguments);
+  const auto parsed = server::app::parseArguments(options, arguments);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "ginrummy-server: %s\n", parsed.error.c_str());
-    printUsage(parser, stderr);
+    printUsage(stderr);
     return exitUsage;
   }
   if (options.help) {
-    printUsage(parser, stdout);
+    printUsage(stdout);
     return 0;
   }
   options.words = parsed.words;

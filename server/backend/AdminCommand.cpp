@@ -1,13 +1,16 @@
 #include "server/backend/AdminCommand.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <ostream>
 
 #include "server/backend/BackendOptions.h"
-#include "server/backend/Clock.h"
 #include "server/backend/ResetPeriod.h"
 #include "server/backend/TextRules.h"
-#include "server/social/SocialStandIn.h"
 #include "server/storage/OpenStorage.h"
 #include "server/storage/StorageError.h"
 
@@ -17,198 +20,226 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: ginrummy-server admin [--db URL] [--data-dir DIR] COMMAND
-commands:
-  title-data set KEY VALUE        set a title data value
-  title-data remove KEY           remove a title data value
-  title-data list                 print all title data
-  news add TITLE BODY             publish a news item
-  news list [COUNT]               print the newest news items
-  statistic period NAME PERIOD    set a statistic's reset period
-                                  (Never, Hour, Day, Week, Month); defines it when new
-  statistic list                  print the statistics and their reset periods
-  currency start CODE AMOUNT      set a currency's starting balance for new accounts
-  events [--name NAME] [--after ID] [--limit N]
-                                  print analytics events, one JSON object a line
-  social-identity NAME [--picture URL] [--friend ID]...
-                                  create a test identity of the social-network stand-in
-)";
-
-struct UsageError {
-  std::string message;
-};
-
-std::int64_t toNumber(const std::string& text, const char* what) {
+std::int64_t toNumber(const std::string& text, const std::string& what) {
   try {
     std::size_t used = 0;
     const auto value = std::stoll(text, &used);
     if (used == text.size()) return value;
   } catch (const std::exception&) {
   }
-  throw UsageError{std::string(what) + " must be a whole number, not \"" + text + "\""};
+  throw AdminUsageError(what + " must be a whole number, not \"" + text + "\"");
 }
 
-void expectCount(const std::vector<std::string>& words, std::size_t count) {
-  if (words.size() != count) throw UsageError{"wrong number of arguments"};
+// A command whose second word picks what it does ("title-data set ...").
+class Verbs {
+ public:
+  Verbs(CLI::App& command, std::string needs) : mCommand(command), mNeeds(std::move(needs)) {}
+
+  CLI::App& add(const std::string& verb, AdminCommands::Run run) {
+    CLI::App* sub = mCommand.add_subcommand(verb);
+    mRuns[sub] = std::move(run);
+    return *sub;
+  }
+
+  AdminCommands::Run chosen() && {
+    return [command = &mCommand, runs = std::move(mRuns), needs = std::move(mNeeds)](const AdminContext& context) {
+      for (const auto& [sub, run] : runs) {
+        if (sub->parsed()) return run(context);
+      }
+      throw AdminUsageError(command->get_name() + " needs " + needs);
+    };
+  }
+
+ private:
+  CLI::App& mCommand;
+  std::string mNeeds;
+  std::map<const CLI::App*, AdminCommands::Run> mRuns;
+};
+
+AdminCommands::Run titleData(CLI::App& command) {
+  auto key = std::make_shared<std::string>();
+  auto value = std::make_shared<std::string>();
+  Verbs verbs(command, "set, remove or list");
+  CLI::App& set = verbs.add("set", [key, value](const AdminContext& context) {
+    if (key->empty()) throw AdminUsageError("a title data key must not be empty");
+    context.storage->setTitleData(*key, *value);
+  });
+  set.add_option("KEY", *key)->required();
+  set.add_option("VALUE", *value)->required();
+  verbs.add("remove", [key](const AdminContext& context) { context.storage->setTitleData(*key, std::nullopt); })
+      .add_option("KEY", *key)
+      ->required();
+  verbs.add("list",
+            [](const AdminContext& context) { context.out << json(context.storage->titleData()).dump(2) << "\n"; });
+  return std::move(verbs).chosen();
 }
 
-int titleData(storage::Storage& storage, const std::vector<std::string>& w, std::ostream& out) {
-  if (w.size() >= 2 && w[1] == "set") {
-    expectCount(w, 4);
-    if (w[2].empty()) throw UsageError{"a title data key must not be empty"};
-    storage.setTitleData(w[2], w[3]);
-    return 0;
-  }
-  if (w.size() >= 2 && w[1] == "remove") {
-    expectCount(w, 3);
-    storage.setTitleData(w[2], std::nullopt);
-    return 0;
-  }
-  if (w.size() == 2 && w[1] == "list") {
-    out << json(storage.titleData()).dump(2) << "\n";
-    return 0;
-  }
-  throw UsageError{"title-data needs set, remove or list"};
+AdminCommands::Run news(CLI::App& command) {
+  auto title = std::make_shared<std::string>();
+  auto body = std::make_shared<std::string>();
+  auto count = std::make_shared<std::optional<std::string>>();
+  Verbs verbs(command, "add or list");
+  CLI::App& add = verbs.add("add", [title, body](const AdminContext& context) {
+    context.storage->addNews(*title, *body, context.clock->nowMillis());
+  });
+  add.add_option("TITLE", *title)->required();
+  add.add_option("BODY", *body)->required();
+  verbs
+      .add("list",
+           [count](const AdminContext& context) {
+             const auto newest = *count ? toNumber(**count, "COUNT") : 10;
+             for (const auto& item : context.storage->latestNews(newest)) {
+               context.out << json{{"newsId", item.id},
+                                   {"timestamp", item.created},
+                                   {"title", item.title},
+                                   {"body", item.body}}
+                                  .dump()
+                           << "\n";
+             }
+           })
+      .add_option("COUNT", *count);
+  return std::move(verbs).chosen();
 }
 
-int news(storage::Storage& storage, const std::vector<std::string>& w, std::ostream& out, const Clock& clock) {
-  if (w.size() >= 2 && w[1] == "add") {
-    expectCount(w, 4);
-    storage.addNews(w[2], w[3], clock.nowMillis());
-    return 0;
-  }
-  if (w.size() >= 2 && w[1] == "list") {
-    const auto count = w.size() == 3 ? toNumber(w[2], "COUNT") : 10;
-    for (const auto& item : storage.latestNews(count)) {
-      out << json{{"newsId", item.id}, {"timestamp", item.created}, {"title", item.title}, {"body", item.body}}.dump()
-          << "\n";
+AdminCommands::Run statistic(CLI::App& command) {
+  auto name = std::make_shared<std::string>();
+  auto period = std::make_shared<std::string>();
+  Verbs verbs(command, "period or list");
+  CLI::App& set = verbs.add("period", [name, period](const AdminContext& context) {
+    if (!isValidKey(*name, 64)) throw AdminUsageError("a statistic name is 1 to 64 of A-Z a-z 0-9 _ . -");
+    const auto parsed = parseResetPeriod(*period);
+    if (!parsed) throw AdminUsageError("the period is one of Never, Hour, Day, Week, Month");
+    context.storage->setStatisticDefinition({*name, std::string(resetPeriodName(*parsed))});
+  });
+  set.add_option("NAME", *name)->required();
+  set.add_option("PERIOD", *period)->required();
+  verbs.add("list", [](const AdminContext& context) {
+    for (const auto& definition : context.storage->statisticDefinitions()) {
+      context.out << definition.name << " " << definition.resetPeriod << "\n";
     }
-    return 0;
-  }
-  throw UsageError{"news needs add or list"};
+  });
+  return std::move(verbs).chosen();
 }
 
-int statistic(storage::Storage& storage, const std::vector<std::string>& w, std::ostream& out) {
-  if (w.size() >= 2 && w[1] == "period") {
-    expectCount(w, 4);
-    if (!isValidKey(w[2], 64)) throw UsageError{"a statistic name is 1 to 64 of A-Z a-z 0-9 _ . -"};
-    const auto period = parseResetPeriod(w[3]);
-    if (!period) throw UsageError{"the period is one of Never, Hour, Day, Week, Month"};
-    storage.setStatisticDefinition({w[2], std::string(resetPeriodName(*period))});
-    return 0;
-  }
-  if (w.size() == 2 && w[1] == "list") {
-    for (const auto& definition : storage.statisticDefinitions()) {
-      out << definition.name << " " << definition.resetPeriod << "\n";
+AdminCommands::Run currency(CLI::App& command) {
+  auto code = std::make_shared<std::string>();
+  auto amount = std::make_shared<std::string>();
+  Verbs verbs(command, "start");
+  CLI::App& start = verbs.add("start", [code, amount](const AdminContext& context) {
+    if (!isValidKey(*code, 16)) throw AdminUsageError("a currency code is 1 to 16 of A-Z a-z 0-9 _ . -");
+    const auto value = toNumber(*amount, "AMOUNT");
+    if (value < 0 || value > 2147483647) throw AdminUsageError("AMOUNT must be 0 to 2147483647");
+    context.storage->setCurrency(*code, value);
+  });
+  start.add_option("CODE", *code)->required();
+  start.add_option("AMOUNT", *amount)->required();
+  return std::move(verbs).chosen();
+}
+
+AdminCommands::Run events(CLI::App& command) {
+  auto name = std::make_shared<std::optional<std::string>>();
+  auto after = std::make_shared<std::string>("0");
+  auto limit = std::make_shared<std::string>("1000");
+  command.add_option("--name", *name)->type_name("NAME");
+  command.add_option("--after", *after)->type_name("ID");
+  command.add_option("--limit", *limit)->type_name("N");
+  return [name, after, limit](const AdminContext& context) {
+    const auto events = context.storage->events(*name, toNumber(*after, "--after"), toNumber(*limit, "--limit"));
+    for (const auto& event : events) {
+      context.out << json{{"id", event.id},
+                          {"accountId", event.accountId},
+                          {"eventName", event.name},
+                          {"body", json::parse(event.body, nullptr, false)},
+                          {"timestamp", event.created}}
+                         .dump()
+                  << "\n";
     }
-    return 0;
-  }
-  throw UsageError{"statistic needs period or list"};
+  };
 }
 
-int currency(storage::Storage& storage, const std::vector<std::string>& w) {
-  if (w.size() < 2 || w[1] != "start") throw UsageError{"currency needs start"};
-  expectCount(w, 4);
-  if (!isValidKey(w[2], 16)) throw UsageError{"a currency code is 1 to 16 of A-Z a-z 0-9 _ . -"};
-  const auto amount = toNumber(w[3], "AMOUNT");
-  if (amount < 0 || amount > 2147483647) throw UsageError{"AMOUNT must be 0 to 2147483647"};
-  storage.setCurrency(w[2], amount);
-  return 0;
-}
-
-int events(storage::Storage& storage, const std::vector<std::string>& w, std::ostream& out) {
-  std::optional<std::string> name;
-  std::int64_t after = 0;
-  std::int64_t limit = 1000;
-  for (std::size_t i = 1; i < w.size(); i += 2) {
-    if (i + 1 >= w.size()) throw UsageError{w[i] + " needs a value"};
-    if (w[i] == "--name") {
-      name = w[i + 1];
-    } else if (w[i] == "--after") {
-      after = toNumber(w[i + 1], "--after");
-    } else if (w[i] == "--limit") {
-      limit = toNumber(w[i + 1], "--limit");
-    } else {
-      throw UsageError{"unknown option " + w[i]};
-    }
-  }
-  for (const auto& event : storage.events(name, after, limit)) {
-    out << json{{"id", event.id},
-                {"accountId", event.accountId},
-                {"eventName", event.name},
-                {"body", json::parse(event.body, nullptr, false)},
-                {"timestamp", event.created}}
-               .dump()
-        << "\n";
-  }
-  return 0;
-}
-
-int socialIdentity(std::shared_ptr<storage::SqlStorage> storage, const std::vector<std::string>& w, std::ostream& out,
-                   std::shared_ptr<const Clock> clock) {
-  if (w.size() < 2) throw UsageError{"social-identity needs a NAME"};
-  std::string picture;
-  std::vector<std::string> friends;
-  for (std::size_t i = 2; i < w.size(); i += 2) {
-    if (i + 1 >= w.size()) throw UsageError{w[i] + " needs a value"};
-    if (w[i] == "--picture") {
-      picture = w[i + 1];
-    } else if (w[i] == "--friend") {
-      friends.push_back(w[i + 1]);
-    } else {
-      throw UsageError{"unknown option " + w[i]};
-    }
-  }
-  social::SocialStandIn standIn(storage, std::move(clock));
-  try {
-    const auto created = standIn.createIdentity(w[1], picture, friends);
-    out << json{{"id", created.id}, {"name", created.name}, {"loginCode", created.loginCode}}.dump() << "\n";
-  } catch (const std::invalid_argument& error) {
-    throw UsageError{error.what()};
-  }
-  return 0;
-}
+constexpr const char* kUsageHead = "usage: ginrummy-server admin [--db URL] [--data-dir DIR] COMMAND\ncommands:\n";
 
 }  // namespace
 
-int runAdminCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  BackendOptions options;
-  std::vector<std::string> words;
-  for (std::size_t i = 0; i < args.size();) {
-    std::string error;
-    const int used = takeBackendOption(args, i, options, error);
-    if (used < 0) {
-      err << "admin: " << error << "\n" << kUsage;
-      return 2;
-    }
-    if (used == 0)
-      words.push_back(args[i++]);
-    else
-      i += static_cast<std::size_t>(used);
+void AdminCommands::add(std::string name, std::string description, std::string usage, Declare declare) {
+  mCommands.push_back({std::move(name), std::move(description), std::move(usage), std::move(declare)});
+}
+
+std::string AdminCommands::usage() const {
+  std::string text = kUsageHead;
+  for (const Command& command : mCommands) text += command.usage;
+  return text;
+}
+
+int AdminCommands::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) const {
+  BackendOptions where;
+  bool help = false;
+  CLI::App app("the operator's commands", "admin");
+  app.set_help_flag();
+  app.fallthrough();  // --db and --data-dir may come after the command too
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const auto notEmpty = [](const std::string& value) { return value.empty() ? "must not be empty" : ""; };
+  app.add_option("--db", where.databaseUrl)->type_name("URL")->check(notEmpty);
+  app.add_option("--data-dir", where.dataDir)->type_name("DIR")->check(notEmpty);
+  app.add_flag("--dev-social", where.devSocial)->group("");  // accepted for the program's sake; no command uses it
+  app.add_flag("--help", help);
+  CLI::App* helpCommand = app.add_subcommand("help");
+  std::map<const CLI::App*, Run> runs;
+  for (const Command& command : mCommands) {
+    CLI::App* sub = app.add_subcommand(command.name, command.description);
+    runs[sub] = command.declare(*sub);
   }
-  if (words.empty() || words[0] == "help" || words[0] == "--help") {
-    (words.empty() ? err : out) << kUsage;
-    return words.empty() ? 2 : 0;
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 reads from the back
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    err << "admin: " << error.what() << "\n" << usage();
+    return 2;
+  }
+  if (help || helpCommand->parsed()) {
+    out << usage();
+    return 0;
+  }
+  const auto chosen = std::find_if(runs.begin(), runs.end(), [](const auto& entry) { return entry.first->parsed(); });
+  if (chosen == runs.end()) {
+    err << usage();
+    return 2;
   }
   try {
-    auto storage = storage::openStorage(resolvedDatabaseUrl(options));
-    auto clock = std::make_shared<SystemClock>();
-    const std::string& command = words[0];
-    if (command == "title-data") return titleData(*storage, words, out);
-    if (command == "news") return news(*storage, words, out, *clock);
-    if (command == "statistic") return statistic(*storage, words, out);
-    if (command == "currency") return currency(*storage, words);
-    if (command == "events") return events(*storage, words, out);
-    if (command == "social-identity") return socialIdentity(storage, words, out, clock);
-    err << "admin: unknown command " << command << "\n" << kUsage;
-    return 2;
-  } catch (const UsageError& error) {
-    err << "admin: " << error.message << "\n" << kUsage;
+    const AdminContext context{storage::openStorage(resolvedDatabaseUrl(where)), std::make_shared<SystemClock>(), out};
+    chosen->second(context);
+    return 0;
+  } catch (const AdminUsageError& error) {
+    err << "admin: " << error.what() << "\n" << usage();
     return 2;
   } catch (const storage::StorageError& error) {
     err << "admin: storage failed: " << error.what() << "\n";
     return 1;
   }
+}
+
+void addBackendAdminCommands(AdminCommands& commands) {
+  commands.add("title-data", "title data values",
+               "  title-data set KEY VALUE        set a title data value\n"
+               "  title-data remove KEY           remove a title data value\n"
+               "  title-data list                 print all title data\n",
+               titleData);
+  commands.add("news", "news items",
+               "  news add TITLE BODY             publish a news item\n"
+               "  news list [COUNT]               print the newest news items\n",
+               news);
+  commands.add("statistic", "statistics and their reset periods",
+               "  statistic period NAME PERIOD    set a statistic's reset period\n"
+               "                                  (Never, Hour, Day, Week, Month); defines it when new\n"
+               "  statistic list                  print the statistics and their reset periods\n",
+               statistic);
+  commands.add("currency", "currencies",
+               "  currency start CODE AMOUNT      set a currency's starting balance for new accounts\n", currency);
+  commands.add("events", "analytics events",
+               "  events [--name NAME] [--after ID] [--limit N]\n"
+               "                                  print analytics events, one JSON object a line\n",
+               events);
 }
 
 }  // namespace server::backend

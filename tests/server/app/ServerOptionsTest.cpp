@@ -56,7 +56,7 @@ TEST(CommandLine, ParsesKnownOptionsAndNamesTheFault) {
   };
   for (const auto& c : cases) {
     ServerOptions options;
-    const auto result = makeOptionParser(options).parse(c.args);
+    const auto result = parseArguments(options, c.args);
     EXPECT_EQ(result.error, c.error);
     if (!c.error.empty()) continue;
     EXPECT_EQ(options.listenPort, 0);
@@ -67,8 +67,8 @@ TEST(CommandLine, ParsesKnownOptionsAndNamesTheFault) {
 
 TEST(CommandLine, TheAdminSubcommandKeepsItsOwnArguments) {
   ServerOptions options;
-  const auto result = makeOptionParser(options).parse(
-      {"--db", "postgresql:///game", "--dev-social", "admin", "events", "--limit", "3", "--db=sqlite:x"});
+  const auto result = parseArguments(
+      options, {"--db", "postgresql:///game", "--dev-social", "admin", "events", "--limit", "3", "--db=sqlite:x"});
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(options.databaseUrl, "postgresql:///game");
   EXPECT_TRUE(options.devSocial);

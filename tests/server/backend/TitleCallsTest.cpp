@@ -1,5 +1,8 @@
+#include <CLI/CLI.hpp>
+
 #include <sstream>
 
+#include "server/app/AdminProgram.h"
 #include "server/backend/AdminCommand.h"
 #include "tests/server/backend/BackendFixture.h"
 
@@ -12,7 +15,7 @@ class BackendTitleCallsTest : public BackendFixture {
     args.insert(args.begin(), {"--db", db.url});
     std::ostringstream out;
     std::ostringstream err;
-    const int code = runAdminCommand(args, out, err);
+    const int code = app::runAdminCommand(args, out, err);
     if (printed) *printed = out.str();
     return code;
   }
@@ -100,10 +103,57 @@ TEST_F(BackendTitleCallsTest, BadAdminUsageChangesNothing) {
   EXPECT_EQ(db.storage->statisticDefinitions()[1].resetPeriod, "Week");
   EXPECT_EQ(db.storage->currencies().at("CN"), 1000);
   std::ostringstream out, err;
-  EXPECT_EQ(
-      runAdminCommand({"--db", "postgresql:///x?host=/nonexistent&connect_timeout=1", "title-data", "list"}, out, err),
-      1);
+  EXPECT_EQ(app::runAdminCommand({"--db", "postgresql:///x?host=/nonexistent&connect_timeout=1", "title-data", "list"},
+                                 out, err),
+            1);
   EXPECT_FALSE(err.str().empty());
+}
+
+// Another part of the server adds a command of its own; it is found by its
+// name, reads its words and options wherever the database option stands, and
+// runs on the storage named.
+TEST_F(BackendTitleCallsTest, ACommandAddedFromOutsideTheBackendRunsWithItsOwnWords) {
+  AdminCommands commands;
+  addBackendAdminCommands(commands);
+  commands.add("greet", "says hello", "  greet NAME [--times N]          prints NAME's greeting\n",
+               [](CLI::App& command) {
+                 auto name = std::make_shared<std::string>();
+                 auto times = std::make_shared<int>(1);
+                 command.add_option("NAME", *name)->required();
+                 command.add_option("--times", *times);
+                 return AdminCommands::Run([name, times](const AdminContext& context) {
+                   if (*name == "nobody") throw AdminUsageError("nobody is not greeted");
+                   for (int i = 0; i < *times; ++i)
+                     context.out << "hello " << *name << " (" << context.storage->titleData().size() << ")\n";
+                 });
+               });
+  ASSERT_EQ(admin({"title-data", "set", "k", "v"}), 0);
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+    std::string err;  // a part of it
+  };
+  const Case cases[] = {
+      {{"--db", db.url, "greet", "Ann", "--times", "2"}, 0, "hello Ann (1)\nhello Ann (1)\n", ""},
+      {{"greet", "Bo", "--db", db.url}, 0, "hello Bo (1)\n", ""},
+      {{"--db", db.url, "greet"}, 2, "", "NAME"},
+      {{"--db", db.url, "greet", "nobody"}, 2, "", "admin: nobody is not greeted\nusage:"},
+      {{"--db", db.url, "greet", "Ann", "--loud"}, 2, "", "--loud"},
+      {{"help"}, 0, commands.usage(), ""},
+      {{"--db", db.url}, 2, "", "usage:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::ostringstream out, err;
+    EXPECT_EQ(commands.run(c.args, out, err), c.code);
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
+  }
+  const std::string usage = commands.usage();
+  EXPECT_NE(usage.find("  title-data set KEY VALUE"), std::string::npos);
+  EXPECT_NE(usage.find("  greet NAME [--times N]"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#include "server/app/AdminProgram.h"
+
+#include "server/backend/AdminCommand.h"
+#include "server/social/SocialAdminCommands.h"
+
+namespace server::app {
+
+int runAdminCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  backend::AdminCommands commands;
+  backend::addBackendAdminCommands(commands);
+  social::addSocialAdminCommands(commands);
+  return commands.run(args, out, err);
+}
+
+}  // namespace server::app

@@ -1,0 +1,10 @@
+#pragma once
+// The stand-in's command for the operator:
+//   admin social-identity NAME [--picture URL] [--friend ID]...
+#include "server/backend/AdminCommand.h"
+
+namespace server::social {
+
+void addSocialAdminCommands(backend::AdminCommands& commands);
+
+}  // namespace server::social
