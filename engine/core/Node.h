@@ -60,6 +60,14 @@ class Node final : public Object {
   bool activeInHierarchy() const { return mActiveInHierarchy; }
   void setActive(bool active);
 
+  // --- drawing
+  // Ambient: what changes below the node (its own components and its
+  // descendants) is background motion, such as a breathing glow, that may be
+  // drawn a few times a second rather than every frame. Showing, hiding or
+  // moving the node itself is drawn at once.
+  bool isAmbient() const { return mAmbient; }
+  void setAmbient(bool ambient) { mAmbient = ambient; }
+
   // --- transform
   Vec3 localPosition() const { return mPosition; }
   void setLocalPosition(Vec3 position) { mPosition = position; }
@@ -164,6 +172,7 @@ class Node final : public Object {
   bool mActiveSelf = true;
   bool mActiveInHierarchy = true;
   bool mDestroying = false;
+  bool mAmbient = false;
 };
 
 template <class T>
