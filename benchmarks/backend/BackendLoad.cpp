@@ -10,6 +10,8 @@
 //                          [--postgres-url URL]
 // Without --postgres-url a private PostgreSQL server is started in a
 // temporary folder and stopped at the end.
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -144,28 +146,19 @@ int measure(const std::string& engine, const std::string& url, const Settings& s
 }
 
 bool parse(int argc, char** argv, Settings& settings) {
-  for (int i = 1; i < argc; i += 2) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc) return false;
-    const std::string value = argv[i + 1];
-    try {
-      if (name == "--engine")
-        settings.engine = value;
-      else if (name == "--players")
-        settings.players = std::stol(value);
-      else if (name == "--registrations")
-        settings.registrations = std::stol(value);
-      else if (name == "--logins")
-        settings.logins = std::stol(value);
-      else if (name == "--reads")
-        settings.reads = std::stol(value);
-      else if (name == "--postgres-url")
-        settings.postgresUrl = value;
-      else
-        return false;
-    } catch (const std::exception&) {
-      return false;
-    }
+  CLI::App app;
+  app.set_help_flag();
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--engine", settings.engine);
+  app.add_option("--players", settings.players);
+  app.add_option("--registrations", settings.registrations);
+  app.add_option("--logins", settings.logins);
+  app.add_option("--reads", settings.reads);
+  app.add_option("--postgres-url", settings.postgresUrl);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError&) {
+    return false;
   }
   return settings.players >= 100 && settings.registrations > 0 && settings.logins > 0 && settings.reads > 0 &&
          (settings.engine == "sqlite" || settings.engine == "postgres" || settings.engine == "both");

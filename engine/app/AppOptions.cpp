@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/app/OptionReader.h"
+
 namespace engine::app {
 
 namespace {
@@ -33,36 +35,27 @@ bool parseSeconds(std::string_view text, double& seconds) {
 ParsedArguments parseArguments(int argc, const char* const* argv, AppOptions defaults) {
   ParsedArguments parsed{std::move(defaults), {}, {}};
   AppOptions& options = parsed.options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (argument == "--headless") {
-      options.display = DisplayMode::Headless;
-    } else if (argument == "--offscreen") {
-      options.display = DisplayMode::Offscreen;
-      options.clock = ClockMode::Manual;
-    } else if (argument == "--manual-clock") {
-      options.clock = ClockMode::Manual;
-    } else if (argument == "--window") {
-      if (!hasValue || !parseSize(argv[++i], options.windowSize)) {
-        parsed.error = "--window needs a size such as 1920x1080";
-        return parsed;
-      }
-    } else if (argument == "--screenshot") {
-      if (!hasValue || std::string_view(argv[i + 1]).empty()) {
-        parsed.error = "--screenshot needs a file name";
-        return parsed;
-      }
-      options.screenshotFile = argv[++i];
-    } else if (argument == "--after") {
-      if (!hasValue || !parseSeconds(argv[++i], options.screenshotAfter)) {
-        parsed.error = "--after needs a number of seconds (0 to 86400)";
-        return parsed;
-      }
-    } else {
-      parsed.rest.emplace_back(argument);
-    }
-  }
+  OptionReader reader;
+  reader.flag("--headless", [&options] { options.display = DisplayMode::Headless; });
+  reader.flag("--offscreen", [&options] {
+    options.display = DisplayMode::Offscreen;
+    options.clock = ClockMode::Manual;
+  });
+  reader.flag("--manual-clock", [&options] { options.clock = ClockMode::Manual; });
+  reader.value("--window", "a size such as 1920x1080",
+               [&options](const std::string& text) { return parseSize(text, options.windowSize); });
+  reader.value("--screenshot", "a file name", [&options](const std::string& text) {
+    if (text.empty()) return false;
+    options.screenshotFile = text;
+    return true;
+  });
+  reader.value("--after", "a number of seconds (0 to 86400)",
+               [&options](const std::string& text) { return parseSeconds(text, options.screenshotAfter); });
+
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto read = reader.read(arguments, OptionReader::Unknown::Keep);
+  parsed.error = std::move(read.error);
+  parsed.rest = std::move(read.rest);
   return parsed;
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/app/OptionReader.h"
+
 namespace ginapp {
 
 namespace {
@@ -21,55 +23,42 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
 ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bool headless) {
   ParsedGameOptions parsed;
   GameOptions& o = parsed.options;
-  auto fail = [&parsed](std::string message) {
-    parsed.error = std::move(message);
-    return parsed;
-  };
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    const std::string value = hasValue ? arguments[i + 1] : std::string();
-    if (argument == "--help" || argument == "-h") {
-      o.help = true;
-    } else if (argument == "--autoplay") {
-      o.autoplay = true;
-    } else if (argument == "--scene") {
-      if (!hasValue || value != "GameScene") return fail("--scene needs a scene name: GameScene");
-      o.scene = value;
-      ++i;
-    } else if (argument == "--games") {
-      if (!hasValue || !parseNumber(value, o.games, 1, 100000))
-        return fail("--games needs a whole number from 1 to 100000");
-      ++i;
-    } else if (argument == "--seed") {
-      uint64_t seed = 0;
-      if (!hasValue || !parseNumber<uint64_t>(value, seed, 0, UINT64_MAX)) return fail("--seed needs a whole number");
-      o.seed = seed;
-      ++i;
-    } else if (argument == "--coins") {
-      int coins = 0;
-      if (!hasValue || !parseNumber(value, coins, 0, 1000000000))
-        return fail("--coins needs a whole number from 0 to 1000000000");
-      o.coins = coins;
-      ++i;
-    } else if (argument == "--data-dir") {
-      if (!hasValue || value.empty()) return fail("--data-dir needs a folder");
-      o.dataDir = value;
-      ++i;
-    } else if (argument.rfind("--data-dir=", 0) == 0) {
-      o.dataDir = argument.substr(11);
-      if (o.dataDir->empty()) return fail("--data-dir needs a folder");
-    } else if (argument.rfind("--notification-data=", 0) == 0) {
-      o.notificationData = argument.substr(20);
-    } else if (argument == "--deck") {
-      if (!hasValue || value.empty()) return fail("--deck needs a deck name");
-      o.deck = value;
-      ++i;
-    } else {
-      return fail("unknown option " + argument);
-    }
-  }
-  if (o.autoplay && !headless) return fail("--autoplay runs with --headless");
+  engine::app::OptionReader reader;
+  reader.flag("-h,--help", [&o] { o.help = true; });
+  reader.flag("--autoplay", [&o] { o.autoplay = true; });
+  reader.value("--scene", "a scene name: GameScene", [&o](const std::string& value) {
+    if (value != "GameScene") return false;
+    o.scene = value;
+    return true;
+  });
+  reader.value("--games", "a whole number from 1 to 100000",
+               [&o](const std::string& value) { return parseNumber(value, o.games, 1, 100000); });
+  reader.value("--seed", "a whole number", [&o](const std::string& value) {
+    uint64_t seed = 0;
+    if (!parseNumber<uint64_t>(value, seed, 0, UINT64_MAX)) return false;
+    o.seed = seed;
+    return true;
+  });
+  reader.value("--coins", "a whole number from 0 to 1000000000", [&o](const std::string& value) {
+    int coins = 0;
+    if (!parseNumber(value, coins, 0, 1000000000)) return false;
+    o.coins = coins;
+    return true;
+  });
+  reader.value("--data-dir", "a folder", [&o](const std::string& value) {
+    if (value.empty()) return false;
+    o.dataDir = value;
+    return true;
+  });
+  reader.value("--deck", "a deck name", [&o](const std::string& value) {
+    if (value.empty()) return false;
+    o.deck = value;
+    return true;
+  });
+  reader.optionalValue("--notification-data", [&o](const std::string& value) { o.notificationData = value; });
+
+  parsed.error = reader.read(arguments, engine::app::OptionReader::Unknown::Refuse).error;
+  if (parsed.error.empty() && o.autoplay && !headless) parsed.error = "--autoplay runs with --headless";
   return parsed;
 }
 

@@ -1,5 +1,7 @@
 // ginrummy-assetgen FOLDER: writes the game's generated sounds, music and
 // avatar pictures under FOLDER.
+#include <CLI/CLI.hpp>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -8,14 +10,20 @@
 #include "AssetSet.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 || std::string(argv[1]).starts_with("-")) {
+  std::string folder;
+  CLI::App app;
+  app.set_help_flag();
+  app.add_option("FOLDER", folder)->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError&) {
     std::cerr << "usage: ginrummy-assetgen FOLDER\n"
                  "Writes the game's sound effects, music loop and guest avatars under FOLDER.\n";
     return 2;
   }
   try {
     std::string error;
-    if (!assetgen::writeAssets(argv[1], error)) {
+    if (!assetgen::writeAssets(folder, error)) {
       std::cerr << "ginrummy-assetgen: " << error << '\n';
       return 1;
     }
@@ -23,6 +31,6 @@ int main(int argc, char** argv) {
     std::cerr << "ginrummy-assetgen: " << failure.what() << '\n';
     return 1;
   }
-  std::cout << "ginrummy-assetgen: wrote " << assetgen::assetPaths().size() << " files under " << argv[1] << '\n';
+  std::cout << "ginrummy-assetgen: wrote " << assetgen::assetPaths().size() << " files under " << folder << '\n';
   return 0;
 }

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "BadInput.h"
 #include "Commands.h"
@@ -42,13 +45,45 @@ Exit codes: 0 success, 2 bad input.
 
 using Args = std::vector<std::string>;
 
-std::string optionValue(const Args& args, size_t& i) {
-  if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw BadInput(args[i] + " needs a value");
-  return args[++i];
-}
-
 [[noreturn]] void unknownOption(const std::string& option) {
   throw BadInput("unknown option " + option + " (see ginrummy-tool --help)");
+}
+
+// A command's own options, read with CLI11; later options win over earlier ones.
+std::unique_ptr<CLI::App> commandOptions() {
+  auto app = std::make_unique<CLI::App>();
+  app->set_help_flag();
+  app->allow_extras();  // unknown options are answered below, in the tool's words
+  app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  return app;
+}
+
+// Reads `args`; returns the words no option took.
+Args readOptions(CLI::App& app, const Args& args) {
+  Args reversed(args.rbegin(), args.rend());  // CLI11 reads from the back
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ArgumentMismatch& error) {
+    // A flag given a value, or the last option left without one.
+    for (const std::string& arg : args) {
+      const CLI::Option* option = app.get_option_no_throw(arg.substr(0, arg.find('=')));
+      if (option && option->get_items_expected_max() == 0 && arg.find('=') != std::string::npos) unknownOption(arg);
+    }
+    if (!args.empty() && app.get_option_no_throw(args.back())) throw BadInput(args.back() + " needs a value");
+    throw BadInput(error.what());
+  } catch (const CLI::ParseError& error) {
+    throw BadInput(error.what());
+  }
+  Args words;
+  for (const std::string& extra : app.remaining()) {
+    if (extra.starts_with('-')) unknownOption(extra);
+    words.push_back(extra);
+  }
+  return words;
+}
+
+CLI::Option* addFlag(CLI::App& app, const std::string& name, bool& set) {
+  return app.add_flag(name, set)->disable_flag_override();
 }
 
 int64_t parseCount(const std::string& text, const std::string& option) {
@@ -96,19 +131,14 @@ void refuseCardsInBatch(bool batch, const Args& cards) {
 int commandEval(const Args& args) {
   EvalRequest request;
   bool batch = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--mode")
-      request.mode = parseMode(optionValue(args, i));
-    else if (arg == "--taken")
-      request.taken = optionValue(args, i);
-    else if (arg == "--batch")
-      batch = true;
-    else if (arg.rfind("-", 0) == 0)
-      unknownOption(arg);
-    else
-      request.hand.push_back(arg);
-  }
+  std::string mode;
+  const auto app = commandOptions();
+  app->add_option("--mode", mode);
+  app->add_option("--taken", request.taken);
+  addFlag(*app, "--batch", batch);
+  app->add_option("CARD", request.hand);
+  readOptions(*app, args);
+  if (app->count("--mode") > 0) request.mode = parseMode(mode);
   refuseCardsInBatch(batch, request.hand);
   if (batch) return runBatch([](const Json& line) { return evalHand(evalRequestFromJson(line)); });
   return printResult(evalHand(request));
@@ -116,54 +146,39 @@ int commandEval(const Args& args) {
 
 int commandMeldString(const Args& args) {
   MeldStringRequest request;
-  bool batch = false, hasText = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--text") {
-      // A meld string may itself start with anything but "--"; read it as given.
-      if (i + 1 >= args.size()) throw BadInput("--text needs a value");
-      request.text = args[++i];
-      hasText = true;
-    } else if (arg == "--batch") {
-      batch = true;
-    } else if (arg.rfind("-", 0) == 0) {
-      unknownOption(arg);
-    } else {
-      request.hand.push_back(arg);
-    }
-  }
+  bool batch = false;
+  const auto app = commandOptions();
+  // A meld string may start with anything; the word after --text is it, as given.
+  CLI::Option* text = app->add_option("--text", request.text);
+  addFlag(*app, "--batch", batch);
+  app->add_option("CARD", request.hand);
+  readOptions(*app, args);
   refuseCardsInBatch(batch, request.hand);
   if (batch) return runBatch([](const Json& line) { return readMeldString(meldStringRequestFromJson(line)); });
-  if (!hasText) throw BadInput("meldstring needs --text");
+  if (text->count() == 0) throw BadInput("meldstring needs --text");
   return printResult(readMeldString(request));
 }
 
 int commandScore(const Args& args) {
   ScoreRequest request;
   bool batch = false;
-  std::vector<std::string>* target = nullptr;
-  bool sawKnocker = false, sawDefender = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--knocker") {
-      target = &request.knocker;
-      sawKnocker = true;
-    } else if (arg == "--defender") {
-      target = &request.defender;
-      sawDefender = true;
-    } else if (arg == "--knocker-mode") {
-      request.knockerMode = parseMode(optionValue(args, i));
-    } else if (arg == "--defender-mode") {
-      request.defenderMode = parseMode(optionValue(args, i));
-    } else if (arg == "--batch") {
-      batch = true;
-    } else if (arg.rfind("-", 0) == 0) {
-      unknownOption(arg);
-    } else {
-      if (!target) throw BadInput("cards must follow --knocker or --defender");
-      target->push_back(arg);
-    }
-  }
+  std::string knockerMode, defenderMode;
+  const auto app = commandOptions();
+  // Each takes the cards after it, up to the next option; given twice, it adds to them.
+  const auto hand = [&app](const std::string& name, std::vector<std::string>& cards) {
+    return app->add_option(name, cards)
+        ->expected(0, CLI::detail::expected_max_vector_size)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  };
+  const CLI::Option* knocker = hand("--knocker", request.knocker);
+  const CLI::Option* defender = hand("--defender", request.defender);
+  app->add_option("--knocker-mode", knockerMode);
+  app->add_option("--defender-mode", defenderMode);
+  addFlag(*app, "--batch", batch);
+  if (!readOptions(*app, args).empty()) throw BadInput("cards must follow --knocker or --defender");
+  if (app->count("--knocker-mode") > 0) request.knockerMode = parseMode(knockerMode);
+  if (app->count("--defender-mode") > 0) request.defenderMode = parseMode(defenderMode);
+  const bool sawKnocker = knocker->count() > 0, sawDefender = defender->count() > 0;
   if (batch) {
     if (sawKnocker || sawDefender)
       throw BadInput("--batch reads its hands from standard input; give no hands on the command line");
@@ -174,18 +189,14 @@ int commandScore(const Args& args) {
 }
 
 int commandSimulate(const Args& args) {
-  int64_t games = -1;
-  uint64_t seed = std::random_device{}();
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--games")
-      games = parseCount(optionValue(args, i), "--games");
-    else if (arg == "--seed")
-      seed = uint64_t(parseCount(optionValue(args, i), "--seed"));
-    else
-      unknownOption(arg);
-  }
-  if (games < 0) throw BadInput("simulate needs --games N");
+  std::string gamesText, seedText;
+  const auto app = commandOptions();
+  app->add_option("--games", gamesText);
+  app->add_option("--seed", seedText);
+  for (const std::string& word : readOptions(*app, args)) unknownOption(word);
+  if (app->count("--games") == 0) throw BadInput("simulate needs --games N");
+  const int64_t games = parseCount(gamesText, "--games");
+  const uint64_t seed = app->count("--seed") > 0 ? uint64_t(parseCount(seedText, "--seed")) : std::random_device{}();
 
   auto start = std::chrono::steady_clock::now();
   SimulationStats stats = simulateGames(games, seed);

@@ -4,6 +4,8 @@
 // memory and CPU. Bounded in clients and time; stops by itself.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -56,34 +58,36 @@ bool parseInt(std::string_view text, int min, int max, int& out) {
 
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view name = argv[i];
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "ginrummy-loadtest: %s needs a value\n", argv[i]);
-      return std::nullopt;
-    }
-    const std::string_view value = argv[++i];
-    bool ok = true;
-    if (name == "--server") {
-      options.server = value;
-    } else if (name == "--clients") {
-      ok = parseInt(value, 2, maxClients, options.clients) && options.clients % 2 == 0;
-    } else if (name == "--seconds") {
-      ok = parseInt(value, 1, maxSeconds, options.seconds);
-    } else if (name == "--threads") {
-      ok = parseInt(value, 1, 16, options.threads);
-    } else if (name == "--ramp") {
-      ok = parseInt(value, 100, 100'000, options.rampPerSecond);
-    } else if (name == "--turn-ms") {
-      ok = parseInt(value, 100, 60'000, options.turnMillis);
-    } else {
-      std::fprintf(stderr, "ginrummy-loadtest: unknown option %s\n", argv[i - 1]);
-      return std::nullopt;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "ginrummy-loadtest: bad value for %s: %s\n", argv[i - 1], argv[i]);
-      return std::nullopt;
-    }
+  CLI::App app;
+  app.set_help_flag();
+  app.allow_extras();  // refused below, in the tool's words
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--server", options.server);
+  const auto number = [&app](const std::string& name, int min, int max, int& out, bool even = false) {
+    app.add_option_function<std::string>(name, [name, min, max, even, &out](const std::string& value) {
+      if (!parseInt(value, min, max, out) || (even && out % 2 != 0)) {
+        throw CLI::ValidationError("bad value for " + name + ": " + value);
+      }
+    });
+  };
+  number("--clients", 2, maxClients, options.clients, true);
+  number("--seconds", 1, maxSeconds, options.seconds);
+  number("--threads", 1, 16, options.threads);
+  number("--ramp", 100, 100'000, options.rampPerSecond);
+  number("--turn-ms", 100, 60'000, options.turnMillis);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch&) {
+    // Only the last option can be left without its value.
+    std::fprintf(stderr, "ginrummy-loadtest: %s needs a value\n", argv[argc - 1]);
+    return std::nullopt;
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "ginrummy-loadtest: %s\n", error.what());
+    return std::nullopt;
+  }
+  if (!app.remaining().empty()) {
+    std::fprintf(stderr, "ginrummy-loadtest: unknown option %s\n", app.remaining().front().c_str());
+    return std::nullopt;
   }
   if (options.server.empty()) {
     std::fprintf(stderr, "ginrummy-loadtest: --server is required\n");
