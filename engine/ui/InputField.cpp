@@ -85,13 +85,33 @@ void InputField::insert(std::string utf8) {
   utf8 = base::utf8::wellFormed(utf8);
   std::replace(utf8.begin(), utf8.end(), '\n', ' ');
   std::replace(utf8.begin(), utf8.end(), '\r', ' ');
-  eraseSelection();
-  if (mLimit > 0) utf8 = std::string(base::utf8::firstCodePoints(utf8, mLimit > length() ? mLimit - length() : 0));
-  mValue.insert(base::utf8::byteOffset(mValue, mCaret), utf8);
-  mCaret += base::utf8::codePointCount(utf8);
-  mAnchor = mCaret;
-  showValue();
-  onValueChanged.invoke(mValue);
+  bool refusedCharacters = false;
+  if (mAccepts) {
+    std::string accepted;
+    base::utf8::forEachCodePoint(utf8, [&](char32_t point) {
+      if (mAccepts(point))
+        base::utf8::append(accepted, point);
+      else
+        refusedCharacters = true;
+      return true;
+    });
+    utf8 = std::move(accepted);
+  }
+  // The selection gives its room to what replaces it.
+  const std::size_t kept = length() - (selectionEnd() - selectionStart());
+  const std::size_t room = mLimit == 0 ? std::string::npos : (mLimit > kept ? mLimit - kept : 0);
+  const bool tooLong = base::utf8::codePointCount(utf8) > room;
+  if (tooLong) utf8 = std::string(base::utf8::firstCodePoints(utf8, room));
+  if (!utf8.empty()) {
+    eraseSelection();
+    mValue.insert(base::utf8::byteOffset(mValue, mCaret), utf8);
+    mCaret += base::utf8::codePointCount(utf8);
+    mAnchor = mCaret;
+    showValue();
+    onValueChanged.invoke(mValue);
+  }
+  if (refusedCharacters) onRefused.invoke(Refusal::NotAllowed);
+  if (tooLong) onRefused.invoke(Refusal::TooLong);
 }
 
 void InputField::onTextInput(const std::string& utf8) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -15,7 +16,10 @@
 // caret blinks; Backspace, Delete, arrows (Shift to select), Home, End,
 // Ctrl+A and Ctrl+V (line breaks become spaces) work as usual; Enter submits
 // and lets go of the focus. The length limit counts characters, and pasted
-// or typed text beyond it is cut. The field draws the caret and selection.
+// or typed text beyond it is cut; a character filter, when set, refuses the
+// characters it does not accept. Either refusal is announced by onRefused,
+// so the player learns why a key did nothing. The field draws the caret and
+// selection.
 
 namespace engine::ui {
 
@@ -32,6 +36,11 @@ class InputField final : public Graphic,
   void setText(std::string text);
   std::size_t characterLimit() const { return mLimit; }
   void setCharacterLimit(std::size_t limit);  // 0: none
+  // Typed and pasted characters the filter answers false for are left out;
+  // setText is not filtered. An empty filter accepts everything.
+  void setCharacterFilter(std::function<bool(char32_t)> accepts) { mAccepts = std::move(accepts); }
+
+  enum class Refusal { TooLong, NotAllowed };
 
   std::size_t caret() const { return mCaret; }
   std::size_t selectionStart() const { return std::min(mCaret, mAnchor); }
@@ -43,6 +52,9 @@ class InputField final : public Graphic,
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onSubmit;
   Event<const std::string&> onEndEdit;
+  // After typed or pasted text lost characters: to the limit, to the filter
+  // (once for each, what was kept is already in).
+  Event<Refusal> onRefused;
 
   // input::TextInputReceiver
   void onTextInput(const std::string& utf8) override;
@@ -72,6 +84,7 @@ class InputField final : public Graphic,
   Ref<Text> mPlaceholder;
   std::string mValue;
   std::size_t mLimit = 0;
+  std::function<bool(char32_t)> mAccepts;
   std::size_t mCaret = 0;   // code points
   std::size_t mAnchor = 0;  // the selection's other end
   bool mFocused = false;

@@ -1,6 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/Utf8.h"
 #include "engine/core/Node.h"
@@ -77,6 +79,49 @@ Vec2 Text::preferredSize() {
   return {laidOut.width, laidOut.height};
 }
 
+namespace {
+
+constexpr float kFitTolerance = 0.5f;  // design units: rounding of pixel metrics
+
+// The width of one line of text in one style, unwrapped, in design units.
+float lineWidth(std::string_view text, const render::TextStyle& style, float pixelScale) {
+  const render::LayoutBox unwrapped{0.0f, 0.0f, false};
+  return render::layoutText(render::plainText(text, style), unwrapped, pixelScale, render::FontLibrary::shared()).width;
+}
+
+}  // namespace
+
+TextFit Text::fit() {
+  TextFit result;
+  const render::TextLayout& laidOut = layout();
+  const RectTransform* transform = rectTransform();
+  result.room = transform != nullptr ? transform->size() : Vec2{};
+  result.used = {laidOut.width, laidOut.height};
+  for (const render::PlacedRun& run : laidOut.runs) {
+    if (run.text.find_first_not_of(' ') == std::string::npos) continue;
+    if (result.smallestPixelSize == 0 || run.pixelSize < result.smallestPixelSize)
+      result.smallestPixelSize = run.pixelSize;
+  }
+  if (laidOut.runs.empty()) return result;
+  result.overflows = result.used.x > result.room.x + kFitTolerance || result.used.y > result.room.y + kFitTolerance;
+  if (!mWrap || result.room.x <= 0.0f) return result;
+  // The line breaker splits a word only when it is wider than a whole line.
+  for (const render::StyledRun& run : styled().runs) {
+    std::size_t start = 0;
+    while (start < run.text.size()) {
+      std::size_t end = run.text.find_first_of(" \n", start);
+      if (end == std::string::npos) end = run.text.size();
+      if (end > start && lineWidth(std::string_view(run.text).substr(start, end - start), run.style,
+                                   laidOut.pixelScale) > result.room.x + kFitTolerance) {
+        result.breaksWord = true;
+        return result;
+      }
+      start = end + 1;
+    }
+  }
+  return result;
+}
+
 std::optional<std::string> Text::linkAt(Vec2 designPoint) {
   const RectTransform* transform = rectTransform();
   if (transform == nullptr) return std::nullopt;
@@ -131,6 +176,39 @@ void Text::draw(DrawContext& context) {
   const render::RectF rect = transform->rect();
   const render::Affine boxToDesign = transform->toDesign().then({1, 0, 0, 1, rect.x, rect.y});
   context.text.draw(context.renderer, laidOut, boxToDesign, context.opacity);
+}
+
+void setTextEllipsized(Text& label, std::string_view text) {
+  label.setRichText(false);
+  label.setWrap(false);
+  const RectTransform* transform = label.node().getComponent<RectTransform>();
+  const float room = transform != nullptr ? transform->size().x : 0.0f;
+  const float scale = label.layout().pixelScale;
+  const render::TextStyle style{label.fontSize(), label.color(), label.bold(), label.underline()};
+  if (room <= 0.0f || lineWidth(text, style, scale) <= room + kFitTolerance) {
+    label.setText(std::string(text));
+    return;
+  }
+  static constexpr std::string_view kEllipsis = "\u2026";
+  // The longest beginning that fits with the ellipsis after it; the widths
+  // grow with the length, so the search halves the characters each time.
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t at = 0; at < text.size();) cuts.push_back(at = base::utf8::nextBoundary(text, at));
+  std::size_t low = 0;
+  std::size_t high = cuts.size() - 1;
+  auto shown = [&](std::size_t cut) {
+    std::string kept(text.substr(0, cuts[cut]));
+    while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+    return kept + std::string(kEllipsis);
+  };
+  while (low < high) {
+    const std::size_t middle = (low + high + 1) / 2;
+    if (lineWidth(shown(middle), style, scale) <= room + kFitTolerance)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  label.setText(shown(low));
 }
 
 }  // namespace engine::ui

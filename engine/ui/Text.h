@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/render/RichText.h"
 #include "engine/render/TextLayout.h"
@@ -14,6 +15,17 @@
 // scale changes.
 
 namespace engine::ui {
+
+// How a label's text sits in its rectangle, as laid out at the scale last
+// drawn. Text never shrinks to fit: a text too long for its box wraps, and
+// past the box's height (or its width, unwrapped) it spills out.
+struct TextFit {
+  int smallestPixelSize = 0;  // of the runs drawn, in pixels on screen; 0 for no text
+  Vec2 used;                  // width and height the text takes, design units
+  Vec2 room;                  // the rectangle's size
+  bool overflows = false;     // wider or taller than the rectangle
+  bool breaksWord = false;    // a word wider than the box had to be split across lines
+};
 
 class Text : public Graphic {
  public:
@@ -41,6 +53,8 @@ class Text : public Graphic {
   const render::TextLayout& layout();
   // Width and height the text takes, in design units.
   Vec2 preferredSize();
+  // Whether the text fits its rectangle, and the smallest size it is drawn at.
+  TextFit fit();
 
   // For caret placement in single-line plain text: the x (box space) before
   // the code point at index, and the index nearest an x.
@@ -70,5 +84,10 @@ class Text : public Graphic {
   Color mLaidOutColor{};
   float mLastScale = 1.0f;
 };
+
+// Shows `text` on one line of the label, or as much of its beginning as fits
+// the label's width followed by an ellipsis ("…"), cut between characters.
+// The text is shown as plain text, so a name can never open a tag.
+void setTextEllipsized(Text& label, std::string_view text);
 
 }  // namespace engine::ui

@@ -135,6 +135,53 @@ TEST_F(Widgets, InputFieldEditsTypedText) {
   EXPECT_FALSE(changes.empty());
 }
 
+TEST_F(Widgets, InputFieldRefusesFilteredCharactersAndTextPastTheLimitOutLoud) {
+  using Refusal = InputField::Refusal;
+  struct Step {
+    const char* what;
+    std::function<void(InputField&, engine::input::InputSystem&)> act;
+    std::string expected;
+    std::vector<Refusal> refused;
+  };
+  const std::vector<Step> steps{
+      {"letters go in", [](auto&, auto& in) { in.textInput("Ann"); }, "Ann", {}},
+      {"an accented letter is refused",
+       [](auto&, auto& in) { in.textInput("\xC3\xA9"); },
+       "Ann",
+       {Refusal::NotAllowed}},
+      {"an emoji is refused, the letter after it kept",
+       [](auto&, auto& in) { in.textInput("\xF0\x9F\x98\x80x"); },
+       "Annx",
+       {Refusal::NotAllowed}},
+      {"a paste is cut at the limit", [](auto& f, auto&) { f.onPaste("abcdefgh"); }, "Annxabcd", {Refusal::TooLong}},
+      {"a key at the limit", [](auto&, auto& in) { in.textInput("z"); }, "Annxabcd", {Refusal::TooLong}},
+      {"a refused key keeps the selection it would replace",
+       [](auto& f, auto& in) {
+         f.select(0, 3);
+         in.textInput("-");
+         EXPECT_EQ(f.selectionEnd() - f.selectionStart(), 3u);
+       },
+       "Annxabcd",
+       {Refusal::NotAllowed}},
+      {"a selection makes room", [](auto&, auto& in) { in.textInput("Bo"); }, "Boxabcd", {}},
+      {"both at once", [](auto& f, auto&) { f.onPaste("!yz"); }, "Boyxabcd", {Refusal::NotAllowed, Refusal::TooLong}},
+  };
+  Field made = makeField(canvas, 8);
+  made.field->setCharacterFilter([](char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+  click({150, 120});
+  std::vector<Refusal> refused;
+  made.field->onRefused.subscribe([&](Refusal why) { refused.push_back(why); });
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    refused.clear();
+    step.act(*made.field, input);
+    EXPECT_EQ(made.field->text(), step.expected);
+    EXPECT_EQ(refused, step.refused);
+  }
+  made.field->setText("a-b \xC3\xA9");
+  EXPECT_EQ(made.field->text(), "a-b \xC3\xA9") << "what the program sets is not filtered";
+}
+
 TEST_F(Widgets, InputFieldSubmitsOnEnterAndShowsMarkupAsTyped) {
   Field made = makeField(canvas, 0);
   std::string submitted;
