@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
-#include <functional>
 #include <memory>
 
 #include <boost/asio/ip/address.hpp>
@@ -38,11 +37,6 @@ std::optional<std::pair<std::string, std::uint16_t>> parseListenAddress(std::str
 
 namespace {
 
-// Every value is checked where it is read; a bad one names its option.
-CLI::Validator checked(std::function<std::string(const std::string&)> problem) {
-  return CLI::Validator([problem = std::move(problem)](std::string& value) { return problem(value); }, "");
-}
-
 std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
   auto app = std::make_unique<CLI::App>();
   app->set_help_flag();  // --help is an option like the others, not an exception
@@ -57,19 +51,19 @@ std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
          },
          "address to serve on (default 127.0.0.1:" + std::to_string(defaultPort) + "; port 0 picks a free one)")
       ->type_name("HOST:PORT")
-      ->check(checked([](const std::string& value) {
+      ->check([](const std::string& value) {  // a bad value is answered "--listen: ..."
         return parseListenAddress(value) ? "" : "expected an IP address and a port, e.g. 127.0.0.1:0";
-      }));
+      });
   app->add_option_function<std::string>(
          "--data-dir", [&options](const std::string& value) { options.dataDir = value; },
          "data folder (default $XDG_DATA_HOME/ginrummy-server)")
       ->type_name("DIR")
-      ->check(checked([](const std::string& value) { return value.empty() ? "the folder must not be empty" : ""; }));
+      ->check([](const std::string& value) { return value.empty() ? "the folder must not be empty" : ""; });
   app->add_option_function<std::string>(
          "--db", [&options](const std::string& value) { options.databaseUrl = value; },
          "backend database: postgresql://... or sqlite:PATH (default: a file in the data folder)")
       ->type_name("URL")
-      ->check(checked([](const std::string& value) { return value.empty() ? "the address must not be empty" : ""; }));
+      ->check([](const std::string& value) { return value.empty() ? "the address must not be empty" : ""; });
   app->add_flag("--dev-auth", options.devAuth, "also accept development chat identities \"dev:USERID\"")
       ->disable_flag_override();
   app->add_flag("--dev-social", options.devSocial, "serve the social-network stand-in under /social/")
