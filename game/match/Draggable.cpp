@@ -12,10 +12,9 @@ void Draggable::beginDrag(engine::Vec3 pointer) {
 
 void Draggable::drag(engine::Vec3 pointer) {
   if (!canDrag()) return;
-  // Sideways only: the card keeps its height.
-  engine::Vec3 target = mSpace->transformPoint(pointer);
-  target.y = node().position().y;
-  moveTowards(target, 0.8f);
+  // The card follows the pointer: along the hand to rearrange it, up onto
+  // the pile to throw it.
+  moveTowards(mSpace->transformPoint(pointer), 0.8f);
   onCardDrag.invoke(CardComp);
 }
 

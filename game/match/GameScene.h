@@ -181,9 +181,23 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void deselectSelectedCard();
   void deselectAllCards();
   void sort(int playerIndex);
+  // The Sort button: the hand laid out in its melds of least deadwood.
+  void onSort();
+  // Once the player has sorted, a card taken joins the meld it completes.
+  void placeTakenCard(rules::Card* card);
+  // A dragged card let go over the pile is thrown when that is allowed.
+  bool dropOnDiscardPile(rules::Card* card);
   engine::Routine sortAndSwapCardPositions();
   // Local position of hand slot i.
   engine::Vec3 handSlot(int index) const;
+
+  // --- feedback
+  // A local move the round refused: a toast says why.
+  void showRefusal(rules::Refusal why);
+  // What a seat other than the local one just did, near its seat.
+  void announceMove(int seat, localization::LKeys text, const rules::Card* taken, const rules::Card* thrown);
+  // A card as a player reads it: "Q♥", in red or black.
+  static std::string cardLabel(const rules::Card* card);
 
   // --- HUD and table display
   void updateRound();

@@ -20,7 +20,10 @@ engine::Routine GameScene::playAI() {
   const rules::Move draw = rules::chooseMove(mModel, seat);
   if (draw.type == rules::MoveType::Pass) {
     co_await wait(0.5);
-    if (passBySeat(seat)) invoke("onTurnOver", 0.3, [this] { onTurnOver(); });
+    if (passBySeat(seat)) {
+      announceMove(seat, localization::LKeys::MOVEPASSED, nullptr, nullptr);
+      invoke("onTurnOver", 0.3, [this] { onTurnOver(); });
+    }
     co_return;
   }
   if (draw.type == rules::MoveType::Draw) updateCardCount();
@@ -47,6 +50,7 @@ engine::Routine GameScene::playAI() {
   rules::Move next = rules::chooseMove(mModel, seat);
   if (next.type == rules::MoveType::Knock) {
     if (!mModel.apply(next).ok()) co_return;
+    announceMove(seat, localization::LKeys::MOVEKNOCKED, nullptr, nullptr);
     const double pause = computerKnock();
     rules::Card* knockCard = mModel.knockPending() ? p.getDiscardCardOnKnock() : nullptr;
     if (knockCard) playSfx(AudioClips::CardDraw);
@@ -64,7 +68,11 @@ engine::Routine GameScene::playAI() {
   if (!toDrop) co_return;
   if (mRelayMgr->isConnected()) mRelayMgr->onCardDiscardedByPlayer(p.mID, toDrop->mCardStr, false);
   playSfx(AudioClips::CardDraw);
-  discardCard(p, toDrop, false, true);
+  if (!discardCard(p, toDrop, false, true)) co_return;
+  if (fromWhere == GameConsts::CARD_FROM_DISCARD_PILE)
+    announceMove(seat, localization::LKeys::MOVETOOKDISCARDED, card, toDrop);
+  else
+    announceMove(seat, localization::LKeys::MOVEDREWDISCARDED, nullptr, toDrop);
 }
 
 float GameScene::computerKnock() {

@@ -1,4 +1,6 @@
 // Dealing: the stake, ten cards each from seat 0 on, the sort, the upcard.
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "match/Draggable.h"
@@ -87,7 +89,13 @@ engine::Routine GameScene::dealCardToHand(rules::Card* card) {
   engine::Node* cardNode = nodeOf(card);
   if (!cardNode) co_return;
   cardNode->setParent(mRefs.mPlayerCardTarget, true);
-  engine::Vec3 to = handSlot(int(you.mCards.size()) - 1);
+  // A taken card may have been placed inside the hand rather than at its end.
+  const auto slot = std::find(you.mCards.begin(), you.mCards.end(), card) - you.mCards.begin();
+  if (size_t(slot) + 1 < you.mCards.size()) {
+    cardNode->setSiblingIndex(size_t(slot));
+    reAlignPlayerCards();
+  }
+  engine::Vec3 to = handSlot(int(slot));
   tweens().moveLocal(*cardNode, to, 0.3f).onComplete([this, card] {
     engine::Node* arrived = nodeOf(card);
     if (!arrived) return;
@@ -169,6 +177,7 @@ void GameScene::openACard() {
 
 void GameScene::broadcastDealComplete() {
   localDeadwoodRefresh();
+  mView->showSortButton(true);
   if (mRelayMgr->isConnected()) {
     mRelayMgr->onDealComplete();
   } else {

@@ -1,10 +1,13 @@
 // The local hand: selection by tap, arranging by drag with the placeholder,
 // sorting by suit, and the hand layout x = 60 + CARD_DISTANCE * i.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "match/GameScene.h"
+#include "rules/BestMelds.h"
+#include "services/PlayerPreference.h"
 
 namespace match {
 
@@ -66,6 +69,7 @@ void GameScene::onCardBeingDragged(rules::Card* card) {
 void GameScene::onCardDragComplete(rules::Card* card) {
   engine::Node* cardNode = nodeOf(card);
   if (!cardNode || card != mDraggingCard) return;
+  if (dropOnDiscardPile(card)) return;
   rules::Player& you = mPlayers[YOU];
   mDraggingCard = nullptr;
   const int drop = int(mRefs.mEmptyCard->siblingIndex());
@@ -79,6 +83,34 @@ void GameScene::onCardDragComplete(rules::Card* card) {
   if (you.mIsCardTaken) showDiscardPileGlowAnimation(false);
   localDeadwoodRefresh();
   if (you.mIsCardTaken) showKnockSum(true);
+}
+
+bool GameScene::dropOnDiscardPile(rules::Card* card) {
+  // About a card's size around the pile's centre counts as on the pile.
+  constexpr float kReachX = 80.0f, kReachY = 100.0f;
+  engine::Node* cardNode = nodeOf(card);
+  if (!cardNode || !mRefs.mDiscardTarget) return false;
+  const engine::Vec3 at = cardNode->position(), pile = mRefs.mDiscardTarget->position();
+  if (std::abs(at.x - pile.x) > kReachX || std::abs(at.y - pile.y) > kReachY) return false;
+  const rules::Refusal why =
+      mIsMyTurn ? mModel.check({rules::MoveType::Discard, YOU, card}) : rules::Refusal::NotYourTurn;
+  if (why != rules::Refusal::None) {
+    // Refused: the card goes back into the hand where it was let go.
+    if (mModel.phase() == rules::Phase::Playing) showRefusal(why);
+    return false;
+  }
+  mDraggingCard = nullptr;
+  const int drop = int(mRefs.mEmptyCard->siblingIndex());
+  moveCardInHand(card, drop);
+  putPlaceholderBack();
+  cardNode->setParent(mRefs.mPlayerCardTarget, true);
+  cardNode->setSiblingIndex(size_t(drop));
+  tweens().scale(*cardNode, {1, 1, 1}, 0.3f);
+  // Thrown exactly as a tap on the pile throws the selected card.
+  deselectAllCards();
+  mLooks.of(card).selected = true;
+  onDiscardPileTap();
+  return true;
 }
 
 void GameScene::handleDraggingCard() {
@@ -210,6 +242,42 @@ void GameScene::deselectAllCards() {
 }
 
 // --- sorting -----------------------------------------------------------------
+
+void GameScene::onSort() {
+  if (mPlayers.empty() || mDraggingCard || mModel.phase() != rules::Phase::Playing) return;
+  rules::Player& you = mPlayers[YOU];
+  if (you.mCards.size() < 2 || !mModel.arrangeHand(YOU, rules::sortedByBestMelds(you.mCards))) return;
+  game::PlayerPreference::setSortedHand(true);
+  deselectAllCards();
+  playSfx(game::AudioClips::CardDeal);
+  startRoutine(sortAndSwapCardPositions());
+  localDeadwoodRefresh();
+  if (you.mIsCardTaken) showKnockSum(true);
+}
+
+void GameScene::placeTakenCard(rules::Card* card) {
+  if (!game::PlayerPreference::sortedHand()) return;
+  rules::CardList order = mPlayers[YOU].mCards;
+  const rules::BestMelds best = rules::findBestMelds(order);
+  const rules::Meld* home = nullptr;
+  bool isRun = false;
+  for (const rules::Meld& run : best.runs)
+    if (rules::containsCard(run.mCards, card)) home = &run, isRun = true;
+  for (const rules::Meld& set : best.sets)
+    if (rules::containsCard(set.mCards, card)) home = &set;
+  if (!home) return;
+  rules::removeCard(order, card);
+  // In a run beside its neighbour in rank, in a set after the others.
+  size_t at = order.size();
+  for (size_t i = 0; i < order.size(); ++i) {
+    const rules::Card* mate = order[i];
+    if (!rules::containsCard(home->mCards, mate)) continue;
+    if (!isRun || mate->mRank == card->mRank - 1) at = i + 1;
+    if (isRun && mate->mRank == card->mRank + 1 && at == order.size()) at = i;
+  }
+  order.insert(order.begin() + std::ptrdiff_t(at), card);
+  mModel.arrangeHand(YOU, order);
+}
 
 void GameScene::sort(int playerIndex) {
   if (playerIndex < 0 || size_t(playerIndex) >= mPlayers.size()) return;

@@ -41,7 +41,12 @@ void GameScene::onKnock() {
   // A knock comes after the draw, with the hand as it lies now.
   if (!you.mIsCardTaken || you.mIsKnocked) return;
   localDeadwoodRefresh();
-  if (!you.canKnock() || !mModel.knock(YOU).ok()) return;
+  rules::MoveResult knocked = mModel.knock(YOU);
+  if (!knocked.ok()) {
+    showRefusal(knocked.refusal);
+    return;
+  }
+  mView->hideMoveLine();
 
   showKnockSum(false);
   for (size_t i = 0; i < mPlayers.size() && i < 2; ++i) mLooks.setInHand(mPlayers[i].mCards, false);

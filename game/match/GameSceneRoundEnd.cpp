@@ -42,6 +42,7 @@ void GameScene::onOfflineGameOver() {
   showDiscardPileGlowAnimation(false);
   mRelayMgr->mGameStarted = false;
   hideTurnIndicator();
+  mView->showSortButton(false);
 
   // The round scored itself with the move that ended it; the table shows it.
   tintEndedHands();
@@ -66,7 +67,8 @@ void GameScene::showResultScreen() {
   if (GameManager::instance) GameManager::instance->mGameComp = engine::refTo(*this);
   mView->hideChatWindow();
   const bool panelShown = mView->showResultScreen(mRound);
-  showProgressOverlay(mView->localize(LKeys::WAITINGFOROTHERS));
+  // Against the computer nobody else is waited for.
+  if (mRelayMgr->isConnected()) showProgressOverlay(mView->localize(LKeys::WAITINGFOROTHERS));
   startRoutine(playResult(panelShown));
 }
 
@@ -84,7 +86,8 @@ void GameScene::hideGameSceneElements() {
   }
   for (const rules::Card* card : mDiscardPile) hide(card);
   mView->setStockCountText("52");
-  showProgressOverlay(mView->localize(LKeys::LOADING));
+  mView->showStock(false);
+  if (mRelayMgr->isConnected()) showProgressOverlay(mView->localize(LKeys::LOADING));
   mView->showDeadwoodSum(false);
 }
 

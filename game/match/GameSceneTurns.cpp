@@ -74,14 +74,22 @@ void GameScene::onTurnOver() {
 void GameScene::onDeckTap() {
   if (mPlayers.empty()) return;
   rules::Player& you = mPlayers[YOU];
-  if (!mIsMyTurn) return;
+  if (!mIsMyTurn) {
+    if (mModel.phase() == rules::Phase::Playing) showRefusal(rules::Refusal::NotYourTurn);
+    return;
+  }
   rules::MoveResult drawn = mModel.draw(YOU);
-  if (!drawn.ok()) return;
+  if (!drawn.ok()) {
+    showRefusal(drawn.refusal);
+    return;
+  }
+  mView->hideMoveLine();
   showPass(false);
   playSfx(AudioClips::CardDraw);
   you.mSelectedCards.clear();
   rules::Card* card = attachNode(drawn.events.front().card);
   if (!card) return;
+  placeTakenCard(card);
   startRoutine(dealCard(YOU, card));
   mLooks.of(card).inHand = true;
   if (mRelayMgr->isConnected()) mRelayMgr->onAddNewCard(you.mID, card->mCardStr, GameConsts::CARD_FROM_DECK);
@@ -96,7 +104,13 @@ bool GameScene::isHandCardOfSeat0(const rules::Card* card) const {
 }
 
 void GameScene::onCardTap(rules::Card* card) {
-  if (!card || !mIsMyTurn || mPlayers.empty()) return;
+  if (!card || mPlayers.empty()) return;
+  const bool isUpcard =
+      card->mPlayerID == -1 && card->mIsDeckCard && !mDiscardPile.empty() && mDiscardPile.back() == card;
+  if (!mIsMyTurn) {
+    if (isUpcard && mModel.phase() == rules::Phase::Playing) showRefusal(rules::Refusal::NotYourTurn);
+    return;
+  }
   rules::Player& you = mPlayers[YOU];
   if (isHandCardOfSeat0(card)) {
     if (selectCard(card)) {
@@ -114,14 +128,20 @@ void GameScene::onCardTap(rules::Card* card) {
     return;
   }
   // Only the upcard lies open on the pile; the cards under it cannot be reached.
-  if (card->mPlayerID != -1 || !card->mIsDeckCard || mDiscardPile.empty() || mDiscardPile.back() != card) return;
+  if (!isUpcard) return;
   if (you.mIsCardTaken) {
     onDiscardPileTap();
     return;
   }
-  if (!mModel.takeUpcard(YOU).ok()) return;
+  rules::MoveResult took = mModel.takeUpcard(YOU);
+  if (!took.ok()) {
+    showRefusal(took.refusal);
+    return;
+  }
+  mView->hideMoveLine();
   rules::removeCard(mDiscardPile, card);
   mLooks.of(card).inHand = true;
+  placeTakenCard(card);
   deselectSelectedCard();
   showPass(false);
   showDeckGlowAnimation(false);
@@ -136,7 +156,12 @@ void GameScene::onCardTap(rules::Card* card) {
 
 void GameScene::onPass() {
   if (mPlayers.empty() || !mIsMyTurn) return;
-  if (!mModel.pass(YOU).ok()) return;
+  rules::MoveResult passed = mModel.pass(YOU);
+  if (!passed.ok()) {
+    showRefusal(passed.refusal);
+    return;
+  }
+  mView->hideMoveLine();
   mCanTakeDiscardCard = false;
   if (mRelayMgr->isConnected()) mRelayMgr->onPass();
   showPass(false);
@@ -159,16 +184,28 @@ bool GameScene::passBySeat(int seat) {
 }
 
 void GameScene::onDiscardPileTap() {
-  if (mPlayers.empty() || !mIsMyTurn) return;
+  if (mPlayers.empty()) return;
+  if (!mIsMyTurn) {
+    if (mModel.phase() == rules::Phase::Playing) showRefusal(rules::Refusal::NotYourTurn);
+    return;
+  }
   rules::Player& you = mPlayers[YOU];
-  if (!you.mIsCardTaken) return;
+  if (!you.mIsCardTaken) {
+    showRefusal(rules::Refusal::MustDrawFirst);
+    return;
+  }
   rules::Card* card = nullptr;
   for (rules::Card* held : you.mCards)
     if (mLooks.isSelected(held)) {
       card = held;
       break;
     }
-  if (!card || !mModel.discard(YOU, card).ok()) return;
+  // Nothing selected: the player is asked to pick the card to throw.
+  rules::MoveResult thrown = card ? mModel.discard(YOU, card) : rules::MoveResult{rules::Refusal::CardNotHeld, {}};
+  if (!thrown.ok()) {
+    showRefusal(thrown.refusal);
+    return;
+  }
 
   mIsMyTurn = false;
   if (Timer* t = timer(YOU)) t->stopTimer();

@@ -41,6 +41,11 @@ class MatchView {
   virtual void showProfileCanvas(bool /*shown*/) {}
   // A status line on a seat's widget ("PASS"), hidden after `seconds`.
   virtual void showSeatStatus(int /*seat*/, const std::string& /*text*/, float /*seconds*/) {}
+  // A line near a seat telling what that player just did, hidden after
+  // `seconds` or by hideMoveLine; rich text.
+  virtual void showMoveLine(int /*seat*/, const std::string& /*text*/, float /*seconds*/) {}
+  virtual void hideMoveLine() {}
+  virtual void showSortButton(bool /*shown*/) {}
   // The seat widget (avatar, name, stake, gin animations); none headless.
   virtual rules::SeatView* seatView(int /*seat*/) { return nullptr; }
 

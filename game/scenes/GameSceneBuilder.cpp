@@ -143,6 +143,18 @@ void buildGameScene(engine::Scene& scene) {
     if (tableRef) tableRef->onKnock();
   });
   view.mKnockButton->face()->setOutline(3.0f, {1.0f, 0.85f, 0.4f, 0.9f});
+  view.mSortButton =
+      &kit::button(root, "SortButton", {1000, 612, 150, 56}, palette::pass, localize(LKeys::SORT), 22.0f, [&tableRef] {
+        if (tableRef) tableRef->onSort();
+      });
+  view.mSortButton->node().setActive(false);
+  // What the opponent just did, under its seat.
+  Node& moveLine = kit::place(root, "MoveLine", {104, 140, 560, 36});
+  kit::panel(moveLine, {0, 0, 0, 0.5f}, 18.0f).setRaycastTarget(false);
+  view.mMoveLineText =
+      &kit::labelAt(moveLine, "Text", {16, 0, 528, 36}, "", 19.0f, palette::paper, HorizontalAlign::Left);
+  view.mMoveLine = &moveLine;
+  moveLine.setActive(false);
   view.mKnockButton->node().setActive(false);
   Node& deadwood = kit::place(root, "DeadwoodSum", {36, 600, 160, 90});
   kit::panel(deadwood, {0, 0, 0, 0.45f}, 18.0f, 1.5f, {1, 1, 1, 0.2f}).setRaycastTarget(false);

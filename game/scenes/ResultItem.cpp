@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "match/Draggable.h"
 #include "match/GameScene.h"
+#include "scenes/SceneServices.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -87,13 +88,29 @@ void ResultItem::hideBonusPoints() {
   if (mBonus) mBonus->setActive(false);
 }
 
-void ResultItem::showKnockIndicator() {
-  if (mKnockIndicator) mKnockIndicator->setActive(true);
+void ResultItem::showKnockIndicator(rules::RoundEnd end) {
+  if (!mKnockIndicator) return;
+  const bool gin = end == rules::RoundEnd::Gin || end == rules::RoundEnd::BigGin;
+  if (auto* badge = mKnockIndicator->getComponent<engine::ui::Image>())
+    badge->setColor(gin ? kit::palette::goldDeep : kit::palette::knock);
+  if (engine::Node* text = mKnockIndicator->findChild("Text"))
+    if (auto* caption = text->getComponent<engine::ui::Text>())
+      caption->setText(localize(end == rules::RoundEnd::BigGin ? localization::LKeys::BIGGIN
+                                : gin                          ? localization::LKeys::GIN
+                                                               : localization::LKeys::KNOCK));
+  mKnockIndicator->setActive(true);
 }
 
 const std::string& ResultItem::bonusText() const {
   static const std::string none;
   return mBonusPointsText ? mBonusPointsText->text() : none;
+}
+
+const std::string& ResultItem::knockText() const {
+  static const std::string none;
+  engine::Node* text = mKnockIndicator ? mKnockIndicator->findChild("Text") : nullptr;
+  auto* caption = text ? text->getComponent<engine::ui::Text>() : nullptr;
+  return caption ? caption->text() : none;
 }
 
 bool ResultItem::bonusShown() const { return mBonus && mBonus->activeSelf(); }

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "rules/Card.h"
+#include "rules/Round.h"
 
 namespace match {
 class GameScene;
@@ -43,9 +44,11 @@ class ResultItem : public engine::Component {
   void setWinner();
   void showBonusPoints(bool isBigGin, bool isGin, bool isUnderCut);
   void hideBonusPoints();
-  void showKnockIndicator();
+  // The knocker's badge: "Knock", or the gin or big gin it made.
+  void showKnockIndicator(rules::RoundEnd end = rules::RoundEnd::Knock);
 
   const std::string& bonusText() const;
+  const std::string& knockText() const;
   bool bonusShown() const;
   bool winnerShown() const;
 

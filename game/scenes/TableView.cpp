@@ -109,6 +109,30 @@ void TableView::hideOverlay() {
   if (mOverlayCanvas) mOverlayCanvas->setActive(false);
 }
 
+void TableView::showSortButton(bool shown) {
+  if (mSortButton) mSortButton->node().setActive(shown);
+}
+
+void TableView::showMoveLine(int /*seat*/, const std::string& text, float seconds) {
+  if (!mMoveLine || !mMoveLineText) return;
+  cancelInvoke("hideMoveLine");
+  mMoveLineText->setText(text);
+  mMoveLine->setActive(true);
+  invoke("hideMoveLine", seconds, [this] { hideMoveLine(); });
+}
+
+void TableView::hideMoveLine() {
+  cancelInvoke("hideMoveLine");
+  if (mMoveLine) mMoveLine->setActive(false);
+}
+
+const std::string& TableView::moveLineText() const {
+  static const std::string none;
+  return mMoveLineText ? mMoveLineText->text() : none;
+}
+
+bool TableView::moveLineShown() const { return mMoveLine && mMoveLine->activeSelf(); }
+
 void TableView::showToast(const std::string& text, float seconds) {
   if (TableDialogs::instance) TableDialogs::instance->showToast(text, seconds);
 }

@@ -34,6 +34,10 @@ class TableView : public engine::Component, public match::MatchView {
   Glow* mDiscardPileGlowAnim = nullptr;
   kit::TableButton* mKnockButton = nullptr;
   kit::TableButton* mPassButton = nullptr;
+  kit::TableButton* mSortButton = nullptr;
+  // The line under the opponent's seat telling its last move.
+  engine::Node* mMoveLine = nullptr;
+  engine::ui::Text* mMoveLineText = nullptr;
   engine::Node* mOppntDeadWoodSumObj = nullptr;
   engine::ui::Text* mKnockSumCounterText = nullptr;
   engine::Node* mKnockAnimation = nullptr;
@@ -57,6 +61,11 @@ class TableView : public engine::Component, public match::MatchView {
   void showDiscardPileGlow(bool shown) override;
   void showKnockButton(bool shown, const std::string& caption) override;
   void showPassButton(bool shown) override;
+  void showSortButton(bool shown) override;
+  void showMoveLine(int seat, const std::string& text, float seconds) override;
+  void hideMoveLine() override;
+  const std::string& moveLineText() const;
+  bool moveLineShown() const;
   void setDeadwoodSum(int sum) override;
   void showDeadwoodSum(bool shown) override;
   void showTurnIndicator(int seat) override;

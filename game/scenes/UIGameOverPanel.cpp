@@ -82,7 +82,7 @@ engine::Routine UIGameOverPanel::populateResultScreen() {
     row->arrangeCards(hand.deadwood, false, false);
     if (int(seat) == ended.knockerSeat) {
       meldTarget = row->mMeldTarget;
-      row->showKnockIndicator();
+      row->showKnockIndicator(ended.end);
     }
     co_await nextFrame();
   }

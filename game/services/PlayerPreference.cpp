@@ -68,6 +68,8 @@ int PlayerPreference::gamesWon() { return getInt("gamesWon", 0); }
 void PlayerPreference::setGamesWon(int value) { setInt("gamesWon", value); }
 int PlayerPreference::launchCount() { return getInt("launchCount", 0); }
 void PlayerPreference::setLaunchCount(int value) { setInt("launchCount", value); }
+bool PlayerPreference::sortedHand() { return getBool("sortedHand"); }
+void PlayerPreference::setSortedHand(bool value) { setBool("sortedHand", value); }
 bool PlayerPreference::didRate() { return getBool("didRate"); }
 void PlayerPreference::setDidRate(bool value) { setBool("didRate", value); }
 bool PlayerPreference::defaultLangSelected() { return getBool("defaultLangSelected"); }

@@ -39,6 +39,9 @@ class PlayerPreference : public engine::Component {
   static void setGamesWon(int value);
   static int launchCount();
   static void setLaunchCount(int value);
+  // The player has sorted a hand once: taken cards then join their melds.
+  static bool sortedHand();
+  static void setSortedHand(bool value);
   static bool didRate();
   static void setDidRate(bool value);
   static bool defaultLangSelected();

@@ -24,7 +24,8 @@ struct Dialog {
 
 class RecordingView : public match::MatchView {
  public:
-  std::string stockText, knockCaption, lastToast;
+  std::string stockText, knockCaption, lastToast, moveLine;
+  bool moveLineShown = false, sortShown = false;
   bool knockShown = false, passShown = false, deckGlow = false, pileGlow = false;
   float lastToastSeconds = 0;
   std::vector<std::pair<game::AudioClips, bool>> sounds;
@@ -40,6 +41,12 @@ class RecordingView : public match::MatchView {
     if (shown) knockCaption = caption;
   }
   void showPassButton(bool shown) override { passShown = shown; }
+  void showSortButton(bool shown) override { sortShown = shown; }
+  void showMoveLine(int, const std::string& text, float) override {
+    moveLine = text;
+    moveLineShown = true;
+  }
+  void hideMoveLine() override { moveLineShown = false; }
   void showTurnIndicator(int seat) override { turnIndicator = seat; }
   void showSeatStatus(int seat, const std::string& text, float) override {
     seatStatus.push_back(std::to_string(seat) + ":" + text);

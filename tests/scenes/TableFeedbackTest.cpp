@@ -1,0 +1,63 @@
+// What the real table tells the player: the opponent's last move under its
+// seat, the Sort button, and the result of the opponent's gin with no
+// online texts.
+#include "TableFixture.h"
+#include "engine/core/Node.h"
+#include "rules/BestMelds.h"
+#include "scenes/UIGameOverPanel.h"
+
+using namespace scenetest;
+
+namespace {
+
+const std::vector<std::string> kLoose = {"5,h,", "2,c,", "k,h,", "7,s,", "a,c,",
+                                         "9,d,", "3,h,", "j,s,", "4,c,", "10,d,"};
+const std::vector<std::string> kLooseOpponent = {"2,d,", "6,c,", "8,h,", "q,s,", "4,d,",
+                                                 "9,c,", "j,h,", "3,s,", "7,d,", "k,c,"};
+// Three runs and a king: with the jack of hearts the computer has gin.
+const std::vector<std::string> kGinOpponent = {"2,d,", "3,d,", "4,d,", "5,c,",  "6,c,",
+                                               "7,c,", "8,h,", "9,h,", "10,h,", "k,c,"};
+
+class TableFeedbackTest : public TableFixture {};
+
+TEST_F(TableFeedbackTest, TheOpponentsPassIsToldUnderItsSeatForFourSeconds) {
+  openTable(false, dealOrder(kLoose, kLooseOpponent, "6,s,"));
+  runUntil([&] { return table().mIsMyTurn; });
+  table().onPass();
+  runUntil([&] { return view().moveLineShown(); }, 3.0);
+  EXPECT_EQ(view().moveLineText(), table().mPlayers[1].mName + " passed");
+  advance(3.9);
+  EXPECT_TRUE(view().moveLineShown());
+  advance(0.2);
+  EXPECT_FALSE(view().moveLineShown());
+}
+
+TEST_F(TableFeedbackTest, TheSortButtonLaysTheHandOutInItsMelds) {
+  openTable(false, dealOrder(kLoose, kLooseOpponent, "3,c,"));
+  runUntil([&] { return table().mIsMyTurn; });
+  ASSERT_TRUE(view().mSortButton && view().mSortButton->node().activeInHierarchy());
+  table().onCardTap(table().mDiscardPile.back());
+  advance(0.8);
+  tapNode(view().mSortButton->node());
+  EXPECT_EQ(table().mPlayers[0].mCards, rules::sortedByBestMelds(table().mPlayers[0].mCards));
+  EXPECT_EQ(table().mPlayers[0].mCards[0]->mCardStr, "a,c,");
+  EXPECT_EQ(table().mPlayers[0].mCards[3]->mCardStr, "4,c,");
+}
+
+TEST_F(TableFeedbackTest, TheOpponentsGinIsLabelledGinAndNothingWaitsForOthersOffline) {
+  openTable(false, dealOrder(kLoose, kGinOpponent, "j,h,"));
+  runUntil([&] { return table().mIsMyTurn; });
+  table().onPass();
+  bool scored = false;
+  table().roundFinished.subscribe([&](const match::RoundOutcome&) { scored = true; });
+  runUntil([&] { return scored; }, 10.0);
+  step();
+  const scenes::ResultItem& row = *hud().mGameOverPanel->mResItems[1];
+  EXPECT_EQ(row.knockText(), "GIN!");
+  EXPECT_EQ(row.bonusText(), "Gin +25");
+  EXPECT_FALSE(view().mOverlayCanvas && view().mOverlayCanvas->activeInHierarchy())
+      << "against the computer nobody else is waited for";
+  EXPECT_FALSE(view().mStockPile && view().mStockPile->activeInHierarchy());
+}
+
+}  // namespace
