@@ -70,12 +70,16 @@ bool Application::openDisplay() {
     mClipboard = std::make_unique<MemoryClipboard>();
     return true;
   }
+  const bool software = mOptions.display == DisplayMode::Offscreen || !render::hasGraphicsDevice();
   if (mOptions.display == DisplayMode::Offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // Nobody watches an offscreen window: no screen saver to hold off over D-Bus.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The window's pixels stay in memory, never behind a GL texture: the same
-    // frames give the same pixels on every machine, and no GL driver loads.
+  }
+  if (software) {
+    // The window's pixels go straight to the display (X11 shared memory),
+    // never through a GL texture: the same frames give the same pixels on
+    // every machine, and no GL driver loads, with its threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   // One pointer: the first finger arrives as the mouse; further fingers are not followed.
@@ -95,7 +99,7 @@ bool Application::openDisplay() {
   }
   SDL_SetWindowMinimumSize(mWindow, 320, 180);
   render::SdlRenderer::WindowOptions rendererOptions;
-  rendererOptions.software = mOptions.display == DisplayMode::Offscreen;
+  rendererOptions.software = software;
   mRenderer = render::SdlRenderer::forWindow(*mWindow, rendererOptions);
   if (!mRenderer) {
     mError = sdlError("cannot create the renderer");

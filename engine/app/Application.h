@@ -33,6 +33,12 @@
 // driver on the manual clock, so the same frames give the same pixels.
 // Minimising or hiding the window delivers application pause true, showing it
 // again false; losing focus only releases held keys.
+//
+// On a machine without a graphics device the window gets SDL's software
+// renderer rather than OpenGL, which there would be Mesa's rasteriser on the
+// processor: a thread per core, and tens of megabytes, to draw what the
+// software renderer draws on one thread (the same pixels as the offscreen
+// screenshots). SDL_RENDER_DRIVER still picks a driver by name.
 
 namespace engine::app {
 

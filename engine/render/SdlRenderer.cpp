@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshPictures.h"
@@ -40,6 +42,17 @@ bool near(float a, float b, float tolerance) { return std::abs(a - b) <= toleran
 int pixelEdge(float edge) { return static_cast<int>(std::floor(edge)); }
 
 }  // namespace
+
+bool hasGraphicsDevice() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists("/dev/nvidiactl", error)) return true;
+  for (fs::directory_iterator it{"/dev/dri", error}, end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window& window, WindowOptions options) {
   Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;

@@ -12,6 +12,11 @@
 
 namespace engine::render {
 
+// True when the machine shows a device a GPU driver draws through (a DRM
+// node under /dev/dri, an NVIDIA device). Without one, OpenGL could only be
+// a rasteriser on the processor.
+bool hasGraphicsDevice();
+
 class MeshPictures;
 class TranslucentFills;
 
