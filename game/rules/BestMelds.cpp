@@ -90,7 +90,9 @@ BestMelds findBestMelds(const CardList& cards) {
 }
 
 CardList sortedByBestMelds(const CardList& cards) {
-  const BestMelds best = findBestMelds(cards);
+  BestMelds best = findBestMelds(cards);
+  // The deadwood reads best grouped by suit, each suit in rank order.
+  sortCards(best.deadwood, SymbolSort{});
   // Side by side, a set's card can extend the run next to it and the player's
   // reading of the hand would take it there; the layouts below differ in
   // which melds and set cards neighbour each other, and the first one that

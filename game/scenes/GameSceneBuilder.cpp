@@ -149,10 +149,10 @@ void buildGameScene(engine::Scene& scene) {
       });
   view.mSortButton->node().setActive(false);
   // What the opponent just did, under its seat.
-  Node& moveLine = kit::place(root, "MoveLine", {104, 140, 560, 36});
-  kit::panel(moveLine, {0, 0, 0, 0.5f}, 18.0f).setRaycastTarget(false);
+  Node& moveLine = kit::place(root, "MoveLine", {104, 178, 470, 34});
+  kit::panel(moveLine, {0, 0, 0, 0.5f}, 17.0f).setRaycastTarget(false);
   view.mMoveLineText =
-      &kit::labelAt(moveLine, "Text", {16, 0, 528, 36}, "", 19.0f, palette::paper, HorizontalAlign::Left);
+      &kit::labelAt(moveLine, "Text", {14, 0, 442, 34}, "", 18.0f, palette::paper, HorizontalAlign::Left);
   view.mMoveLine = &moveLine;
   moveLine.setActive(false);
   view.mKnockButton->node().setActive(false);
