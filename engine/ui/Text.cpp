@@ -62,8 +62,22 @@ const render::TextLayout& Text::layoutAt(float pixelScale) {
   const bool fresh = mLayoutValid && mLaidOutRevision == revision() && mLaidOutSize == size &&
                      mLastScale == pixelScale && mLaidOutColor == color();
   if (fresh) return mLayout;
-  const render::LayoutBox box{size.x, size.y, mWrap, mHorizontal, mVertical, mLineSpacing};
-  mLayout = render::layoutText(styled(), box, pixelScale, render::FontLibrary::shared());
+  render::LayoutBox box{size.x, size.y, mWrap, mHorizontal, mVertical, mLineSpacing};
+  const render::StyledText text = styled();
+  mLayout = render::layoutText(text, box, pixelScale, render::FontLibrary::shared());
+  // Lines are broken on the widths of their words measured one by one, and a
+  // line measured whole can come out a few pixels wider than their sum. Laid
+  // out again in a box narrowed by the excess, a wrapped text stays inside
+  // its rectangle; the runs then move back by the alignment's share of it.
+  for (int attempt = 0; attempt < 6 && mWrap && size.x > 0.0f && mLayout.width > size.x; ++attempt) {
+    box.width -= mLayout.width - size.x;
+    mLayout = render::layoutText(text, box, pixelScale, render::FontLibrary::shared());
+    const float share = mHorizontal == render::HorizontalAlign::Center  ? 0.5f
+                        : mHorizontal == render::HorizontalAlign::Right ? 1.0f
+                                                                        : 0.0f;
+    const float shift = std::round((size.x - box.width) * share * pixelScale) / pixelScale;
+    for (render::PlacedRun& run : mLayout.runs) run.box.x += shift;
+  }
   mLayoutValid = true;
   mLaidOutRevision = revision();
   mLaidOutSize = size;
