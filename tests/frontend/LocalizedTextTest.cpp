@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "engine/ui/Text.h"
 #include "frontend/ui/UILocalizedText.h"
@@ -61,6 +64,48 @@ TEST_F(LocalizedText, ADisabledLabelCatchesUpWhenEnabledAgain) {
   label.text->node().setActive(true);
   EXPECT_EQ(label.text->text(), text(LKeys::SETTINGS, Language::de));
   EXPECT_FLOAT_EQ(label.text->fontSize(), styleSize(label) - 5.0f);
+}
+
+// Sizes made in code, with no style: the reduction stops at 14 points, and
+// a label made smaller than that on purpose keeps its size.
+TEST_F(LocalizedText, TheReductionNeverTakesALabelBelowFourteenPoints) {
+  struct Case {
+    float made;
+    float elsewhere;  // in every language but English
+  };
+  const Case cases[] = {{34.0f, 29.0f}, {19.0f, 14.0f}, {17.0f, 14.0f}, {16.0f, 14.0f}, {14.0f, 14.0f}, {12.0f, 12.0f}};
+  std::vector<engine::ui::Text*> labels;
+  for (const Case& c : cases) {
+    engine::Node& node = engine::ui::createUiNode(canvas, "Plain", {300.0f, 40.0f});
+    auto& text = node.addComponent<engine::ui::Text>();
+    text.setFontSize(c.made);
+    localization::followLanguage(text, LKeys::SETTINGS);
+    labels.push_back(&text);
+  }
+  for (Language language : {Language::de, Language::en, Language::pt}) {
+    SCOPED_TRACE(std::string(localization::languageCode(language)));
+    localization::changeLanguage(language);
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const float expected = language == Language::en ? cases[i].made : cases[i].elsewhere;
+      EXPECT_FLOAT_EQ(labels[i]->fontSize(), expected) << "made at " << cases[i].made;
+      EXPECT_FLOAT_EQ(localization::localizedFontSize(cases[i].made, language), expected);
+      EXPECT_EQ(labels[i]->text(), text(LKeys::SETTINGS, language));
+    }
+  }
+}
+
+TEST_F(LocalizedText, AComposedLabelIsPutTogetherAgainInTheNewLanguage) {
+  engine::Node& node = engine::ui::createUiNode(canvas, "Composed", {600.0f, 80.0f});
+  auto& label = node.addComponent<engine::ui::Text>();
+  label.setFontSize(20.0f);
+  localization::followLanguage(
+      label, [] { return "<b>" + Game::GetLocTxt(LKeys::GAMERULES) + "</b>\n" + Game::GetLocTxt(LKeys::HOWTOPLAY); });
+  EXPECT_EQ(label.text(),
+            "<b>" + text(LKeys::GAMERULES, Language::en) + "</b>\n" + text(LKeys::HOWTOPLAY, Language::en));
+  localization::changeLanguage(Language::it);
+  EXPECT_EQ(label.text(),
+            "<b>" + text(LKeys::GAMERULES, Language::it) + "</b>\n" + text(LKeys::HOWTOPLAY, Language::it));
+  EXPECT_FLOAT_EQ(label.fontSize(), 15.0f);
 }
 
 }  // namespace

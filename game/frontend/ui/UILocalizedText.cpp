@@ -1,11 +1,18 @@
 #include "frontend/ui/UILocalizedText.h"
 
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "localization/LocalizationTable.h"
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
 
 namespace localization {
+
+float localizedFontSize(float styleSize, Language language) {
+  if (language == Language::en) return styleSize;
+  return std::max(std::min(styleSize, kSmallestReducedFontSize), styleSize - kNonEnglishFontReduction);
+}
 
 void UILocalizedText::findParts() {
   if (!mLabel) mLabel = engine::Ref<engine::ui::Text>(node().getComponent<engine::ui::Text>());
@@ -39,12 +46,19 @@ void UILocalizedText::Refresh() {
   const game::frontend::UIText* styled = mUiText.get();
   const game::config::UITextStyleEntry* entry = styled != nullptr ? styled->currentStyle() : nullptr;
   if (!hasInspectorLocalization()) {
-    label->setText(game::Game::GetLocTxt(key));
+    label->setText(compose ? compose() : game::Game::GetLocTxt(key));
     if (entry != nullptr) game::frontend::applyFont(*label, *entry);
   }
   const float base = entry != nullptr ? entry->fontSize : mSceneFontSize;
-  const bool english = game::Game::localizationTable().currentLanguage() == Language::en;
-  label->setFontSize(english ? base : base - kNonEnglishFontReduction);
+  label->setFontSize(localizedFontSize(base, game::Game::localizationTable().currentLanguage()));
+}
+
+UILocalizedText& followLanguage(engine::ui::Text& label, LKeys key) {
+  return label.node().addComponent<UILocalizedText>(key);
+}
+
+UILocalizedText& followLanguage(engine::ui::Text& label, UILocalizedText::Compose compose) {
+  return label.node().addComponent<UILocalizedText>(std::move(compose));
 }
 
 void changeLanguage(Language language) {
