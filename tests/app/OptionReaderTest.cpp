@@ -14,7 +14,7 @@ namespace {
 using engine::app::OptionReader;
 
 struct Outcome {
-  std::string last;  // the flag that took effect last
+  char last = 0;  // the flag that took effect last
   int number = 0;
   std::optional<std::string> note;
   OptionReader::Result result;
@@ -23,8 +23,8 @@ struct Outcome {
 Outcome readWith(const std::vector<std::string>& arguments, OptionReader::Unknown unknown) {
   Outcome outcome;
   OptionReader reader;
-  reader.flag("--a", [&outcome] { outcome.last = "a"; });
-  reader.flag("-b,--bee", [&outcome] { outcome.last = "b"; });
+  reader.flag("--a", [&outcome] { outcome.last = 'a'; });
+  reader.flag("-b,--bee", [&outcome] { outcome.last = 'b'; });
   reader.value("--n", "a number from 1 to 9", [&outcome](const std::string& text) {
     if (text.size() != 1 || text[0] < '1' || text[0] > '9') return false;
     outcome.number = text[0] - '0';
@@ -39,22 +39,22 @@ TEST(EngineOptionReader, ReadsOptionsWhereTheyStandAndNamesWhatAValueNeeds) {
   struct Case {
     std::vector<std::string> arguments;
     std::string error;
-    std::string last;
+    char last;
     int number;
   };
   const Case cases[] = {
-      {{"--a", "--bee"}, "", "b", 0},
-      {{"--bee", "--a"}, "", "a", 0},
-      {{"-b"}, "", "b", 0},
-      {{"--n", "5"}, "", "", 5},
-      {{"--n=5", "--a"}, "", "a", 5},
-      {{"--n", "3", "--n", "7"}, "", "", 7},
-      {{"--n", "0"}, "--n needs a number from 1 to 9", "", 0},
-      {{"--n", "-3"}, "--n needs a number from 1 to 9", "", 0},  // a value, not an option
-      {{"--a", "--n"}, "--n needs a number from 1 to 9", "a", 0},
-      {{"--n="}, "--n needs a number from 1 to 9", "", 0},
-      {{"--a=yes"}, "--a takes no value", "", 0},
-      {{"--n", "2", "--bee=1"}, "--bee takes no value", "", 2},
+      {{"--a", "--bee"}, "", 'b', 0},
+      {{"--bee", "--a"}, "", 'a', 0},
+      {{"-b"}, "", 'b', 0},
+      {{"--n", "5"}, "", 0, 5},
+      {{"--n=5", "--a"}, "", 'a', 5},
+      {{"--n", "3", "--n", "7"}, "", 0, 7},
+      {{"--n", "0"}, "--n needs a number from 1 to 9", 0, 0},
+      {{"--n", "-3"}, "--n needs a number from 1 to 9", 0, 0},  // a value, not an option
+      {{"--a", "--n"}, "--n needs a number from 1 to 9", 'a', 0},
+      {{"--n="}, "--n needs a number from 1 to 9", 0, 0},
+      {{"--a=yes"}, "--a takes no value", 0, 0},
+      {{"--n", "2", "--bee=1"}, "--bee takes no value", 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -77,7 +77,7 @@ TEST(EngineOptionReader, UnknownArgumentsAreKeptInOrderOrRefused) {
   const Outcome kept = readWith({"--x", "1", "--a", "--y=2", "word", "--n", "4"}, OptionReader::Unknown::Keep);
   EXPECT_EQ(kept.result.error, "");
   EXPECT_EQ(kept.result.rest, (std::vector<std::string>{"--x", "1", "--y=2", "word"}));
-  EXPECT_EQ(kept.last, "a");
+  EXPECT_EQ(kept.last, 'a');
   EXPECT_EQ(kept.number, 4);
 
   const std::pair<std::vector<std::string>, std::string> refused[] = {

@@ -3,6 +3,7 @@
 // character classes and case taken from Unicode's data.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct Sequence {
   std::string bytes;
   std::size_t validPrefix;  // bytes before the first ill-formed one
   std::string kept;         // what wellFormed() leaves
+
+  friend void PrintTo(const Sequence& c, std::ostream* os) { *os << c.name; }
 };
 
 const Sequence kSequences[] = {
