@@ -43,6 +43,7 @@ void GameScene::onOfflineGameOver() {
   mRelayMgr->mGameStarted = false;
   hideTurnIndicator();
   mView->showSortButton(false);
+  mView->hideMoveLine();
 
   // The round scored itself with the move that ended it; the table shows it.
   tintEndedHands();

@@ -1,8 +1,11 @@
 // What the real table tells the player: the opponent's last move under its
 // seat, the Sort button, and the result of the opponent's gin with no
 // online texts.
+#include <filesystem>
+
 #include "TableFixture.h"
 #include "engine/core/Node.h"
+#include "engine/render/DeckCatalog.h"
 #include "rules/BestMelds.h"
 #include "scenes/UIGameOverPanel.h"
 
@@ -18,7 +21,21 @@ const std::vector<std::string> kLooseOpponent = {"2,d,", "6,c,", "8,h,", "q,s,",
 const std::vector<std::string> kGinOpponent = {"2,d,", "3,d,", "4,d,", "5,c,",  "6,c,",
                                                "7,c,", "8,h,", "9,h,", "10,h,", "k,c,"};
 
-class TableFeedbackTest : public TableFixture {};
+class TableFeedbackTest : public TableFixture {
+ protected:
+  void useRealDeck() {
+    services.decks = engine::render::installedDecks();
+    services.cardTheme = std::max(0, scenes::pickCardTheme(services.decks, ""));
+  }
+  // Draws a few real frames and writes the picture to the build folder, for
+  // people to look at.
+  void writePicture(const char* name) {
+    app->advance(0.5);
+    const auto folder = std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(app->saveScreenshot(folder / name));
+  }
+};
 
 TEST_F(TableFeedbackTest, TheOpponentsPassIsToldUnderItsSeatForFourSeconds) {
   openTable(false, dealOrder(kLoose, kLooseOpponent, "6,s,"));
@@ -33,6 +50,7 @@ TEST_F(TableFeedbackTest, TheOpponentsPassIsToldUnderItsSeatForFourSeconds) {
 }
 
 TEST_F(TableFeedbackTest, TheSortButtonLaysTheHandOutInItsMelds) {
+  useRealDeck();
   openTable(false, dealOrder(kLoose, kLooseOpponent, "3,c,"));
   runUntil([&] { return table().mIsMyTurn; });
   ASSERT_TRUE(view().mSortButton && view().mSortButton->node().activeInHierarchy());
@@ -42,9 +60,14 @@ TEST_F(TableFeedbackTest, TheSortButtonLaysTheHandOutInItsMelds) {
   EXPECT_EQ(table().mPlayers[0].mCards, rules::sortedByBestMelds(table().mPlayers[0].mCards));
   EXPECT_EQ(table().mPlayers[0].mCards[0]->mCardStr, "a,c,");
   EXPECT_EQ(table().mPlayers[0].mCards[3]->mCardStr, "4,c,");
+  writePicture("table-sorted-hand.png");
+  // The stock after taking the upcard: refused, and the toast says why.
+  table().onDeckTap();
+  writePicture("table-refused-move.png");
 }
 
 TEST_F(TableFeedbackTest, TheOpponentsGinIsLabelledGinAndNothingWaitsForOthersOffline) {
+  useRealDeck();
   openTable(false, dealOrder(kLoose, kGinOpponent, "j,h,"));
   runUntil([&] { return table().mIsMyTurn; });
   table().onPass();
@@ -58,6 +81,7 @@ TEST_F(TableFeedbackTest, TheOpponentsGinIsLabelledGinAndNothingWaitsForOthersOf
   EXPECT_FALSE(view().mOverlayCanvas && view().mOverlayCanvas->activeInHierarchy())
       << "against the computer nobody else is waited for";
   EXPECT_FALSE(view().mStockPile && view().mStockPile->activeInHierarchy());
+  writePicture("result-opponent-gin.png");
 }
 
 }  // namespace
