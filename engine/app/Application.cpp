@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/app/PictureSummary.h"
 #include "engine/app/SdlClipboard.h"
 #include "engine/app/SdlInput.h"
 #include "engine/audio/OpenAudioDevice.h"
@@ -18,6 +19,16 @@ namespace engine::app {
 namespace {
 
 constexpr double kFrameBudget = 1.0 / 60.0;
+// Ambient motion (a breathing glow) is drawn at most this often: smooth
+// enough for a slow pulse, a quarter of the frames a full rate would draw.
+constexpr double kAmbientFrameSeconds = 1.0 / 15.0;
+// Around the ambient nodes' rectangles: antialiased edges and outlines reach
+// a little past them.
+constexpr float kAmbientMargin = 4.0f;
+// Minimised or hidden, nothing is drawn and the world ticks at this pace:
+// game time keeps going (a delta is capped well above it), timed calls come
+// at most this late, and the processor rests.
+constexpr double kPausedFrameBudget = 0.1;
 
 std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
@@ -181,11 +192,38 @@ void Application::handleEvent(const SDL_Event& event) {
 }
 
 void Application::drawIfChanged() {
-  const std::uint64_t fingerprint = ui::Painter::fingerprint(*mWorld);
-  if (!mRedraw && fingerprint == mLastFingerprint) return;
-  mLastFingerprint = fingerprint;
+  // Nobody sees a minimised or hidden window; showing it again redraws.
+  if (mPaused) return;
+  PictureSummary picture = summarizePicture(*mWorld);
+  const double now = mWorld->time().time();
+  const bool steadyChanged = mRedraw || picture.steady != mLastPicture.steady;
+  const bool ambientDue =
+      picture.ambient != mLastPicture.ambient && now - mLastDrawTime + kTimeEpsilon >= kAmbientFrameSeconds;
+  if (!steadyChanged && !ambientDue) return;
+  // Ambient motion alone changes the picture only where the ambient nodes
+  // were and are now.
+  const std::optional<render::RectF> region =
+      steadyChanged ? std::nullopt : unite(mLastPicture.ambientBounds, picture.ambientBounds);
+  mLastPicture = std::move(picture);
+  mLastDrawTime = now;
   mRedraw = false;
+  if (steadyChanged) mRegionFramesExact = true;  // a new picture: its region frames may come out exact
+  if (region && mRegionFrames && mRegionFramesExact && drawRegion(region->expanded(kAmbientMargin))) return;
   mPainter->paintFrame(*mWorld, mOptions.background);
+}
+
+bool Application::drawRegion(const render::RectF& designRegion) {
+  if (!mRenderer->beginRegionFrame(mOptions.background, designRegion)) return false;
+  mPainter->draw(*mWorld);
+  if (!mRenderer->regionFrameExact()) {
+    // The whole frame drawn next covers this one before it is shown; until
+    // the picture changes otherwise, its region frames would not be exact
+    // either.
+    mRegionFramesExact = false;
+    return false;
+  }
+  mRenderer->endFrame();
+  return true;
 }
 
 void Application::frame() {
@@ -195,8 +233,14 @@ void Application::frame() {
   }
   mInput->update();
   mWorld->tick();
+  const bool shotDue =
+      mOptions.screenshotFile && !mScreenshotDone && mWorld->time().time() + kTimeEpsilon >= mOptions.screenshotAfter;
+  // The shot follows a whole frame of the same moment, as it does when every
+  // frame is drawn: the renderer keeps a mesh it sees again as a picture, so
+  // what the shot shows does not depend on which frames were skipped.
+  if (shotDue) mRedraw = true;
   drawIfChanged();
-  if (mOptions.screenshotFile && !mScreenshotDone && mWorld->time().time() + kTimeEpsilon >= mOptions.screenshotAfter) {
+  if (shotDue) {
     mScreenshotDone = true;
     if (!saveScreenshot(*mOptions.screenshotFile)) mExitCode = 1;
     mQuit.quit();
@@ -218,13 +262,16 @@ void Application::advance(double seconds) {
 }
 
 void Application::waitForNextFrame(std::uint64_t frameStart) {
-  const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
-  const double left = kFrameBudget - elapsed;
-  if (left <= 0.0) return;
-  const int milliseconds = static_cast<int>(left * 1000.0);
-  // An event ends the wait early: input is answered at once.
-  if (mVideoStarted && !mPaused) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double budget = mPaused ? kPausedFrameBudget : kFrameBudget;
+  const double left = budget - static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+  // Rounded up: a wait rounded down to 0 ms would return at once and turn
+  // the last millisecond of every frame into a busy loop.
+  const int milliseconds = static_cast<int>(std::ceil(left * 1000.0));
+  if (milliseconds <= 0) return;
+  // The thread sleeps in the wait; an event (input, the window shown again)
+  // ends it early and is answered at once.
+  if (mVideoStarted) {
     SDL_WaitEventTimeout(nullptr, milliseconds);
   } else {
     SDL_Delay(static_cast<Uint32>(milliseconds));
@@ -251,7 +298,8 @@ bool Application::saveScreenshot(const std::filesystem::path& file) {
   mPainter->draw(*mWorld);
   render::SurfacePtr pixels = mRenderer->readPixels();
   mRenderer->endFrame();
-  mLastFingerprint = ui::Painter::fingerprint(*mWorld);
+  mLastPicture = summarizePicture(*mWorld);
+  mLastDrawTime = mWorld->time().time();
   if (!pixels) {
     log::warning("this renderer keeps no pixels to write to " + file.string());
     return false;

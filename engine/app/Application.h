@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app/AppOptions.h"
+#include "engine/app/PictureSummary.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -20,7 +21,9 @@
 // The main loop. Owns the world, the window and renderer, input, audio and
 // the clipboard, and runs frames: events in, one world tick, and a drawing
 // only when the picture changed (or the window needs it), capped at 60 a
-// second on the real clock.
+// second on the real clock. Ambient motion (Node::setAmbient) alone is drawn
+// at 15 frames a second. Between frames the loop sleeps until the next frame
+// is due or an event arrives.
 //
 //   Application app{parseArguments(argc, argv).options};
 //   if (!app.ok()) return fail(app.error());
@@ -32,7 +35,8 @@
 // device; offscreen runs draw with the software renderer into SDL's offscreen
 // driver on the manual clock, so the same frames give the same pixels.
 // Minimising or hiding the window delivers application pause true, showing it
-// again false; losing focus only releases held keys.
+// again false; losing focus only releases held keys. While paused nothing is
+// drawn, and on the real clock the world ticks ten times a second.
 //
 // On a machine without a graphics device the window gets SDL's software
 // renderer rather than OpenGL, which there would be Mesa's rasteriser on the
@@ -75,6 +79,10 @@ class Application {
   bool saveScreenshot(const std::filesystem::path& file);
   // The next frame is drawn even if nothing changed.
   void requestRedraw() { mRedraw = true; }
+  // On by default: ambient motion alone is drawn over its region only, where
+  // the renderer allows. Off, every frame is drawn whole; a run can be held
+  // against such a run.
+  void setRegionFrames(bool enabled) { mRegionFrames = enabled; }
   std::uint64_t framesDrawn() const { return mRenderer ? mRenderer->framesDrawn() : 0; }
   bool isPaused() const { return mPaused; }
 
@@ -86,6 +94,8 @@ class Application {
  private:
   bool openDisplay();
   void drawIfChanged();
+  // False when the renderer could not draw the region exactly.
+  bool drawRegion(const render::RectF& designRegion);
   void setPaused(bool paused);
   void scrollAt(Vec2 designPoint, float amount);
   void waitForNextFrame(std::uint64_t frameStart);
@@ -103,7 +113,10 @@ class Application {
   std::unique_ptr<audio::AudioDevice> mAudio;
   std::unique_ptr<Clipboard> mClipboard;
   QuitFlag mQuit;
-  std::uint64_t mLastFingerprint = 0;
+  PictureSummary mLastPicture;
+  double mLastDrawTime = 0.0;  // game time of the last frame drawn
+  bool mRegionFrames = true;
+  bool mRegionFramesExact = true;
   bool mRedraw = true;
   bool mPaused = false;
   bool mScreenshotDone = false;

@@ -90,16 +90,17 @@ bool MeshPictures::draw(std::span<const SDL_Vertex> vertices, std::span<const in
   const std::uint64_t key = hashOf(mContent);
   auto it = mEntries.find(key);
   if (it == mEntries.end() || it->second.content != mContent) {
-    // New (or another mesh under the same key): remembered, and drawn by the caller.
+    // New (or another mesh under the same key): remembered, and drawn from a
+    // picture made for now.
     if (it != mEntries.end()) forget(it);
     makeRoom(0, 1);
     mEntries[key] = {mContent, nullptr, 0, 0, frame};
-    return false;
+    return drawOnce(vertices, indices, bounds);
   }
   Entry& entry = it->second;
   if (entry.texture == nullptr) {
     // Two equal shapes in one frame say nothing yet about the next frame.
-    if (entry.lastUsed == frame) return false;
+    if (entry.lastUsed == frame) return drawOnce(vertices, indices, bounds);
     entry.lastUsed = frame;
     makeRoom(area, 0);
     entry.texture = makePicture(vertices, indices, bounds);
@@ -110,6 +111,15 @@ bool MeshPictures::draw(std::span<const SDL_Vertex> vertices, std::span<const in
   }
   entry.lastUsed = frame;
   SDL_RenderCopy(mRenderer, entry.texture, nullptr, &bounds);
+  return true;
+}
+
+bool MeshPictures::drawOnce(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                            const SDL_Rect& bounds) {
+  SDL_Texture* picture = makePicture(vertices, indices, bounds);
+  if (picture == nullptr) return false;
+  SDL_RenderCopy(mRenderer, picture, nullptr, &bounds);
+  SDL_DestroyTexture(picture);  // SDL draws what is queued with it first
   return true;
 }
 

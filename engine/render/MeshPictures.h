@@ -13,7 +13,10 @@
 // its picture. A mesh is identified by its content relative to its top left
 // pixel, so the same shape at another place shares the picture. It is kept
 // only once it is seen again in a later frame: a shape that changes every
-// frame (a running timer's ring) is drawn directly and costs no picture.
+// frame (a running timer's ring) is drawn from a picture made for the moment
+// and costs no memory. Either way a mesh comes out of a picture, so its
+// pixels are the same whatever frames came before (the picture's rounding
+// differs a little from SDL's triangles drawn straight onto the output).
 
 namespace engine::render {
 
@@ -39,6 +42,8 @@ class MeshPictures {
 
   // The mesh as words, placed at the bounds' top left: what tells meshes apart.
   void describe(std::span<const SDL_Vertex> vertices, std::span<const int> indices, const SDL_Rect& bounds);
+  // Draws the mesh from a picture made for this draw alone.
+  bool drawOnce(std::span<const SDL_Vertex> vertices, std::span<const int> indices, const SDL_Rect& bounds);
   SDL_Texture* makePicture(std::span<const SDL_Vertex> vertices, std::span<const int> indices, const SDL_Rect& bounds);
   void forget(std::unordered_map<std::uint64_t, Entry>::iterator entry);
   // Drops the least recently used until the pixels and entries fit.

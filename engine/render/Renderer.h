@@ -56,18 +56,37 @@ class Renderer {
   virtual void setClip(std::optional<RectF> designClip) = 0;
   virtual void endFrame() = 0;
 
+  // Instead of beginFrame: a frame that clears and draws only a rectangle of
+  // design space, the rest of the output keeping what earlier frames left
+  // there; everything drawn is clipped to it. False, with nothing begun, when
+  // the renderer does not keep its picture from frame to frame (a GPU's back
+  // buffer): the caller draws a whole frame then.
+  virtual bool beginRegionFrame(Color /*background*/, const RectF& /*designRegion*/) { return false; }
+  // Before ending a region frame: false when something was cut by the
+  // region's edge in a way a whole frame would not cut it (a scaled picture
+  // samples its pixels differently once clipped). The caller then draws the
+  // whole frame over it, before anything is shown.
+  virtual bool regionFrameExact() const { return true; }
+
   // What the output shows now, or null when the renderer keeps no pixels.
   virtual SurfacePtr readPixels() = 0;
 
   std::uint64_t framesDrawn() const { return mFramesDrawn; }
+  // Of those, the region frames.
+  std::uint64_t regionFramesDrawn() const { return mRegionFramesDrawn; }
 
  protected:
   void refreshLetterbox() { mLetterbox = fitLetterbox(outputSize(), kDesignSize); }
   void countFrame() { ++mFramesDrawn; }
+  void countRegionFrame() {
+    ++mFramesDrawn;
+    ++mRegionFramesDrawn;
+  }
 
  private:
   Letterbox mLetterbox = fitLetterbox({1280, 720});
   std::uint64_t mFramesDrawn = 0;
+  std::uint64_t mRegionFramesDrawn = 0;
 };
 
 }  // namespace engine::render

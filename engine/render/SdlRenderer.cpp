@@ -41,6 +41,20 @@ bool near(float a, float b, float tolerance) { return std::abs(a - b) <= toleran
 // vertex too, so fills and antialiased corners meet without a seam.
 int pixelEdge(float edge) { return static_cast<int>(std::floor(edge)); }
 
+SDL_FRect boundsOf(std::span<const SDL_Vertex> vertices) {
+  float left = vertices.front().position.x;
+  float top = vertices.front().position.y;
+  float right = left;
+  float bottom = top;
+  for (const SDL_Vertex& vertex : vertices) {
+    left = std::min(left, vertex.position.x);
+    top = std::min(top, vertex.position.y);
+    right = std::max(right, vertex.position.x);
+    bottom = std::max(bottom, vertex.position.y);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 bool hasGraphicsDevice() {
@@ -85,6 +99,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SurfacePtr target) : mRenderer(
   if (SDL_GetRendererInfo(mRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
     mFills = std::make_unique<TranslucentFills>(mRenderer);
     mMeshes = std::make_unique<MeshPictures>(mRenderer);
+    mKeepsPicture = true;
   }
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
   refreshLetterbox();
@@ -122,18 +137,21 @@ Affine SdlRenderer::designToPixels() const {
   return {box.scale, 0.0f, 0.0f, box.scale, box.offset.x, box.offset.y};
 }
 
-void SdlRenderer::beginFrame(Color background) {
-  refreshLetterbox();
-  SDL_RenderSetClipRect(mRenderer, nullptr);
+void SdlRenderer::fillBackground(Color background, bool clearBars) {
   const RectF view = letterbox().viewport();
   const PixelSize output = letterbox().output;
   // The bars need clearing only when there are bars.
   if (view.x > 0.5f || view.y > 0.5f || view.width + 0.5f < static_cast<float>(output.width) ||
       view.height + 0.5f < static_cast<float>(output.height)) {
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
+    if (clearBars) {
+      SDL_RenderClear(mRenderer);
+    } else {
+      // A region frame clears its own pixels alone, as the whole frame's clear does.
+      SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(mRenderer, &*mRegion);
+    }
   }
-  setClip(std::nullopt);
   const SDL_Color fill = toSdlColor(background);
   SDL_SetRenderDrawColor(mRenderer, fill.r, fill.g, fill.b, 255);
   const SDL_FRect area{view.x, view.y, view.width, view.height};
@@ -142,15 +160,65 @@ void SdlRenderer::beginFrame(Color background) {
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
 }
 
+void SdlRenderer::beginFrame(Color background) {
+  refreshLetterbox();
+  mRegion.reset();
+  mRegionExact = true;
+  SDL_RenderSetClipRect(mRenderer, nullptr);
+  setClip(std::nullopt);
+  fillBackground(background, true);
+}
+
+bool SdlRenderer::beginRegionFrame(Color background, const RectF& designRegion) {
+  if (!mKeepsPicture) return false;
+  refreshLetterbox();
+  // Whole pixels, outwards: every pixel the region touches is drawn afresh.
+  const RectF pixels = intersect(letterbox().viewport(), letterbox().rectToPixels(designRegion));
+  if (pixels.isEmpty()) return false;
+  const int left = static_cast<int>(std::floor(pixels.x));
+  const int top = static_cast<int>(std::floor(pixels.y));
+  mRegion = SDL_Rect{left, top, static_cast<int>(std::ceil(pixels.right())) - left,
+                     static_cast<int>(std::ceil(pixels.bottom())) - top};
+  mRegionExact = true;
+  setClip(std::nullopt);
+  fillBackground(background, false);
+  return true;
+}
+
 void SdlRenderer::setClip(std::optional<RectF> designClip) {
   // The bars stay clean: nothing is ever drawn outside the design canvas.
   RectF pixels = letterbox().viewport();
   if (designClip) pixels = intersect(pixels, letterbox().rectToPixels(*designClip));
   const int left = static_cast<int>(std::floor(pixels.x));
   const int top = static_cast<int>(std::floor(pixels.y));
-  mClipPixels = {left, top, std::max(0, static_cast<int>(std::ceil(pixels.right())) - left),
-                 std::max(0, static_cast<int>(std::ceil(pixels.bottom())) - top)};
+  mAskedClipPixels = {left, top, std::max(0, static_cast<int>(std::ceil(pixels.right())) - left),
+                      std::max(0, static_cast<int>(std::ceil(pixels.bottom())) - top)};
+  mClipPixels = mAskedClipPixels;
+  if (mRegion && !SDL_IntersectRect(&mAskedClipPixels, &*mRegion, &mClipPixels)) mClipPixels = {left, top, 0, 0};
   SDL_RenderSetClipRect(mRenderer, &mClipPixels);
+}
+
+bool SdlRenderer::outsideClip(const SDL_FRect& bounds) const {
+  // A pixel of slack: SDL rounds the edges its own way.
+  return bounds.x + bounds.w + 1.0f < static_cast<float>(mClipPixels.x) ||
+         bounds.y + bounds.h + 1.0f < static_cast<float>(mClipPixels.y) ||
+         bounds.x - 1.0f > static_cast<float>(mClipPixels.x + mClipPixels.w) ||
+         bounds.y - 1.0f > static_cast<float>(mClipPixels.y + mClipPixels.h) || mClipPixels.w <= 0 ||
+         mClipPixels.h <= 0;
+}
+
+void SdlRenderer::checkCutByRegion(const SDL_FRect& target) {
+  if (!mRegion || !mRegionExact) return;
+  // What a whole frame would show of it: the target inside the clip asked for.
+  const int left = static_cast<int>(std::floor(target.x));
+  const int top = static_cast<int>(std::floor(target.y));
+  const SDL_Rect bounds{left, top, static_cast<int>(std::ceil(target.x + target.w)) - left,
+                        static_cast<int>(std::ceil(target.y + target.h)) - top};
+  SDL_Rect shown{};
+  if (!SDL_IntersectRect(&bounds, &mAskedClipPixels, &shown)) return;
+  SDL_Rect inside{};
+  if (!SDL_IntersectRect(&shown, &*mRegion, &inside)) return;  // not drawn in this frame at all
+  if (inside.w != shown.w || inside.h != shown.h) mRegionExact = false;
 }
 
 void SdlRenderer::drawTexture(const Sprite& sprite, const RectF& local, const Affine& toDesign, Color tint) {
@@ -174,13 +242,21 @@ void SdlRenderer::drawTexture(const Sprite& sprite, const RectF& local, const Af
   const float angle = mirrored ? std::atan2(-toPixels.c, toPixels.d) * 57.29577951308232f : toPixels.rotationDegrees();
   SDL_FRect target{center.x - width * 0.5f, center.y - height * 0.5f, width, height};
   if (!mirrored && near(angle, 0.0f, 0.01f)) {
+    if (outsideClip(target)) return;
     // Drawn at its own size, a texture lands on whole pixels and stays sharp.
     if (near(width, source.width, 0.5f) && near(height, source.height, 0.5f)) {
       target = {std::round(target.x), std::round(target.y), source.width, source.height};
+    } else {
+      checkCutByRegion(target);
     }
     SDL_RenderCopyF(mRenderer, texture, &sourcePixels, &target);
     return;
   }
+  // Turned about its centre: the corners stay within the circle around it.
+  const float reach = std::hypot(width, height) * 0.5f;
+  const SDL_FRect turned{center.x - reach, center.y - reach, 2.0f * reach, 2.0f * reach};
+  if (outsideClip(turned)) return;
+  checkCutByRegion(turned);
   SDL_RenderCopyExF(mRenderer, texture, &sourcePixels, &target, angle, nullptr,
                     mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
@@ -205,6 +281,9 @@ void SdlRenderer::drawQuadAsTriangles(const Texture& texture, const RectF& sourc
   SDL_Texture* sdlTexture = sdlTextureOf(&texture);
   SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
   SDL_SetTextureAlphaMod(sdlTexture, 255);
+  const SDL_FRect bounds = boundsOf(vertices);
+  if (outsideClip(bounds)) return;
+  checkCutByRegion(bounds);
   SDL_RenderGeometry(mRenderer, sdlTexture, vertices.data(), 4, kIndices.data(), 6);
 }
 
@@ -222,6 +301,7 @@ void SdlRenderer::fillRect(const RectF& local, const Affine& toDesign, Color col
       vertices[i] = {{p.x, p.y}, fill, {0, 0}};
     }
     static constexpr std::array<int, 6> kIndices{0, 1, 2, 0, 2, 3};
+    if (outsideClip(boundsOf(vertices))) return;
     SDL_RenderGeometry(mRenderer, nullptr, vertices.data(), 4, kIndices.data(), 6);
     return;
   }
@@ -241,8 +321,11 @@ void SdlRenderer::fillRect(const RectF& local, const Affine& toDesign, Color col
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     return;
   }
+  // What a whole frame shows of it decides how it is filled (the two ways
+  // round differently); a region frame's clip then keeps to the region.
   SDL_Rect shown{};
-  if (!SDL_IntersectRect(&area, &mClipPixels, &shown)) return;
+  SDL_Rect drawn{};
+  if (!SDL_IntersectRect(&area, &mAskedClipPixels, &shown) || !SDL_IntersectRect(&shown, &mClipPixels, &drawn)) return;
   if (mFills && mFills->fill(shown, fill)) return;
   SDL_RenderFillRect(mRenderer, &shown);
 }
@@ -263,14 +346,26 @@ void SdlRenderer::drawTriangles(const Texture* texture, std::span<const Vertex> 
     const Vec2 p = toPixels.apply(vertices[i].position);
     mScratch[i] = {{p.x, p.y}, toSdlColor(vertices[i].color), {vertices[i].uv.x, vertices[i].uv.y}};
   }
+  const SDL_FRect bounds = boundsOf(mScratch);
+  if (outsideClip(bounds)) return;
   if (sdlTexture == nullptr && mMeshes && mMeshes->draw(mScratch, indices, framesDrawn())) return;
+  // Textured triangles may reach SDL as a scaled copy.
+  if (sdlTexture != nullptr) checkCutByRegion(bounds);
   SDL_RenderGeometry(mRenderer, sdlTexture, mScratch.data(), static_cast<int>(mScratch.size()),
                      indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
 }
 
 void SdlRenderer::endFrame() {
-  SDL_RenderPresent(mRenderer);
-  countFrame();
+  if (!mRegion) {
+    SDL_RenderPresent(mRenderer);
+    countFrame();
+    return;
+  }
+  // Only the region's pixels changed: only they go to the screen.
+  SDL_RenderFlush(mRenderer);
+  if (SDL_Window* window = SDL_RenderGetWindow(mRenderer)) SDL_UpdateWindowSurfaceRects(window, &*mRegion, 1);
+  mRegion.reset();
+  countRegionFrame();
 }
 
 SurfacePtr SdlRenderer::readPixels() {

@@ -41,6 +41,10 @@ class SdlRenderer final : public Renderer {
   void fillRect(const RectF& local, const Affine& toDesign, Color color) override;
   void setClip(std::optional<RectF> designClip) override;
   void endFrame() override;
+  // The software renderer's surface keeps its pixels: region frames work
+  // there, and show only the region's pixels.
+  bool beginRegionFrame(Color background, const RectF& designRegion) override;
+  bool regionFrameExact() const override { return mRegionExact; }
   SurfacePtr readPixels() override;
 
   SDL_Renderer* sdl() const { return mRenderer; }
@@ -49,6 +53,14 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(SDL_Renderer* renderer, SurfacePtr target);
 
   Affine designToPixels() const;
+  void fillBackground(Color background, bool clearBars);
+  // True when nothing within the bounds (output pixels) can show inside the
+  // clip: the draw is left out before SDL spends anything on it (it turns a
+  // turned picture in full, and blends a mesh in full, before clipping).
+  bool outsideClip(const SDL_FRect& bounds) const;
+  // During a region frame: notes a draw that SDL would cut differently at
+  // the region's edge than a whole frame cuts it.
+  void checkCutByRegion(const SDL_FRect& target);
   void drawQuadAsTriangles(const Texture& texture, const RectF& source, const RectF& local, const Affine& toPixels,
                            Color tint);
 
@@ -57,7 +69,11 @@ class SdlRenderer final : public Renderer {
   // For the software renderer only.
   std::unique_ptr<TranslucentFills> mFills;
   std::unique_ptr<MeshPictures> mMeshes;
-  SDL_Rect mClipPixels{};
+  SDL_Rect mClipPixels{};       // what SDL clips to: the clip asked for, inside the region
+  SDL_Rect mAskedClipPixels{};  // the clip asked for alone
+  bool mKeepsPicture = false;
+  std::optional<SDL_Rect> mRegion;  // output pixels of the region frame under way
+  bool mRegionExact = true;
   std::shared_ptr<const void> mLife = std::make_shared<char>('\0');
   std::vector<SDL_Vertex> mScratch;
 };
