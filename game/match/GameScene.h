@@ -126,6 +126,13 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void onTurnOver();
   void onPass();
   void onPassByOpponent();
+  // The peer's moves, as its messages name them. Each goes through the
+  // round first: one the round refuses (out of turn, a card the seat does
+  // not hold, a draw that is not the next stock card) changes nothing on the
+  // table and is logged once. True when the move was played.
+  bool onAddNewCardToPlayer(int32_t playerID, const std::string& cardStr, int32_t fromWhere);
+  bool dropACard(int32_t playerID, const std::string& cardStr);
+  bool onKnockByPlayer(int32_t playerID);
   void onDeckTap();
   void onCardTap(rules::Card* card);
   void onDiscardPileTap();
@@ -244,6 +251,10 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void flyToOpponent(int seat, rules::Card* card, float duration, bool showCard, bool wasPaused);
   // A pass by a seat other than the local player's; false when refused.
   bool passBySeat(int seat);
+  int seatOfPlayer(int32_t playerID) const;
+  // Logs a refused peer move, once per kind of refusal and round.
+  void refusePeerMove(const char* what, rules::Refusal why);
+  std::vector<rules::Refusal> mLoggedRefusals;
   // A computer seat's knock; returns the pause before its knock card goes.
   float computerKnock();
   void localDeadwoodRefresh();

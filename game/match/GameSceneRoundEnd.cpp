@@ -148,6 +148,7 @@ void GameScene::resetForNewRound() {
   mDraggingCard = nullptr;
   destroyAllCards();
   mDiscardPile.clear();
+  mLoggedRefusals.clear();
   mModel.newRound();
   if (!mPlayers.empty()) {
     mPlayerIndex = -1;

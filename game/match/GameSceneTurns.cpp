@@ -175,7 +175,9 @@ void GameScene::onPass() {
   invoke("onTurnOver", 0.8, [this] { onTurnOver(); });
 }
 
-void GameScene::onPassByOpponent() { passBySeat(LEFT); }
+void GameScene::onPassByOpponent() {
+  if (!passBySeat(LEFT)) refusePeerMove("pass", mModel.check({rules::MoveType::Pass, LEFT, nullptr}));
+}
 
 bool GameScene::passBySeat(int seat) {
   if (!mModel.pass(seat).ok()) return false;
