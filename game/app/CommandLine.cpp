@@ -1,8 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/app/OptionReader.h"
+#include "online/ServerAddress.h"
 
 namespace ginapp {
 
@@ -16,6 +18,10 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
   if (value < min || value > max) return false;
   out = value;
   return true;
+}
+
+bool isRoomCode(const std::string& text) {
+  return text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -55,17 +61,46 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     o.deck = value;
     return true;
   });
+  reader.value("--server", "a ws://HOST:PORT address", [&o](const std::string& value) {
+    if (!online::isUsableServerUrl(value)) return false;
+    o.server = value;
+    return true;
+  });
+  reader.flag("--online", [&o] { o.online = true; });
+  reader.value("--private", "create, or join followed by a four-digit code", [&o](const std::string& value) {
+    if (value != "create" && value != "join") return false;
+    o.privateMode = value;
+    return true;
+  });
   reader.optionalValue("--notification-data", [&o](const std::string& value) { o.notificationData = value; });
 
-  parsed.error = reader.read(arguments, engine::app::OptionReader::Unknown::Refuse).error;
-  if (parsed.error.empty() && o.autoplay && !headless) parsed.error = "--autoplay runs with --headless";
+  // "--private join CODE": the code is the word after "join".
+  std::vector<std::string> words = arguments;
+  for (size_t i = 0; i + 2 < words.size(); ++i) {
+    if (words[i] != "--private" || words[i + 1] != "join") continue;
+    o.privateCode = words[i + 2];
+    words.erase(words.begin() + std::ptrdiff_t(i) + 2);
+    break;
+  }
+  parsed.error = reader.read(words, engine::app::OptionReader::Unknown::Refuse).error;
+  if (!parsed.error.empty()) return parsed;
+  if (o.autoplay && !headless) {
+    parsed.error = "--autoplay runs with --headless";
+  } else if ((o.online || !o.privateMode.empty()) && !o.autoplay) {
+    parsed.error = "--online and --private run with --autoplay";
+  } else if (!o.privateMode.empty() && !o.online) {
+    parsed.error = "--private runs with --online";
+  } else if (o.privateMode == "join" && !isRoomCode(o.privateCode)) {
+    parsed.error = "--private join needs a four-digit code";
+  }
   return parsed;
 }
 
 std::string usage() {
-  return "usage: ginrummy [--scene GameScene] [--window WxH] [--data-dir DIR] [--deck NAME]\n"
+  return "usage: ginrummy [--scene GameScene] [--window WxH] [--data-dir DIR] [--deck NAME] [--server URL]\n"
          "       (boots into the main menu; --scene GameScene opens an offline table at once)\n"
          "       ginrummy --headless --autoplay --games N [--seed S] [--coins C] [--data-dir DIR]\n"
+         "       ginrummy --headless --autoplay --online [--server URL] [--private create|join CODE] --games N ...\n"
          "       ginrummy --offscreen --screenshot FILE --after SECONDS\n"
          "       (--notification-data=DATA: opened from a local notification)\n";
 }

@@ -7,6 +7,12 @@
 //   --coins C                  the starting balance
 //   --data-dir DIR             where the profile and preferences live
 //   --deck NAME                the card deck (id or name of an installed deck)
+//   --server URL               the online services (ws://HOST:PORT); without it
+//                              $GINRUMMY_SERVER, the configuration asset, or the
+//                              embedded default server on loopback
+//   --online                   with --autoplay: play against whoever the room
+//                              service brings (--private create|join CODE for a
+//                              private table)
 //   --notification-data=DATA   opened from a local notification carrying DATA
 // and, before everything else, `--show-notification`: the delivery run a
 // local notification's timer starts.
@@ -25,6 +31,11 @@ struct GameOptions {
   std::optional<int> coins;
   std::optional<std::string> dataDir;
   std::string deck;
+  std::optional<std::string> server;
+  bool online = false;
+  // "create", or "join" with privateCode; empty for random matchmaking.
+  std::string privateMode;
+  std::string privateCode;
   // Read again by the notification client from the launch arguments.
   std::optional<std::string> notificationData;
   bool help = false;

@@ -15,6 +15,8 @@
 #include "frontend/config/GameSkins.h"
 #include "frontend/intro/AppPlatform.h"
 #include "frontend/ui/SpriteShapes.h"
+#include "online/LocalServer.h"
+#include "online/ServerAddress.h"
 #include "scenes/Scenes.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
@@ -60,6 +62,19 @@ fs::path makeTemporaryFolder() {
   return pattern;
 }
 
+// The online services: the one named (option, environment, asset), else the
+// embedded default, started from the server program beside the game.
+void chooseServer(const GameOptions& options, const fs::path& dataFolder) {
+  online::ServerChoice::reset();
+  const std::string asset =
+      online::readAssetServerUrl(fs::path(GINRUMMY_SOURCE_ASSET_DIR) / "config" / "GameData.json");
+  if (auto url = online::chooseServerUrl(options.server, std::getenv("GINRUMMY_SERVER"), asset))
+    online::ServerChoice::url = *url;
+  std::error_code error;
+  online::ServerChoice::serverProgram = online::findServerProgram(fs::read_symlink("/proc/self/exe", error));
+  online::ServerChoice::serverDataFolder = dataFolder / "server";
+}
+
 }  // namespace
 
 GameSession::GameSession(engine::app::Application& app, const GameOptions& options, const fs::path& assets,
@@ -91,6 +106,7 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
   mServices.cardTheme = std::max(0, scenes::pickCardTheme(mServices.decks, options.deck));
   mServices.assetDir = assets;
   mServices.texts = &game::Game::localizationTable();
+  chooseServer(options, dataFolder);
   mServices.autoplay = options.autoplay;
   mServices.deckSeed = options.seed;
   if (options.seed) engine::Random::shared().seed(*options.seed);

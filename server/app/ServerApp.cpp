@@ -53,7 +53,8 @@ struct ServerApp::Impl {
         chat(chooseVerifier(options, backend.get()), *rateClock, options.chatLimits),
         signals(io),
         shutdownTimer(io),
-        idleTimer(io) {}
+        idleTimer(io),
+        exitTimer(io) {}
 
   asio::io_context io{1};
   ServerOptions options;
@@ -68,7 +69,27 @@ struct ServerApp::Impl {
   asio::signal_set signals;
   asio::steady_timer shutdownTimer;
   asio::steady_timer idleTimer;
+  asio::steady_timer exitTimer;
+  std::chrono::steady_clock::time_point lastClientSeen{};
   bool stopping = false;
+
+  // With --exit-when-idle: looks once a second whether a client is connected
+  // and shuts down once none has been for the whole span.
+  void watchForIdleExit() {
+    if (options.exitWhenIdle.count() <= 0) return;
+    exitTimer.expires_after(std::chrono::seconds(1));
+    exitTimer.async_wait([this](boost::system::error_code ec) {
+      if (ec || stopping) return;
+      const auto now = std::chrono::steady_clock::now();
+      if (hub.openCount() > 0) lastClientSeen = now;
+      if (now - lastClientSeen >= options.exitWhenIdle) {
+        log::info("server", "no client for " + std::to_string(options.exitWhenIdle.count()) + " s");
+        beginShutdown();
+        return;
+      }
+      watchForIdleExit();
+    });
+  }
 
   // Sweeps often enough that a connection goes at most a quarter of its
   // limit past it.
@@ -89,6 +110,7 @@ struct ServerApp::Impl {
     if (listener) listener->stop();
     signals.cancel();
     idleTimer.cancel();
+    exitTimer.cancel();
     hub.closeAll(net::CloseCode::GoingAway, "server shutting down");
     waitForConnections(std::chrono::steady_clock::now() + std::chrono::seconds(2));
   }
@@ -126,6 +148,8 @@ void ServerApp::start() {
   }
   mImpl->listener->start();
   mImpl->sweepIdleConnections();
+  mImpl->lastClientSeen = std::chrono::steady_clock::now();
+  mImpl->watchForIdleExit();
 }
 
 std::string ServerApp::host() const { return mImpl->listener->localEndpoint().address().to_string(); }

@@ -64,6 +64,11 @@ std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
          "backend database: postgresql://... or sqlite:PATH (default: a file in the data folder)")
       ->type_name("URL")
       ->check([](const std::string& value) { return value.empty() ? "the address must not be empty" : ""; });
+  app->add_option_function<int>(
+         "--exit-when-idle", [&options](int seconds) { options.exitWhenIdle = std::chrono::seconds(seconds); },
+         "stop once no client has been connected for SECONDS (default: serve until stopped)")
+      ->type_name("SECONDS")
+      ->check(CLI::Range(1, 86400));
   app->add_flag("--dev-auth", options.devAuth, "also accept development chat identities \"dev:USERID\"")
       ->disable_flag_override();
   app->add_flag("--dev-social", options.devSocial, "serve the social-network stand-in under /social/")

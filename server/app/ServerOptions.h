@@ -30,6 +30,11 @@ struct ServerOptions {
   bool help = false;
   std::vector<std::string> words;  // a subcommand ("admin") and its arguments
 
+  // Ends the server once no WebSocket client has been connected for this
+  // long (a server a game started for itself goes when the last game does);
+  // zero serves until stopped.
+  std::chrono::seconds exitWhenIdle{0};
+
   std::chrono::milliseconds idleLimit{30'000};
   room::RoomLimits roomLimits;
   chat::ChatLimits chatLimits;

@@ -35,6 +35,15 @@ TEST(GameCommandLine, ReadsEachOptionAndRefusesWhatItCannotRead) {
       {{"--scene", "IntroScene"}, false, "--scene"},
       {{"--data-dir", ""}, false, "--data-dir"},
       {{"--bogus"}, false, "unknown option --bogus"},
+      {{"--server", "ws://127.0.0.1:47800"}, false, ""},
+      {{"--server", "http://127.0.0.1:47800"}, false, "--server"},
+      {{"--autoplay", "--online", "--private", "create", "--games", "1"}, true, ""},
+      {{"--autoplay", "--online", "--private", "join", "0567"}, true, ""},
+      {{"--autoplay", "--online", "--private", "join", "56a7"}, true, "four-digit"},
+      {{"--autoplay", "--online", "--private", "join"}, true, "four-digit"},
+      {{"--autoplay", "--online", "--private", "open"}, true, "--private"},
+      {{"--autoplay", "--private", "create"}, true, "--online"},
+      {{"--online"}, true, "--autoplay"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
