@@ -1,6 +1,7 @@
 // Player's hand evaluations, knocking, gin and the computer's discard.
 #include <algorithm>
 
+#include "CardMask.h"
 #include "Player.h"
 #include "ScratchCards.h"
 #include "Spread.h"
@@ -48,6 +49,101 @@ CardList sortedByRank(const CardList& cards) {
   return sorted;
 }
 
+// The computer's reading from the hand's bit mask, with the melds and the
+// deadwood in exactly the order the list searches give them: runs by their
+// lowest card (rank, then hand order), each in ascending rank; then sets by
+// the first of their cards in the hand, each in hand order; the deadwood in
+// hand order. The seat's lists keep their storage from one reading to the next.
+int groupCardsOfOneDeck(const CardList& cards, CardMask hand, std::vector<Meld>& melds, CardList& deadwood) {
+  Card* byBit[64];
+  int slotOfBit[64];
+  for (size_t slot = 0; slot < cards.size(); ++slot) {
+    const int bit = bitOfCard(cards[slot]);
+    byBit[bit] = cards[slot];
+    slotOfBit[bit] = int(slot);
+  }
+  const GroupedReading reading = readGrouped(hand);
+
+  int lows[16];
+  size_t runCount = 0;
+  for (CardMask starts = reading.runs & ~(reading.runs << 1); starts; starts &= starts - 1) {
+    const int bit = lowestBit(starts);
+    size_t at = runCount++;
+    const auto before = [&](int a, int b) {
+      return rankOfBit(a) != rankOfBit(b) ? rankOfBit(a) < rankOfBit(b) : slotOfBit[a] < slotOfBit[b];
+    };
+    for (; at > 0 && before(bit, lows[at - 1]); --at) lows[at] = lows[at - 1];
+    lows[at] = bit;
+  }
+
+  size_t count = 0;
+  const auto nextMeld = [&]() -> CardList& {
+    if (count == melds.size()) melds.emplace_back();
+    CardList& list = melds[count++].mCards;
+    list.clear();
+    return list;
+  };
+  for (size_t i = 0; i < runCount; ++i) {
+    CardList& run = nextMeld();
+    for (int bit = lows[i]; reading.runs & bitMask(bit); ++bit) run.push_back(byBit[bit]);
+  }
+  CardMask setsLeft = reading.sets;
+  for (Card* card : cards) {
+    const int bit = bitOfCard(card);
+    if (!(setsLeft & bitMask(bit))) continue;
+    const CardMask sameRank = setsLeft & rankMask(rankOfBit(bit));
+    setsLeft &= ~sameRank;
+    CardList& set = nextMeld();
+    for (Card* other : cards)
+      if (sameRank & bitMask(bitOfCard(other))) set.push_back(other);
+  }
+  melds.resize(count);
+
+  deadwood.clear();
+  for (Card* card : cards)
+    if (reading.deadwood & bitMask(bitOfCard(card))) deadwood.push_back(card);
+  return reading.deadwoodValue;
+}
+
+// Spread::getHalfSequences without building melds: the
+// same removing search, answering the first card that may go among the cards
+// left outside every half sequence, else among the half sequences' cards in
+// the order they were found. `cards` keeps only the cards in none.
+Card* halfSequenceDiscard(CardList& cards) {
+  ScratchCards inHalves(cards.size());  // the half sequences' cards, one after the other
+  ScratchCards meld(cards.size());
+  size_t index = 0;
+  while (index < cards.size()) {
+    meld.clear();
+    meld.push(cards[index]);
+    bool gapUsed = false;
+    for (size_t other = 0; other < cards.size(); ++other) {
+      if (other == index) continue;
+      Card* visited = cards[other];
+      const Card* last = meld.back();
+      if (!Spread::isHalfSequence(last, visited)) continue;
+      if (Spread::getRankDifference(last, visited) == 2) {
+        if (!gapUsed) meld.push(visited);
+        gapUsed = true;
+      } else {
+        meld.push(visited);
+      }
+    }
+    if (meld.size() >= 2) {
+      for (Card* card : meld) {
+        removeCard(cards, card);
+        inHalves.push(card);
+      }
+    }
+    ++index;
+  }
+  for (Card* card : cards)
+    if (card->mCanDiscard) return card;
+  for (Card* card : inHalves)
+    if (card->mCanDiscard) return card;
+  return nullptr;
+}
+
 }  // namespace
 
 int Player::slotOf(const Card* card) const {
@@ -65,6 +161,8 @@ int Player::updateMelds() {
 }
 
 int Player::groupCards() {
+  CardMask hand = 0;
+  if (maskOfCards(mCards, hand)) return groupCardsOfOneDeck(mCards, hand, mMelds, mDeadWoodList);
   mMelds = Spread::getSequence(mCards, 3);
   CardList remaining = withoutMeldCards(mCards, mMelds);
   std::vector<Meld> sets = Spread::getAllSets(remaining);
@@ -156,13 +254,7 @@ bool Player::isBigGin() const { return mDeadWoodList.empty() && mCards.size() ==
 Card* Player::getCardToDiscard() {
   groupCards();
   sortCards(mDeadWoodList, CardRankSort{});
-  std::vector<Meld> halfSequences = Spread::getHalfSequences(mDeadWoodList);
-  for (Card* card : mDeadWoodList)
-    if (card->mCanDiscard) return card;
-  for (const Meld& half : halfSequences)
-    for (Card* card : half.mCards)
-      if (card->mCanDiscard) return card;
-  return nullptr;
+  return halfSequenceDiscard(mDeadWoodList);
 }
 
 Color Player::getColorForSymbol(CardSymbols symbol) const {

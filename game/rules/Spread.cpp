@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "CardMask.h"
 #include "ScratchCards.h"
 
 namespace rules {
@@ -13,36 +14,41 @@ std::vector<Meld> Spread::getSequence(const CardList& cards, int minCardsInSeq) 
 
 namespace {
 
-// The run search for a single deck: each maximal block of one suit is found
-// from bit masks and collected from its lowest card upward. It answers
-// exactly as the pair search below whenever every card has a known suit and
-// rank and no card is there twice; otherwise it declines (returns false).
-bool findRunsOfOneDeck(const ScratchCards& sorted, int minCardsInSeq, std::vector<Meld>& result) {
-  if (minCardsInSeq < 3) return false;
-  uint32_t masks[4] = {0, 0, 0, 0};
-  Card* bySlot[4][16];  // read only where the mask has a bit
-  for (Card* card : sorted) {
-    int suit = int(card->mSymbol);
-    int rank = card->mRank;
-    if (suit < 0 || suit > 3 || rank < 1 || rank > 13) return false;
-    uint32_t bit = 1u << rank;
-    if (masks[suit] & bit) return false;
-    masks[suit] |= bit;
-    bySlot[suit][rank] = card;
+// The run search for a single deck, from the cards' bit mask: each maximal
+// block of one suit is one run, collected from its lowest card upward. It
+// answers exactly as the pair search below whenever every card has a known
+// suit and rank and no card is there twice. The pair search orders its melds
+// by their lowest cards in the rank-sorted copy, which is by rank and, among
+// equal ranks, by the input's order.
+void findRunsByMask(const CardList& cards, CardMask hand, int minCardsInSeq, std::vector<Meld>& result) {
+  const CardMask runs = runCards(hand);
+  if (!runs) return;
+  Card* byBit[64];
+  int slotOfBit[64];
+  for (size_t slot = 0; slot < cards.size(); ++slot) {
+    const int bit = bitOfCard(cards[slot]);
+    byBit[bit] = cards[slot];
+    slotOfBit[bit] = int(slot);
   }
-  for (Card* start : sorted) {
-    int suit = int(start->mSymbol);
-    int rank = start->mRank;
-    if (masks[suit] & (1u << (rank - 1))) continue;  // not the lowest card of its block
-    int top = rank;
-    while (top < 13 && (masks[suit] & (1u << (top + 1)))) ++top;
-    if (top - rank + 1 < minCardsInSeq) continue;
+  int lows[16];
+  size_t count = 0;
+  for (CardMask starts = runs & ~(runs << 1); starts; starts &= starts - 1) {
+    const int bit = lowestBit(starts);
+    int length = 0;
+    while (runs & bitMask(bit + length)) ++length;
+    if (length < minCardsInSeq) continue;
+    size_t at = count++;
+    const auto before = [&](int a, int b) {
+      return rankOfBit(a) != rankOfBit(b) ? rankOfBit(a) < rankOfBit(b) : slotOfBit[a] < slotOfBit[b];
+    };
+    for (; at > 0 && before(bit, lows[at - 1]); --at) lows[at] = lows[at - 1];
+    lows[at] = bit;
+  }
+  for (size_t i = 0; i < count; ++i) {
     CardList run;
-    run.reserve(size_t(top - rank + 1));
-    for (int r = rank; r <= top; ++r) run.push_back(bySlot[suit][r]);
+    for (int bit = lows[i]; runs & bitMask(bit); ++bit) run.push_back(byBit[bit]);
     result.emplace_back(std::move(run));
   }
-  return true;
 }
 
 // Counts the cards of each face value; false when a face value is outside
@@ -64,10 +70,14 @@ bool countFaces(const CardList& cards, int (&counts)[16]) {
 std::vector<Meld> Spread::checkSequence(const CardList& cards, bool isRank, int minCardsInSeq) {
   std::vector<Meld> result;
   if (cards.empty()) return result;
+  CardMask hand = 0;
+  if (isRank && minCardsInSeq >= 3 && maskOfCards(cards, hand)) {
+    findRunsByMask(cards, hand, minCardsInSeq, result);
+    return result;
+  }
   ScratchCards sorted(cards.size());
   sorted.assign(cards.begin(), cards.end());
   sortCards(sorted.begin(), sorted.end(), CardRankSort{});
-  if (isRank && findRunsOfOneDeck(sorted, minCardsInSeq, result)) return result;
 
   ScratchCards meld(cards.size());
   for (size_t index = 0; index < sorted.size(); ++index) {
@@ -123,8 +133,19 @@ std::vector<Meld> Spread::getAllSets(const CardList& cards) {
 
 std::vector<Meld> Spread::getSets(CardList& cards) {
   std::vector<Meld> result;
-  sortCards(cards, CardRankSort{});
-  sortCards(cards, SymbolSort{});
+  CardMask hand = 0;
+  if (maskOfCards(cards, hand)) {
+    // Sorted by rank and then, keeping that order, by suit: for distinct
+    // cards of one deck that is the order of their bits.
+    Card* byBit[64];
+    for (Card* card : cards) byBit[bitOfCard(card)] = card;
+    size_t at = 0;
+    for (CardMask left = hand; left; left &= left - 1) cards[at++] = byBit[lowestBit(left)];
+    if (!setCards(hand)) return result;
+  } else {
+    sortCards(cards, CardRankSort{});
+    sortCards(cards, SymbolSort{});
+  }
   // A set holds only cards of its start card's face value, so a face value
   // with fewer than three cards left cannot start one.
   int counts[16];

@@ -30,3 +30,24 @@ TEST(Simulation, ASeedRepeatsTheSameGames) {
   EXPECT_NE(std::make_tuple(a.rounds, a.gins, a.bigGins, a.wins[0]),
             std::make_tuple(c.rounds, c.gins, c.bigGins, c.wins[0]));
 }
+
+// The classic player's choices are fixed: faster evaluations must leave every
+// game as it was. These figures were taken before the searches went to bit masks.
+TEST(Simulation, TheClassicPlayersGamesStayAsTheyWere) {
+  struct Case {
+    int64_t games;
+    uint64_t seed;
+    int64_t rounds, wins0, knocks, gins, bigGins, undercuts, drawn;
+  };
+  const Case cases[] = {
+      {300, 77, 1097, 154, 1071, 742, 161, 5, 26},
+      {400, 9, 1443, 185, 1408, 944, 212, 20, 35},
+  };
+  for (const Case& c : cases) {
+    SimulationStats stats = tool::simulateGames(c.games, c.seed);
+    EXPECT_EQ(std::make_tuple(stats.rounds, stats.wins[0], stats.knocks, stats.gins, stats.bigGins, stats.undercuts,
+                              stats.drawnRounds),
+              std::make_tuple(c.rounds, c.wins0, c.knocks, c.gins, c.bigGins, c.undercuts, c.drawn))
+        << "seed " << c.seed;
+  }
+}
