@@ -236,10 +236,43 @@ enum class LKeys : int32_t {
   MOVETOOKDISCARDED = 220,
   MOVEDREWDISCARDED = 221,
   MOVEPASSED = 222,
-  MOVEKNOCKED = 223
+  MOVEKNOCKED = 223,
+  // The rules window's sections, each a heading and its paragraph, and the
+  // how-to-play window's hint.
+  RULESDEALTITLE = 224,
+  RULESDEAL = 225,
+  RULESFIRSTPICKTITLE = 226,
+  RULESFIRSTPICK = 227,
+  RULESTURNTITLE = 228,
+  RULESTURN = 229,
+  RULESMELDSTITLE = 230,
+  RULESMELDS = 231,
+  RULESDEADWOODTITLE = 232,
+  RULESDEADWOOD = 233,
+  RULESKNOCKINGTITLE = 234,
+  RULESKNOCKING = 235,
+  RULESSCORINGTITLE = 236,
+  RULESSCORING = 237,
+  RULESGAMETITLE = 238,
+  RULESGAME = 239,
+  HOWTOPLAYHINT = 240,
+  // The two states of a switch.
+  SWITCHON = 241,
+  SWITCHOFF = 242,
+  // What the name field says when it refuses what was typed ({0}: the limit).
+  NAMETOOLONG = 243,
+  NAMECHARACTERS = 244,
+  // The seat's banners, the result row's winner tag and bonus captions
+  // (the caller adds the points).
+  UNDERCUT = 245,
+  WINNER = 246,
+  WINNERTAG = 247,
+  BONUSGIN = 248,
+  BONUSBIGGIN = 249,
+  BONUSUNDERCUT = 250
 };
 
-inline constexpr int32_t LKEYS_COUNT = 224;
+inline constexpr int32_t LKEYS_COUNT = 251;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.

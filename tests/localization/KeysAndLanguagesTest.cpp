@@ -32,7 +32,13 @@ TEST(LKeysTest, ValuesAndNamesMatchTheKeyList) {
                         {LKeys::BIGGIN, 207, "BIGGIN"},
                         {LKeys::PASS, 208, "PASS"},
                         {LKeys::BETCAPTION, 209, "BETCAPTION"},
-                        {LKeys::OPENLINKFAILED, 210, "OPENLINKFAILED"}};
+                        {LKeys::OPENLINKFAILED, 210, "OPENLINKFAILED"},
+                        {LKeys::MOVEKNOCKED, 223, "MOVEKNOCKED"},
+                        {LKeys::RULESDEALTITLE, 224, "RULESDEALTITLE"},
+                        {LKeys::HOWTOPLAYHINT, 240, "HOWTOPLAYHINT"},
+                        {LKeys::SWITCHON, 241, "SWITCHON"},
+                        {LKeys::NAMETOOLONG, 243, "NAMETOOLONG"},
+                        {LKeys::BONUSUNDERCUT, 250, "BONUSUNDERCUT"}};
   for (const auto& c : cases) {
     EXPECT_EQ(int32_t(c.key), c.value) << c.name;
     EXPECT_EQ(keyName(c.key), c.name);
@@ -42,7 +48,7 @@ TEST(LKeysTest, ValuesAndNamesMatchTheKeyList) {
 }
 
 TEST(LKeysTest, EveryKeyHasOneDistinctNameThatLeadsBackToIt) {
-  ASSERT_EQ(LKEYS_COUNT, 224);
+  ASSERT_EQ(LKEYS_COUNT, 251);
   std::set<std::string> names;
   for (int32_t value = 0; value < LKEYS_COUNT; ++value) {
     auto key = LKeys(value);

@@ -83,6 +83,16 @@ TEST_F(ShippedTableTest, PiecesThatCallersCompleteStayOpenForThem) {
     for (auto key : {LKeys::TWOCARDSLEFT1, LKeys::TWOCARDSLEFT2}) {
       EXPECT_EQ(table.text(key, language).find('\n'), std::string::npos) << code;
     }
+    // The name field's limit goes where {0} stands, once.
+    auto limit = table.text(LKeys::NAMETOOLONG, language);
+    EXPECT_NE(limit.find("{0}"), std::string::npos) << code << ": " << limit;
+    EXPECT_EQ(limit.find("{0}"), limit.rfind("{0}")) << code << ": " << limit;
+    // A rules paragraph is joined under its heading by the window; markup of
+    // its own would break the heading's.
+    for (int32_t value = int32_t(LKeys::RULESDEALTITLE); value <= int32_t(LKeys::HOWTOPLAYHINT); ++value) {
+      const auto key = LKeys(value);
+      EXPECT_EQ(table.text(key, language).find('<'), std::string::npos) << keyName(key) << " " << code;
+    }
     // "<name> <text>" and "<text> <name>" messages.
     for (auto key : {LKeys::ISONLINE, LKeys::WENTOFFILINE, LKeys::SENTFRIENDREQUESTTO, LKeys::PLAYAGAINMSG,
                      LKeys::CHALLENGEDECLINEMSG, LKeys::JOININGTHEGAME}) {
