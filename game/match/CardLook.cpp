@@ -32,10 +32,10 @@ CardLook faceOf(const rules::Card& card) {
     look.letterColor = black ? Color::black() : kRedLetter;
   }
   switch (card.mFaceCard) {
-    case rules::FaceCards::Jack: look.letter = "J"; break;
-    case rules::FaceCards::Queen: look.letter = "Q"; break;
-    case rules::FaceCards::King: look.letter = "K"; break;
-    case rules::FaceCards::Ace: look.letter = "A"; break;
+    case rules::FaceCards::Jack: look.letter.assign(1, 'J'); break;
+    case rules::FaceCards::Queen: look.letter.assign(1, 'Q'); break;
+    case rules::FaceCards::King: look.letter.assign(1, 'K'); break;
+    case rules::FaceCards::Ace: look.letter.assign(1, 'A'); break;
     default: look.letter = std::to_string(card.mFaceValue); break;
   }
   look.court = courtOf(card.mSymbol, card.mFaceCard);

@@ -25,7 +25,7 @@ void GameScene::showKnockSum(bool state) {
   if (count > 0) {
     caption += " #" + std::to_string(count);
   } else {
-    caption += " " + mView->localize(you.mDeadWoodList.empty() ? LKeys::BIGGIN : LKeys::GIN);
+    caption.append(1, ' ').append(mView->localize(you.mDeadWoodList.empty() ? LKeys::BIGGIN : LKeys::GIN));
   }
   mView->showKnockButton(true, caption);
 }

@@ -18,12 +18,8 @@ int RecordingView::soundCount(game::AudioClips clip) const {
 }
 
 void MatchFixture::SetUp() {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  folder = std::filesystem::path(testing::TempDir()) / ("match_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(folder));
+  folder = std::make_unique<testsupport::TempFolder>("match");
+  store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(folder->path()));
   game::PlayerPreference::setStore(store.get());
   game::ServiceHooks::reset();
   game::PlayerProfile::reset();
@@ -39,7 +35,8 @@ void MatchFixture::TearDown() {
   game::ServiceHooks::reset();
   game::PlayerProfile::reset();
   game::GameConsts::reset();
-  std::filesystem::remove_all(folder);
+  store.reset();
+  folder.reset();
 }
 
 match::GameScene& MatchFixture::makeTable(bool autoplay) {

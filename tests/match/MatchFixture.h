@@ -14,6 +14,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "match/GameScene.h"
 #include "match/HeadlessTable.h"
+#include "tests/support/TempFolder.h"
 
 namespace matchtest {
 
@@ -107,7 +108,7 @@ class MatchFixture : public testing::Test {
   engine::World world{engine::ClockMode::Manual};
   RecordingView view;
   match::GameScene* table = nullptr;
-  std::filesystem::path folder;
+  std::unique_ptr<testsupport::TempFolder> folder;
   std::unique_ptr<engine::KeyValueStore> store;
   std::vector<std::function<void()>> mUnsubscribe;
 };

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "engine/app/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "localization/LocalizationTable.h"
@@ -18,6 +17,7 @@
 #include "scenes/SceneServices.h"
 #include "scenes/TableView.h"
 #include "tests/match/DealOrder.h"
+#include "tests/support/TempFolder.h"
 
 namespace scenetest {
 
@@ -44,7 +44,9 @@ class TableFixture : public testing::Test {
   engine::Node* cardNode(int seat, const std::string& cardStr) const;
   std::vector<std::string> handStrings() const;
 
-  TempFolder folder;
+  // The offscreen window's size; a test sets it in its constructor.
+  engine::render::PixelSize windowSize{1280, 720};
+  testsupport::TempFolder folder;
   std::unique_ptr<engine::KeyValueStore> store;
   localization::LocalizationTable texts;
   scenes::SceneServices services;
