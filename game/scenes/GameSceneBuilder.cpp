@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "frontend/ui/UILocalizedText.h"
 #include "match/GameScene.h"
 #include "online/RelayManager.h"
 #include "scenes/CardPicture.h"
@@ -138,6 +139,7 @@ void buildGameScene(engine::Scene& scene) {
                                   palette::pass, localize(LKeys::PASS), 24.0f, [&tableRef] {
                                     if (tableRef) tableRef->onPass();
                                   });
+  kit::followLanguage(*view.mPassButton, LKeys::PASS);
   view.mPassButton->node().setActive(false);
   view.mKnockButton = &kit::button(root, "KnockButton", {1040, 448, 220, 72}, palette::knock, "", 25.0f, [&tableRef] {
     if (tableRef) tableRef->onKnock();
@@ -147,6 +149,7 @@ void buildGameScene(engine::Scene& scene) {
       &kit::button(root, "SortButton", {1000, 612, 150, 56}, palette::pass, localize(LKeys::SORT), 22.0f, [&tableRef] {
         if (tableRef) tableRef->onSort();
       });
+  kit::followLanguage(*view.mSortButton, LKeys::SORT);
   view.mSortButton->node().setActive(false);
   // What the opponent just did, under its seat.
   Node& moveLine = kit::place(root, "MoveLine", {104, 178, 470, 34});
@@ -158,7 +161,9 @@ void buildGameScene(engine::Scene& scene) {
   view.mKnockButton->node().setActive(false);
   Node& deadwood = kit::place(root, "DeadwoodSum", {36, 600, 160, 90});
   kit::panel(deadwood, {0, 0, 0, 0.45f}, 18.0f, 1.5f, {1, 1, 1, 0.2f}).setRaycastTarget(false);
-  kit::labelAt(deadwood, "Caption", {0, 6, 160, 26}, localize(LKeys::PENALTY), 17.0f, palette::muted);
+  localization::followLanguage(
+      kit::labelAt(deadwood, "Caption", {0, 6, 160, 26}, localize(LKeys::PENALTY), 17.0f, palette::muted),
+      LKeys::PENALTY);
   view.mKnockSumCounterText =
       &kit::labelAt(deadwood, "Sum", {0, 30, 160, 54}, "0", 40.0f, palette::gold, HorizontalAlign::Center, true);
   view.mOppntDeadWoodSumObj = &deadwood;
@@ -180,8 +185,10 @@ void buildGameScene(engine::Scene& scene) {
 
   Node& knock = kit::placeAt(root, "KnockAnimation", {640, 330}, {420, 130});
   kit::panel(knock, {0.55f, 0.05f, 0.05f, 0.85f}, 30.0f, 4.0f, palette::gold).setRaycastTarget(false);
-  kit::labelAt(knock, "Text", {0, 0, 420, 130}, localize(LKeys::KNOCK) + "!", 64.0f, palette::gold,
-               HorizontalAlign::Center, true);
+  auto knockText = [] { return localize(LKeys::KNOCK) + "!"; };
+  localization::followLanguage(
+      kit::labelAt(knock, "Text", {0, 0, 420, 130}, knockText(), 64.0f, palette::gold, HorizontalAlign::Center, true),
+      knockText);
   knock.setActive(false);
   view.mKnockAnimation = &knock;
 

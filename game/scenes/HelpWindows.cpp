@@ -1,8 +1,12 @@
 #include "scenes/HelpWindows.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Node.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
+#include "frontend/ui/UILocalizedText.h"
 #include "scenes/CardPicture.h"
 #include "scenes/GameSceneUIController.h"
 #include "scenes/SceneServices.h"
@@ -19,62 +23,68 @@ namespace {
 
 constexpr float kDemoScale = 0.72f;
 
-Node& windowFrame(Node& parent, const char* name, const std::string& title, GameSceneUIController& hud) {
+Node& windowFrame(Node& parent, const char* name, LKeys title, GameSceneUIController& hud) {
   Node& window = kit::place(parent, name, {0, 0, 1280, 720});
   kit::panel(window, {0, 0, 0, 0.6f});
   Node& box = kit::placeAt(window, "Box", {640, 360}, {980, 600});
   kit::panel(box, palette::panel, 26.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.5f});
-  kit::labelAt(box, "Title", {0, 16, 980, 52}, title, 34.0f, palette::gold, HorizontalAlign::Center, true);
-  kit::button(box, "Close", {400, 524, 180, 56}, palette::calm, localize(LKeys::CLOSE), 22.0f,
-              [&hud] { hud.CloseWindow(); });
+  localization::followLanguage(kit::labelAt(box, "Title", {0, 16, 980, 52}, localize(title), 34.0f, palette::gold,
+                                            HorizontalAlign::Center, true),
+                               title);
+  kit::followLanguage(kit::button(box, "Close", {400, 524, 180, 56}, palette::calm, localize(LKeys::CLOSE), 22.0f,
+                                  [&hud] { hud.CloseWindow(); }),
+                      LKeys::CLOSE);
   window.setActive(false);
   return window;
+}
+
+struct Section {
+  LKeys heading;
+  LKeys body;
+};
+
+// A column of the rules in the current language: each heading in gold over its paragraph.
+std::string sectionsText(const std::vector<Section>& list) {
+  std::string text;
+  for (const Section& section : list) {
+    if (!text.empty()) text += "\n\n";
+    text += "<b><#FFD54F>" + localize(section.heading) + "</color></b>\n" + localize(section.body);
+  }
+  return text;
+}
+
+// A column of the rules that is put together again when the language changes.
+void rulesColumn(Node& box, const char* name, float x, std::initializer_list<Section> list) {
+  auto compose = [kept = std::vector<Section>(list)] { return sectionsText(kept); };
+  auto& column = kit::labelAt(box, name, {x, 84, 440, 430}, compose(), 17.0f, palette::paper, HorizontalAlign::Left);
+  column.setAlignment(HorizontalAlign::Left, engine::render::VerticalAlign::Top);
+  localization::followLanguage(column, compose);
 }
 
 }  // namespace
 
 void buildGameRulesWindow(Node& parent, GameSceneUIController& hud) {
-  Node& window = windowFrame(parent, "GameRulesWindow", localize(LKeys::GAMERULES), hud);
+  Node& window = windowFrame(parent, "GameRulesWindow", LKeys::GAMERULES, hud);
   Node& box = *window.findChild("Box");
-  const char* left =
-      "<b><#FFD54F>The deal</color></b>\n"
-      "Ten cards each. The next card is turned up to start the discard pile; the rest is the stock.\n\n"
-      "<b><#FFD54F>The first pick</color></b>\n"
-      "The player who starts may take the upcard or pass; then the other may. After two passes the "
-      "first player draws from the stock.\n\n"
-      "<b><#FFD54F>A turn</color></b>\n"
-      "Draw one card, from the stock or the top of the pile, then tap a card and tap the pile to "
-      "discard it. A card just taken from the pile cannot go straight back.\n\n"
-      "<b><#FFD54F>Melds</color></b>\n"
-      "A run is three or more cards of one suit in sequence (ace low); a set is three or four cards "
-      "of one rank. Drag cards to place melds side by side; they light up.";
-  const char* right =
-      "<b><#FFD54F>Deadwood</color></b>\n"
-      "Cards in no meld. Aces count 1, numbers their value, faces 10.\n\n"
-      "<b><#FFD54F>Knocking</color></b>\n"
-      "After drawing, knock with 10 or less deadwood once your highest deadwood card is thrown. "
-      "Gin: no deadwood after the throw, +25. Big gin: all eleven cards melded, +31.\n\n"
-      "<b><#FFD54F>Scoring</color></b>\n"
-      "The defender lays off cards on the knocker's melds (not after gin). The knocker scores the "
-      "difference in deadwood; if the defender has as little or less, the defender undercuts: the "
-      "difference +25.\n\n"
-      "<b><#FFD54F>The game</color></b>\n"
-      "Rounds go on until a player reaches 100 points and wins the pot. With two cards left in the "
-      "stock the round is a draw.";
-  kit::labelAt(box, "Left", {40, 84, 440, 430}, left, 17.0f, palette::paper, HorizontalAlign::Left)
-      .setAlignment(HorizontalAlign::Left, engine::render::VerticalAlign::Top);
-  kit::labelAt(box, "Right", {500, 84, 440, 430}, right, 17.0f, palette::paper, HorizontalAlign::Left)
-      .setAlignment(HorizontalAlign::Left, engine::render::VerticalAlign::Top);
+  rulesColumn(box, "Left", 40,
+              {{LKeys::RULESDEALTITLE, LKeys::RULESDEAL},
+               {LKeys::RULESFIRSTPICKTITLE, LKeys::RULESFIRSTPICK},
+               {LKeys::RULESTURNTITLE, LKeys::RULESTURN},
+               {LKeys::RULESMELDSTITLE, LKeys::RULESMELDS}});
+  rulesColumn(box, "Right", 500,
+              {{LKeys::RULESDEADWOODTITLE, LKeys::RULESDEADWOOD},
+               {LKeys::RULESKNOCKINGTITLE, LKeys::RULESKNOCKING},
+               {LKeys::RULESSCORINGTITLE, LKeys::RULESSCORING},
+               {LKeys::RULESGAMETITLE, LKeys::RULESGAME}});
   hud.windows[size_t(UIWindows::GameRulesWindow)] = &window;
 }
 
 void buildHowToPlayWindow(Node& parent, GameSceneUIController& hud) {
-  Node& window = windowFrame(parent, "HowToPlayWindow", localize(LKeys::HOWTOPLAY), hud);
+  Node& window = windowFrame(parent, "HowToPlayWindow", LKeys::HOWTOPLAY, hud);
   Node& box = *window.findChild("Box");
-  kit::labelAt(box, "Hint", {60, 80, 860, 80},
-               "Drag cards sideways to line up runs and sets: a meld lights up when its cards lie side by "
-               "side. Then knock with 10 or less deadwood, or go gin with none.",
-               19.0f, palette::paper);
+  localization::followLanguage(
+      kit::labelAt(box, "Hint", {60, 80, 860, 100}, localize(LKeys::HOWTOPLAYHINT), 19.0f, palette::paper),
+      LKeys::HOWTOPLAYHINT);
   Node& demo = kit::place(box, "Demo", {110, 200, 760, 300});
   auto& anims = demo.addComponent<HWPAnims>();
   Node& row = kit::place(demo, "CardsRoot", {0, 60, 760, 200});

@@ -7,6 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "frontend/ui/PanelImage.h"
+#include "frontend/ui/UILocalizedText.h"
+#include "scenes/SceneServices.h"
 #include "scenes/TableSounds.h"
 
 namespace scenes::kit {
@@ -68,21 +71,26 @@ engine::ui::Toggle& onOffSwitch(Node& parent, std::string name, const RectF& rec
   panel(track, {0.2f, 0.22f, 0.24f, 1}, height * 0.5f, 2.0f, {1, 1, 1, 0.3f});
   const float inset = 2.0f;
   const float knob = height - 4.0f * inset;
-  const float caption = std::max(10.0f, height * 0.38f);
+  // Never below the smallest size text is drawn at, at the design size.
+  const float caption = std::max(14.0f, height * 0.4f);
   const RectF inner{inset, inset, rect.width - 2.0f * inset, height - 2.0f * inset};
 
   Node& off = place(track, "Off", inner);
   panel(place(off, "Knob", {inset, inset, knob, knob}), knobColor, knob * 0.5f).setRaycastTarget(false);
-  labelAt(off, "Caption", {knob + inset, 0, inner.width - knob - inset, inner.height}, "OFF", caption, palette::muted,
-          engine::render::HorizontalAlign::Center, true);
+  localization::followLanguage(labelAt(off, "Caption", {knob + inset, 0, inner.width - knob - inset, inner.height},
+                                       localize(localization::LKeys::SWITCHOFF), caption, palette::muted,
+                                       engine::render::HorizontalAlign::Center, true),
+                               localization::LKeys::SWITCHOFF);
 
   // Drawn after the off face and opaque, so only one state shows at a time.
   Node& on = place(track, "Tick", inner);
   panel(on, onColor, inner.height * 0.5f).setRaycastTarget(false);
   panel(place(on, "Knob", {inner.width - inset - knob, inset, knob, knob}), knobColor, knob * 0.5f)
       .setRaycastTarget(false);
-  labelAt(on, "Caption", {0, 0, inner.width - knob - inset, inner.height}, "ON", caption, palette::paper,
-          engine::render::HorizontalAlign::Center, true);
+  localization::followLanguage(
+      labelAt(on, "Caption", {0, 0, inner.width - knob - inset, inner.height}, localize(localization::LKeys::SWITCHON),
+              caption, palette::paper, engine::render::HorizontalAlign::Center, true),
+      localization::LKeys::SWITCHON);
 
   auto& toggle = track.addComponent<engine::ui::Toggle>();
   toggle.setMark(&on);
@@ -118,6 +126,10 @@ void TableButton::setup(Color face, const std::string& caption, float fontSize) 
   Node& text = place(node(), "Caption", {0, 0, size.x, size.y});
   mCaption = &label(text, caption, fontSize, palette::paper, engine::render::HorizontalAlign::Center, true);
   onStateChanged(state());
+}
+
+void followLanguage(TableButton& button, localization::LKeys key) {
+  if (engine::ui::Text* caption = button.captionLabel()) localization::followLanguage(*caption, key);
 }
 
 void TableButton::setCaption(const std::string& caption) {

@@ -1,6 +1,8 @@
 #pragma once
 // Small builders for the table's and the HUD's widgets: placed rectangles,
-// rounded panels, labels and buttons, in one palette.
+// rounded panels, labels and buttons, in one palette. Rounded panels are
+// drawn from pictures of their own (frontend/ui/PanelImage.h), seamless at
+// any window size.
 #include <functional>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "localization/LKeys.h"
 
 namespace scenes::kit {
 
@@ -23,6 +26,8 @@ inline constexpr Color paper{0.98f, 0.97f, 0.93f, 1.0f};
 inline constexpr Color gold{1.0f, 0.80f, 0.30f, 1.0f};
 inline constexpr Color goldDeep{0.80f, 0.55f, 0.12f, 1.0f};
 inline constexpr Color shade{0.0f, 0.0f, 0.0f, 0.45f};
+// The box of a screen or a window: opaque, so nothing of what lies under it
+// (the table, or the pause screen under the rules) shows through its text.
 inline constexpr Color panel{0.07f, 0.10f, 0.12f, 0.92f};
 inline constexpr Color panelEdge{1.0f, 1.0f, 1.0f, 0.16f};
 inline constexpr Color knock{0.86f, 0.22f, 0.18f, 1.0f};
@@ -57,6 +62,7 @@ class TableButton : public engine::ui::ButtonBase {
   void setup(Color face, const std::string& caption, float fontSize);
   void setCaption(const std::string& caption);
   const std::string& caption() const;
+  engine::ui::Text* captionLabel() const { return mCaption; }
   engine::ui::Image* face() const { return mFace; }
 
  protected:
@@ -71,11 +77,13 @@ class TableButton : public engine::ui::ButtonBase {
 
 TableButton& button(engine::Node& parent, std::string name, const engine::render::RectF& rect, Color face,
                     const std::string& caption, float fontSize, std::function<void()> onClick);
+// The button's caption shows the key's text and follows the language.
+void followLanguage(TableButton& button, localization::LKeys key);
 
 // An on/off switch filling a new child of `parent` at `rect`. Off, the track
 // shows its knob at the left and "OFF"; on, the toggle's mark covers it with
-// `onColor`, the knob at the right and "ON". Either way the player sees
-// which state it is in and where to tap.
+// `onColor`, the knob at the right and "ON" (both in the player's language).
+// Either way the player sees which state it is in and where to tap.
 engine::ui::Toggle& onOffSwitch(engine::Node& parent, std::string name, const engine::render::RectF& rect,
                                 Color onColor, Color knobColor);
 
