@@ -6,6 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/config/GameSkins.h"
+#include "frontend/intro/GuestName.h"
 #include "frontend/ui/UILocalizedText.h"
 #include "scenes/GameSceneUIController.h"
 #include "scenes/HelpWindows.h"
@@ -21,7 +22,6 @@ using game::UIWindows;
 
 namespace {
 
-constexpr size_t kNameCharacterLimit = 16;
 constexpr int kAvatarsPerRow = 7;
 
 engine::ui::InputField& nameField(Node& box, const RectF& rect) {
@@ -47,7 +47,8 @@ engine::ui::InputField& nameField(Node& box, const RectF& rect) {
   placeholder.node().addComponent<localization::UILocalizedText>(LKeys::ENTERTHEGUESTNAME);
   field.setTextComponent(&makeText("Text", colors::cream));
   field.setPlaceholder(&placeholder);
-  field.setCharacterLimit(kNameCharacterLimit);
+  field.setCharacterLimit(game::frontend::kMaxGuestNameLength);
+  field.setCharacterFilter(game::frontend::isGuestNameCharacter);
   return field;
 }
 
@@ -104,6 +105,7 @@ void buildGuestLoginWindow(IntroParts& parts) {
   auto& ui = parts.ui;
   ui.guestNameField = engine::refTo(nameField(box, {130, 96, 600, 68}));
   ui.guestNameField->onSubmit.subscribe([&ui](const std::string&) { ui.SubmitUserName(); });
+  ui.guestNameField->onRefused.subscribe([&ui](engine::ui::InputField::Refusal why) { ui.onGuestNameRefused(why); });
   avatarGrid(box, parts, 186);
   styledButton(box, "Submit", {280, 440, 300, 84}, "Primary", LKeys::SUBMIT, "", 30.0f, [&ui] { ui.SubmitUserName(); });
 }

@@ -298,12 +298,84 @@ TEST_F(IntroFlow, TheMainMenuIsDrawn) {
   EXPECT_TRUE(app->saveScreenshot(dir / "main-menu.png"));
 }
 
+TEST_F(IntroFlow, TheNameFieldSaysWhyItRefusesWhatWasTyped) {
+  boot();
+  advance(ui().splashScreenDisplayDuration + 0.6);
+  ASSERT_TRUE(windowUp(UIWindows::GuestLoginWindow));
+  auto& field = *ui().guestNameField;
+  ASSERT_TRUE(field.isFocused());
+  const std::string tooLong = "A name can have up to 16 characters.";
+  const std::string notKept = Game::GetLocTxt(LKeys::NAMECHARACTERS);
+  struct Step {
+    const char* typed;
+    std::string field;  // what the field holds after it
+    std::string toast;  // the message shown, empty for none
+  };
+  const Step steps[] = {
+      {"Zo", "Zo", ""},
+      {"\xC3\xAB", "Zo", notKept},                // an accented letter the name cannot keep
+      {"\xF0\x9F\x83\x8F", "Zo", notKept},        // an emoji the font cannot draw
+      {" Ann-Lee", "Zo AnnLee", notKept},         // the hyphen goes, the rest stays
+      {"12345678", "Zo AnnLee1234567", tooLong},  // cut at the limit
+      {"9", "Zo AnnLee1234567", tooLong},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.typed);
+    auto* box = game::frontend::DialogBox::messageBox();
+    ASSERT_NE(box, nullptr);
+    box->toastText->setText("");  // a toast shown now writes its text again
+    app->input().textInput(step.typed);
+    advance(0.6);
+    EXPECT_EQ(field.text(), step.field);
+    EXPECT_EQ(box->toastText->text(), step.toast);
+    if (!step.toast.empty()) {
+      EXPECT_TRUE(box->showingToast());
+    }
+    EXPECT_FALSE(dialogUp()) << "typing goes on: no dialog takes the focus";
+    EXPECT_TRUE(field.isFocused());
+  }
+}
+
+TEST_F(IntroFlow, ANameOfTwoLettersAndASpaceIsRefusedAndALongFirstWordEndsInAnEllipsis) {
+  boot();
+  advance(ui().splashScreenDisplayDuration + 0.6);
+  auto& field = *ui().guestNameField;
+  field.setText("a b");
+  tapNode(node(kSubmit));
+  ASSERT_TRUE(dialogUp()) << "three characters, but only two letters or digits";
+  EXPECT_EQ(dialogBody(), Game::GetLocTxt(LKeys::PLAYERNAMEERROR));
+  EXPECT_NE(dialogBody().find("letters or digits"), std::string::npos);
+  answerDialog(true);
+
+  field.setText("WWWWWWWWWWWWWWWW");
+  tapNode(node(kSubmit));
+  advance(1.2);
+  ASSERT_TRUE(screenUp(UIScreens::MainMenuScreen));
+  EXPECT_EQ(PlayerProfile::playerName(), "WWWWWWWWWWWWWWWW") << "the profile keeps the whole name";
+  const std::string shown = ui().nameLabel->text();
+  EXPECT_TRUE(shown.ends_with("\u2026")) << shown;
+  EXPECT_TRUE(shown.starts_with("WWW")) << shown;
+  EXPECT_FALSE(ui().nameLabel->fit().overflows) << shown;
+}
+
 TEST(MenuRules, GuestNamesAreCleanedAndShortenedAndTheWinRateReadsWithTwoDecimals) {
   const std::pair<const char*, const char*> names[] = {
       {"  Ann  -  Lee ", "Ann  Lee"}, {"\tBo\n\nJo ", "Bo Jo"}, {"R2-D2!", "R2D2"}, {"\xC3\x89mile", "mile"}};
   for (const auto& [typed, cleaned] : names) EXPECT_EQ(game::frontend::cleanGuestName(typed), cleaned) << typed;
   EXPECT_EQ(game::frontend::menuName("Maximilian Bauer"), "Maximili");
   EXPECT_EQ(game::frontend::menuName("\xC3\x89lodie-Marguerite"), "\xC3\x89lodie-M") << "characters, not bytes";
+  const std::pair<const char*, const char*> shown[] = {{"Beatrice Long", "Beatrice"},
+                                                       {"Maximilian Bauer", "Maximili\u2026"},
+                                                       {"Ann  Lee", "Ann"},
+                                                       {"  Bo", "Bo"},
+                                                       {"Wolfeschlegelstein", "Wolfesch\u2026"}};
+  for (const auto& [name, label] : shown) EXPECT_EQ(game::frontend::menuNameShown(name), label) << name;
+  const std::pair<const char*, bool> longEnough[] = {{"Ann", true}, {"a b", false}, {"a b c", true},
+                                                     {"Jo", false}, {"R2D2", true}, {"", false}};
+  for (const auto& [name, enough] : longEnough) EXPECT_EQ(game::frontend::isLongEnoughGuestName(name), enough) << name;
+  for (char32_t c : {U'a', U'Z', U'0', U'9', U' '}) EXPECT_TRUE(game::frontend::isGuestNameCharacter(c)) << int(c);
+  for (char32_t c : {U'-', U'_', U'\t', U'\u00E9', U'\u00C9', U'\U0001F0CF', U'\u4E00'})
+    EXPECT_FALSE(game::frontend::isGuestNameCharacter(c)) << int(c);
   using localization::Language;
   EXPECT_EQ(game::frontend::winPercentText(0, 0, Language::en), "0.00%");
   EXPECT_EQ(game::frontend::winPercentText(8, 1, Language::en), "12.50%");

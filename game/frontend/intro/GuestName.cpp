@@ -28,6 +28,17 @@ std::string cleanGuestName(std::string_view typed) {
   return kept;
 }
 
+bool isGuestNameCharacter(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U' ';
+}
+
+bool isLongEnoughGuestName(std::string_view cleaned) {
+  std::size_t count = 0;
+  for (char c : cleaned)
+    if (c != ' ' && isGuestNameCharacter(static_cast<unsigned char>(c))) ++count;
+  return count >= kMinGuestNameLength;
+}
+
 std::string firstCharacters(std::string_view text, std::size_t count) {
   size_t end = 0, seen = 0;
   while (end < text.size()) {
@@ -47,6 +58,15 @@ std::string menuName(std::string_view playerName) {
   size_t end = start;
   while (end < playerName.size() && !isSpace(playerName[end])) ++end;
   return firstCharacters(playerName.substr(start, end - start), kMenuNameLength);
+}
+
+std::string menuNameShown(std::string_view playerName) {
+  std::string shown = menuName(playerName);
+  size_t start = 0;
+  while (start < playerName.size() && isSpace(playerName[start])) ++start;
+  const std::string_view rest = playerName.substr(start + shown.size());
+  if (!rest.empty() && !isSpace(rest.front())) shown += "\u2026";
+  return shown;
 }
 
 }  // namespace game::frontend

@@ -117,7 +117,7 @@ void IntroScreenUIController::SubmitUserName() {
     DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::CHOOSESUITABLEAVATAR), loc(LKeys::OK), nullptr);
     return;
   }
-  if (name.size() < kMinGuestNameLength) {
+  if (!isLongEnoughGuestName(name)) {
     DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::PLAYERNAMEERROR), loc(LKeys::OK), nullptr);
     return;
   }
@@ -126,6 +126,16 @@ void IntroScreenUIController::SubmitUserName() {
   PlayerPreference::setIsLoggedIn(true);
   if (guestNameField) guestNameField->setText(name);
   HideWindow(UIWindows::GuestLoginWindow, [this] { ContinueToMainMenu(); });
+}
+
+void IntroScreenUIController::onGuestNameRefused(engine::ui::InputField::Refusal why) {
+  std::string message = loc(LKeys::NAMECHARACTERS);
+  if (why == engine::ui::InputField::Refusal::TooLong) {
+    message = loc(LKeys::NAMETOOLONG);
+    const size_t at = message.find("{0}");
+    if (at != std::string::npos) message.replace(at, 3, std::to_string(kMaxGuestNameLength));
+  }
+  DialogBox::ShowToastMessage(message, kNameRefusedToastTime);
 }
 
 void IntroScreenUIController::SelectAvatar(int index) {
@@ -159,7 +169,7 @@ void IntroScreenUIController::ContinueToMainMenu() {
   const bool offline = offlineEdition();
   for (auto& button : onlineEditionButtons)
     if (auto* node = button.get()) node->setActive(!offline);
-  if (nameLabel) nameLabel->setText(menuName(PlayerProfile::playerName()));
+  if (nameLabel) engine::ui::setTextEllipsized(*nameLabel, menuNameShown(PlayerProfile::playerName()));
   tweens().cancel(coinsLabel.get());
   if (coinsLabel) coinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
   if (AdsManager::instance) AdsManager::instance->StartAdManager();
@@ -231,7 +241,10 @@ void IntroScreenUIController::onEnable() {
   mOfflineCoinsToken = PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.subscribe(coins);
   mXpToken = PlayerProfile::onPlayerXPModifiedEvent.subscribe([this](int) { onXPModified(); });
   mNameToken = PlayerProfile::onPlayerNameUpdatedEvent.subscribe([this](const std::string& name) {
-    if (nameLabel) nameLabel->setText(firstCharacters(name, kMenuNameLength));
+    if (!nameLabel) return;
+    std::string shown = firstCharacters(name, kMenuNameLength);
+    if (shown.size() < name.size()) shown += "\u2026";
+    engine::ui::setTextEllipsized(*nameLabel, shown);
   });
 }
 

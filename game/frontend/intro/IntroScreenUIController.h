@@ -37,6 +37,8 @@ class IntroScreenUIController : public UIController {
   static constexpr float kCoinCountTime = 1.0f;
   // How long the toast saying a page did not open stays up.
   static constexpr float kLinkFailedToastTime = 2.5f;
+  // How long the toast saying why a typed character was refused stays up.
+  static constexpr float kNameRefusedToastTime = 2.5f;
 
   // Asked once per run, whatever scenes come and go.
   static inline bool didShowRateUsDialog = false;
@@ -78,6 +80,8 @@ class IntroScreenUIController : public UIController {
   void CloseSplashScreen();
   void ShowGuestLoginWindow();
   void SubmitUserName();
+  // The name field refused what was typed: too long, or a character a name cannot hold.
+  void onGuestNameRefused(engine::ui::InputField::Refusal why);
   void SelectAvatar(int index);
   void ContinueToMainMenu();
   void ShowSettingsScreen();
