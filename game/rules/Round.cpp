@@ -1,5 +1,7 @@
 #include "Round.h"
 
+#include <algorithm>
+
 namespace rules {
 
 const char* refusalName(Refusal refusal) {
@@ -57,6 +59,7 @@ void Round::newRound() {
   }
   mDiscardPile.clear();
   mCards.clear();
+  mHistory.clear();
   mPhase = Phase::Dealing;
   mTurn = -1;
   mKnockPending = false;
@@ -91,6 +94,7 @@ Card* Round::dealTo(int seatIndex) {
   if (seatIndex < 0 || seatIndex >= kSeats) return nullptr;
   Card* card = takeFromStock();
   if (card) giveCard(seatIndex, card);
+  if (card) mHistory.push_back({RoundEventType::CardDealt, seatIndex, card});
   return card;
 }
 
@@ -105,6 +109,7 @@ Card* Round::turnUpcard() {
   card->mPlayerID = -1;
   card->mIsDeckCard = true;
   mDiscardPile.push_back(card);
+  mHistory.push_back({RoundEventType::UpcardTurned, -1, card});
   return card;
 }
 
@@ -229,6 +234,7 @@ MoveResult Round::apply(const Move& move) {
         endRound(result);
       break;
   }
+  mHistory.insert(mHistory.end(), result.events.begin(), result.events.end());
   return result;
 }
 
@@ -271,6 +277,78 @@ void Round::scoreKnock() {
   mOutcome.winnerSeat = int(mOutcome.score.winner - mSeats.data());
   mOutcome.gameOver = isGameOver(mSeats);
   if (mOutcome.gameOver) mOutcome.gameWinnerSeat = int(getWinner(mSeats) - mSeats.data());
+}
+
+// --- what one seat sees -------------------------------------------------------
+
+SeatObservation Round::observe(int seatIndex) const {
+  SeatObservation view;
+  const Player& p = seat(seatIndex);
+  const int other = 1 - seatIndex;
+  view.seat = seatIndex;
+  view.round = mNumber;
+  view.phase = mPhase;
+  view.turn = mTurn;
+  view.hand = p.mCards;
+  view.discardPile = mDiscardPile;
+  view.stockCount = std::max(0, int(mDeck.mDeck.size()) - mDeck.mDeckTopPtr);
+  view.opponentCardCount = int(seat(other).mCards.size());
+  view.firstPick = p.mIsFirstPick;
+  view.hasDrawn = p.mIsCardTaken;
+  view.mayTakeUpcard = mPhase == Phase::Playing && !p.mIsCardTaken && p.mCanTakeDiscard && upcard();
+  view.knockPending = mKnockPending && mTurn == seatIndex;
+  for (Card* card : p.mCards)
+    if (!card->mCanDiscard) view.justTaken = card;
+  for (int i = 0; i < kSeats; ++i) {
+    view.totals[size_t(i)] = seat(i).getTotalPoints();
+    view.evaluation[size_t(i)] = evaluation(i);
+  }
+
+  // The history played back: the pile's top and who may take it tell which
+  // upcards the other seat left.
+  CardList pile;
+  std::array<bool, kSeats> mayTake{true, true};
+  view.history.reserve(mHistory.size());
+  for (RoundEvent event : mHistory) {
+    const bool theirs = event.seat == other;
+    switch (event.type) {
+      case RoundEventType::CardDealt:
+        if (theirs) event.card = nullptr;
+        break;
+      case RoundEventType::UpcardTurned: pile.push_back(event.card); break;
+      case RoundEventType::UpcardTaken:
+        if (!pile.empty()) pile.pop_back();
+        mayTake = {true, true};
+        if (theirs) {
+          view.opponentTook.push_back(event.card);
+          view.opponentHolds.push_back(event.card);
+        }
+        break;
+      case RoundEventType::Passed:
+        if (theirs && !pile.empty()) view.opponentPassedOver.push_back(pile.back());
+        if (event.seat >= 0 && event.seat < kSeats) mayTake[size_t(event.seat)] = false;
+        break;
+      case RoundEventType::CardDrawn:
+        if (theirs) {
+          if (mayTake[size_t(other)] && !pile.empty()) view.opponentPassedOver.push_back(pile.back());
+          event.card = nullptr;
+        }
+        mayTake = {true, true};
+        break;
+      case RoundEventType::CardDiscarded:
+        pile.push_back(event.card);
+        if (theirs) {
+          view.opponentDiscarded.push_back(event.card);
+          removeCard(view.opponentHolds, event.card);
+        }
+        break;
+      case RoundEventType::Knocked:
+      case RoundEventType::TurnChanged:
+      case RoundEventType::RoundEnded: break;
+    }
+    view.history.push_back(event);
+  }
+  return view;
 }
 
 }  // namespace rules

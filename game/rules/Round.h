@@ -96,6 +96,36 @@ struct RoundOutcome {
   int gameWinnerSeat = -1;
 };
 
+// What one seat may see of a round: its own hand, the pile, the counts, and
+// what the other seat did in the open (the cards it took from the pile, its
+// discards, the upcards it left). A player deciding from this alone cannot
+// use a card it has not seen. Cards are the round's own objects.
+struct SeatObservation {
+  int seat = 0;
+  int round = 0;
+  Phase phase = Phase::Dealing;
+  int turn = -1;
+  CardList hand;         // the seat's cards, in the order it keeps them
+  CardList discardPile;  // bottom first; the last card is the upcard
+  int stockCount = 0;    // cards left in the stock (the last two are never drawn)
+  int opponentCardCount = 0;
+  bool firstPick = false;      // the round is still in its first pick for this seat
+  bool mayTakeUpcard = false;  // the upcard is offered to this seat
+  bool hasDrawn = false;       // the seat drew or took its card this turn
+  bool knockPending = false;   // the seat knocked and its knock card must go
+  Card* justTaken = nullptr;   // taken from the pile this turn; it goes back only as a knock card
+  std::array<int, 2> totals{};
+  std::array<EvalMode, 2> evaluation{EvalMode::Grouped, EvalMode::Grouped};
+  // The other seat, as far as this seat saw it.
+  CardList opponentTook;        // from the pile, in order
+  CardList opponentHolds;       // of those, the ones it has not thrown since
+  CardList opponentDiscarded;   // in order
+  CardList opponentPassedOver;  // upcards it was offered and left
+  // The round's events in order; the other seat's dealt and drawn cards
+  // appear without their card.
+  std::vector<RoundEvent> history;
+};
+
 class Round {
  public:
   static constexpr int kSeats = GameConsts::NUM_OF_PLAYERS;
@@ -157,6 +187,12 @@ class Round {
   // Changes the order of a seat's hand; false unless `order` holds exactly its cards.
   bool arrangeHand(int seat, const CardList& order);
 
+  // What `seat` may see now.
+  SeatObservation observe(int seat) const;
+  // Every event of the round so far, the deal and the upcard included, with
+  // every card named: for referees and tools, never for a player's choice.
+  const std::vector<RoundEvent>& history() const { return mHistory; }
+
   // The card objects of this round, dealt or not yet; for tools and views.
   const std::vector<std::unique_ptr<Card>>& cards() const { return mCards; }
 
@@ -177,6 +213,7 @@ class Round {
   int mNumber = 0;
   bool mKnockPending = false;
   RoundOutcome mOutcome;
+  std::vector<RoundEvent> mHistory;
 };
 
 }  // namespace rules
