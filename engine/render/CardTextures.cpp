@@ -86,10 +86,14 @@ SurfacePtr CardTextures::picture(const DeckInfo& deck, const CardElement& elemen
 TexturePtr CardTextures::texture(const DeckInfo& deck, const CardElement& element, PixelSize size) {
   if (!element.isValid() || size.width <= 0 || size.height <= 0) return nullptr;
   const auto key = std::make_tuple(deck.id, elementName(element), size.width, size.height);
-  if (auto it = mTextures.find(key); it != mTextures.end()) return it->second;
+  if (auto it = mTextures.find(key); it != mTextures.end()) {
+    if (TexturePtr shown = it->second.lock()) return shown;
+  }
   SurfacePtr pixels = picture(deck, element, size);
   if (!pixels && !deck.isPlain()) pixels = picture(plainDeckInfo(), element, size);
   TexturePtr texture = mRenderer.createTexture(pixels.get());
+  // The names of pictures no longer shown go with them.
+  std::erase_if(mTextures, [](const auto& entry) { return entry.second.expired(); });
   mTextures[key] = texture;
   return texture;
 }

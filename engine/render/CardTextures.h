@@ -16,6 +16,10 @@
 // size), and only then rendered from the SVG and written to the cache. A deck
 // that cannot be read, or lacks a card, gives the plain deck's picture.
 //
+// Memory holds only the pictures something still shows: a card turning over
+// asks for a new width every frame, and a table left for the menu leaves its
+// cards behind; the disk cache has them for the next time.
+//
 //   CardTextures cards{renderer};
 //   TexturePtr king = cards.texture(deck, CardElement::face(Suit::Heart, 13), {150, 210});
 
@@ -49,7 +53,7 @@ class CardTextures {
   Renderer& mRenderer;
   std::filesystem::path mCacheFolder;
   std::map<std::string, std::unique_ptr<SvgDeck>> mDocuments;  // null for a deck that failed
-  std::map<std::tuple<std::string, std::string, int, int>, TexturePtr> mTextures;
+  std::map<std::tuple<std::string, std::string, int, int>, std::weak_ptr<Texture>> mTextures;
   std::map<std::string, float> mAspects;
   Counts mCounts;
 };

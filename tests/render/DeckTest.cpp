@@ -130,7 +130,7 @@ TEST(EngineDecks, CachesRenderingsOnDiskAndRecoversFromABadCache) {
   {
     CardTextures cards(renderer, folder.path() / "cache");
     ASSERT_TRUE(cards.texture(deck, queen, {30, 45}));
-    EXPECT_TRUE(cards.texture(deck, queen, {30, 45}));  // from memory
+    EXPECT_TRUE(cards.texture(deck, queen, {30, 45}));  // again, from the disk
     EXPECT_EQ(cards.counts().rendered, 1);
     cached = cards.cacheFolderFor(deck, {30, 45}) / "diamond_12.png";
     EXPECT_TRUE(std::filesystem::is_regular_file(cached));
@@ -149,6 +149,29 @@ TEST(EngineDecks, CachesRenderingsOnDiskAndRecoversFromABadCache) {
     EXPECT_EQ(texture->width(), 30);
     EXPECT_EQ(afterCrash.counts().rendered, 1);
   }
+}
+
+TEST(EngineDecks, MemoryKeepsOnlyThePicturesStillShown) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "red.svg") << deckDocument(fullDeckIds("suit_rank"));
+  const DeckInfo deck = installedDecks({folder.path()}).front();
+  const CardElement queen = CardElement::face(Suit::Diamond, 12);
+  NullRenderer renderer;
+  CardTextures cards(renderer, folder.path() / "cache");
+  TexturePtr shown = cards.texture(deck, queen, {30, 45});
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(cards.texture(deck, queen, {30, 45}), shown) << "one picture for everything showing it";
+  EXPECT_EQ(cards.counts().loadedFromDisk, 0);
+
+  // A card turning over asks for a narrower picture every frame; none stays.
+  std::weak_ptr<Texture> passed;
+  for (int width = 29; width > 20; --width) passed = cards.texture(deck, queen, {width, 45});
+  EXPECT_TRUE(passed.expired());
+
+  shown.reset();
+  ASSERT_TRUE(cards.texture(deck, queen, {30, 45}));
+  EXPECT_EQ(cards.counts().loadedFromDisk, 1) << "once nothing showed it, it came back from the disk";
+  EXPECT_EQ(cards.counts().rendered, 10);
 }
 
 TEST(EngineDecks, AnUnreadableDeckFallsBackToThePlainCards) {
