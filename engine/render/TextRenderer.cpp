@@ -8,8 +8,11 @@ namespace engine::render {
 
 namespace {
 
-constexpr std::size_t kCacheSoftLimit = 2048;
-constexpr std::uint64_t kUnusedFrames = 600;
+// A run not drawn for this many frames is dropped: the labels of a scene
+// left behind, a score counting up. Whatever stays on screen is drawn in
+// every frame, and so stays.
+constexpr std::uint64_t kUnusedFrames = 300;
+constexpr std::uint64_t kFramesBetweenSweeps = 60;
 
 // Opacity is applied when drawing; the texture holds the colour alone.
 SDL_Color opaqueColor(Color color) {
@@ -69,7 +72,7 @@ void TextRenderer::draw(Renderer& renderer, const TextLayout& layout, const Affi
 
 void TextRenderer::endFrame() {
   ++mFrame;
-  if (mCache.size() <= kCacheSoftLimit) return;
+  if (mFrame % kFramesBetweenSweeps != 0) return;
   std::erase_if(mCache, [&](const auto& entry) { return mFrame - entry.second.lastUsed > kUnusedFrames; });
 }
 

@@ -11,8 +11,7 @@
 // Draws laid-out text. Each run is rasterised once, blended (antialiased) in
 // its own colour, and only faded when drawn: the software renderer copies an
 // untinted texture about ten times faster than it tints one, and a label's
-// colour rarely changes. Runs unused for a while are dropped once the cache
-// grows large.
+// colour rarely changes. Runs not drawn for a few hundred frames are dropped.
 
 namespace engine::render {
 
