@@ -9,7 +9,9 @@ namespace {
 // Small fills stay with SDL: they gain little, and a strip for every passing
 // colour would push out the few kept.
 constexpr int kMinimumArea = 64 * 64;
-constexpr int kStripRows = 128;
+// Rows of a strip: eight colours as wide as a 1280 output take 1.3 MB; a
+// tall fill is simply copied in more pieces.
+constexpr int kStripRows = 32;
 constexpr std::size_t kColors = 8;
 
 }  // namespace
