@@ -58,10 +58,12 @@ engine::render::SurfacePtr makeFeltSurface(int style, engine::render::PixelSize 
 
 engine::render::TexturePtr feltTexture(SceneServices& services, int style) {
   style = std::clamp(style, 0, kFeltCount - 1);
-  engine::render::TexturePtr& made = services.felts[size_t(style)];
-  if (made || !services.renderer) return made;
+  std::weak_ptr<engine::render::Texture>& kept = services.felts[size_t(style)];
+  if (engine::render::TexturePtr shown = kept.lock()) return shown;
+  if (!services.renderer) return nullptr;
   engine::render::SurfacePtr surface = makeFeltSurface(style, {1280, 720});
-  if (surface) made = services.renderer->createTexture(surface.get());
+  engine::render::TexturePtr made = surface ? services.renderer->createTexture(surface.get()) : nullptr;
+  kept = made;
   return made;
 }
 

@@ -12,7 +12,8 @@ inline constexpr int kFeltCount = 3;
 // The cloth of `style` (0 to 2) at a pixel size.
 engine::render::SurfacePtr makeFeltSurface(int style, engine::render::PixelSize size);
 struct SceneServices;
-// The cloth as a texture of the services' renderer, made once per style.
+// The cloth as a texture of the services' renderer: one per style while
+// shown, made again (some 20 ms) when asked for after nothing showed it.
 engine::render::TexturePtr feltTexture(SceneServices& services, int style);
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +31,8 @@ struct SceneServices {
   // Shuffles repeat for a seed; each new table takes the next seed.
   std::optional<uint64_t> deckSeed;
 
-  // The table cloths, made on first use.
-  std::array<engine::render::TexturePtr, 3> felts;
+  // The table cloths while something shows them (one is 3.7 MB).
+  std::array<std::weak_ptr<engine::render::Texture>, 3> felts;
 
   std::map<std::string, engine::render::TexturePtr> pictures;
 
