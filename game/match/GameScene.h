@@ -171,6 +171,15 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void onNewGame() override;
   void InvokeReload();
 
+  // --- online: the room's outcomes (GameSceneOnline.cpp)
+  void onConnectionLost() override;
+  void onJoinPrivateRoomFailed() override;
+  void onPrivateRoomCreated(const std::string& code) override;
+  void onShareRoomCode(const std::string& code);
+  void onPrepareForPlay() override;
+  void updateJoinedPlayers(const std::vector<online::SeatedPlayer>& seats) override;
+  void playWithSubstitute() override;
+
   // --- timers and pause
   void startTimer(int playerIndex);
   void stopTimerForOthers(int curIndex);
@@ -217,7 +226,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void enableTurnIndicator(int curPlayerIndex);
   void hideTurnIndicator();
   void showProgressOverlay(const std::string& msg);
-  void hideOverlay();
+  void hideOverlay() override;
   void showToast(const std::string& msg);
   void playSfx(game::AudioClips clip);
 

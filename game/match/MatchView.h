@@ -58,6 +58,12 @@ class MatchView {
   virtual void showChoice(const std::string& /*title*/, const std::string& /*text*/, const std::string& /*yes*/,
                           const std::string& /*no*/, std::function<void()> /*onYes*/, std::function<void()> /*onNo*/) {}
 
+  // Force-closes an open dialog through its cancel path (the room is complete).
+  virtual void closeDialogs() {}
+  // The invitation to a private table. A desktop has no share sheet: the
+  // game's view copies the text to the clipboard and says so in a toast.
+  virtual void shareText(const std::string& /*subject*/, const std::string& /*text*/) {}
+
   // --- sound
   // With `replace` the clip stops the effect that is playing; otherwise it
   // plays once over the others. Always at volume 1.

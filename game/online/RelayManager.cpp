@@ -8,10 +8,15 @@ namespace online {
 void RelayManager::awake() {
   instance = this;
   mNewGameTimer = NEW_MATCH_INTERVAL;
+  invokeRepeating("ping", 1.0, 5.0, [this] {
+    if (mClient && mClient->isConnected() && onRelayPingBroadcastEvent.subscriberCount() > 0)
+      onRelayPingBroadcastEvent.invoke(mClient->roundTripTime());
+  });
 }
 
 void RelayManager::onDestroy() {
   if (instance == this) instance = nullptr;
+  if (mClient && mClient->isConnected()) mClient->disconnect();
 }
 
 void RelayManager::startNewGameNotice() {

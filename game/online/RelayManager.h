@@ -1,39 +1,66 @@
 #pragma once
-// The game scene's room manager. This build plays offline only: it is never
-// connected, the local client counts as the master, and between rounds it
-// runs the next-round countdown that starts the next deal. The connected
-// branches are marked below; each does nothing until the room service joins.
+// The game scene's room manager. Offline it is never connected, the local
+// client counts as the master, and between rounds it runs the next-round
+// countdown. Online it connects to the room service (the server chosen at
+// start-up, or the embedded default), finds a room by random matchmaking on
+// the table type or opens or joins a private table by its code, waits for
+// the opponent and starts the match, or hands the table to a computer
+// substitute when nobody comes. Every delay is a named timed call, so
+// stopping one cancels it.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/net/RoomClient.h"
+#include "online/LocalServer.h"
 #include "online/RelayMatch.h"
 
 namespace online {
+
+// A bet published by a room player ("onPublishBetAmount").
+struct PlayerToBet {
+  std::int32_t id = 0;
+  int bet = 0;
+};
 
 class RelayManager : public engine::Component {
  public:
   static inline RelayManager* instance = nullptr;
   // Seconds left before the next round, once a second while it is pending.
   static inline engine::Event<int> onRelayNewGameEvent;
+  // The round trip to the room service in milliseconds, every 5 s.
+  static inline engine::Event<int> onRelayPingBroadcastEvent;
+
+  static constexpr const char* kAppVersion = "v4.1";
+  static constexpr int kPrivateCodeAttempts = 5;
 
   RelayMatch* mGameComp = nullptr;
 
   int NEW_MATCH_INTERVAL = 15;
   int mNewGameTimer = 15;
+  int TIME_OUT = 30;
+  int mTimer = 0;
+  int MAX_PLAYERS = 3;
+  std::string mRoomCode;
   bool mIsPlayingWithAi = false;  // a computer substitute replaced the person
   bool mIsConnected = false;
   bool mGameStarted = false;
+  bool mIsTimeout = false;
   bool mIsDealing = false;
   bool mIsWaitingForDealACK = false;
   bool mIsWaitingForACK = false;
   bool mIsWaitingForNewMatch = false;
   bool mIsRematchRequested = false;
+  int mNumOfActivePlayers = 0;
+  int numOfFakePlayers = 0;
+  std::vector<PlayerToBet> mPlayersToBetList;
 
   bool isConnected() const { return mIsConnected; }
-  bool isMasterClient() const { return !mIsConnected || mIsMaster; }
+  bool isMasterClient() const;
 
   // The next-round countdown: raises onRelayNewGameEvent with 15, 14, ..., 1
   // at one-second steps, then arranges the next round.
@@ -44,35 +71,81 @@ class RelayManager : public engine::Component {
   // A new game after a finished one.
   void onNewMatch();
 
-  // --- connected branches: the room service fills these in ----------------
-  void init() {}
-  void disconnect() {}
-  void disconnectFromRelay() {}
-  void onAddNewCard(int32_t /*playerID*/, const std::string& /*card*/, int32_t /*fromWhere*/) {}
-  void onCardDiscardedByPlayer(int32_t /*playerID*/, const std::string& /*card*/, bool /*isKnocked*/) {}
-  void onPass() {}
-  void ackTurnOver() {}
-  void onDealComplete() {}
-  void onKnockByPlayer(int32_t /*playerID*/) {}
-  void notifyGameOver() {}
+  // --- connection and rooms
+  // Offline: the start step at once. Otherwise connects (disconnecting first,
+  // and trying again 2 s later, when still connected).
+  void init();
+  // Leaves the room (and the lobby) and disconnects; every way out of a match.
+  void disconnectFromRelay();
+  void disconnect();
+  // Creates a room in the lobby; `isPrivate` makes it a private table.
+  void CreateRoom(const std::string& roomName, int maxPlayers, bool isPrivate);
+  // The start step: the master of a complete room starts the match.
+  void onWaitTimeOut();
+  // A table of substitute players, dealt as a first deal.
+  void createGameWithDummyPlayers();
+  // One of our 17 first names for a computer substitute, at random.
+  static std::string substituteName();
+  // The private table's code from a local time: seconds and hundredths.
+  static std::string roomCodeAt(int seconds, int hundredths);
+
+  // --- the match's messages (sent only while connected)
+  void onAddNewCard(int32_t playerID, const std::string& card, int32_t fromWhere);
+  void onCardDiscardedByPlayer(int32_t playerID, const std::string& card, bool isKnocked);
+  void onPass();
+  void ackTurnOver();
+  void onDealComplete();
+  void onKnockByPlayer(int32_t playerID);
+  void notifyGameOver();
   void onPlayerPause(int32_t /*playerID*/, bool /*isPaused*/) {}
   void askRemTimeFromMaster(int32_t /*playerID*/) {}
   void onTimeOut(int32_t /*seat*/) {}
-  void shareCardsOnGameOver(const std::string& /*meldStr*/, bool /*isGin*/, bool /*isBigGin*/) {}
+  void shareCardsOnGameOver(const std::string& meldStr, bool isGin, bool isBigGin);
   void invokeProfileDelayed() {}
+
+  // The room client, for the table's actor numbers and for tests.
+  engine::net::RoomClient* roomClient() const { return mClient.get(); }
+  // What went wrong last, for the logs and tests.
+  const std::string& lastError() const { return mLastError; }
 
  protected:
   void awake() override;
+  void update() override;
   void onDestroy() override;
   // The countdown keeps real time while the application is in the background.
   void onApplicationPause(bool paused) override;
 
  private:
   void countDown();
+  void connect();
+  void connectTo(const std::string& url);
+  void bindEvents();
+  void onJoinedLobby();
+  void onJoinedRoom();
+  void onCreateRoomFailed();
+  void onPlayerEntered();
+  void onDisconnected(engine::net::DisconnectCause cause);
+  void waitTimerTick();
+  void stopWaitTimer();
+  void invokeFakePlay();
+  void onRemoteCall(const engine::net::RemoteCall& call);
+  void onMatchMessage(const engine::net::RemoteCall& call);
+  void onWaitTimeOver();
+  void onStartFakePlay();
+  bool send(const std::string& method, engine::net::RpcTarget target, std::vector<engine::net::Value> args = {});
+  void createPrivateTable();
+  void logOnce(const std::string& what);
 
   bool mIsMaster = true;
   std::chrono::system_clock::time_point timeBeforePause{};
   bool mPauseRecorded = false;
+
+  std::unique_ptr<engine::net::IoThread> mIo;
+  std::unique_ptr<engine::net::RoomClient> mClient;
+  std::unique_ptr<LocalServerStarter> mStarter;
+  std::string mLastError;
+  int mCodeAttempts = 0;
+  std::vector<std::string> mLogged;
 };
 
 }  // namespace online
