@@ -41,7 +41,7 @@ Node& canvasRoot(engine::Scene& scene, std::string name, int sortOrder) {
 }
 
 engine::ui::Image& panel(Node& node, Color color, float radius, float outline, Color outlineColor) {
-  auto& image = node.addComponent<engine::ui::Image>();
+  auto& image = node.addComponent<game::frontend::PanelImage>();
   image.setColor(color);
   image.setCornerRadius(radius);
   if (outline > 0.0f) image.setOutline(outline, outlineColor);

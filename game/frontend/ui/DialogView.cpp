@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "frontend/config/GameSkins.h"
 #include "frontend/ui/Dialog.h"
+#include "frontend/ui/PanelImage.h"
 #include "frontend/ui/StyleColor.h"
 #include "frontend/ui/UIButton.h"
 #include "frontend/ui/UIImage.h"
@@ -50,7 +51,7 @@ Node& placed(Node& parent, std::string name, Vec2 anchor, Vec2 pivot, Vec2 posit
 }
 
 Image& shape(Node& node, engine::Color color, float radius, bool blocksPointer) {
-  Image& image = node.addComponent<Image>();
+  Image& image = node.addComponent<PanelImage>();
   image.setColor(color);
   image.setCornerRadius(radius);
   image.setRaycastTarget(blocksPointer);
