@@ -28,7 +28,8 @@ inline constexpr Color cream{0.99f, 0.97f, 0.90f, 1.0f};
 inline constexpr Color muted{1.0f, 1.0f, 1.0f, 0.72f};
 inline constexpr Color ink{0.12f, 0.11f, 0.10f, 1.0f};
 inline constexpr Color glass{0.03f, 0.07f, 0.06f, 0.62f};
-inline constexpr Color window{0.06f, 0.11f, 0.10f, 0.97f};
+// Opaque: the menu's title and buttons must not show through a window's text.
+inline constexpr Color window{0.06f, 0.11f, 0.10f, 1.0f};
 inline constexpr Color edge{1.0f, 0.82f, 0.36f, 0.55f};
 }  // namespace colors
 

@@ -28,7 +28,7 @@ inline constexpr Color goldDeep{0.80f, 0.55f, 0.12f, 1.0f};
 inline constexpr Color shade{0.0f, 0.0f, 0.0f, 0.45f};
 // The box of a screen or a window: opaque, so nothing of what lies under it
 // (the table, or the pause screen under the rules) shows through its text.
-inline constexpr Color panel{0.07f, 0.10f, 0.12f, 0.92f};
+inline constexpr Color panel{0.07f, 0.10f, 0.12f, 1.0f};
 inline constexpr Color panelEdge{1.0f, 1.0f, 1.0f, 0.16f};
 inline constexpr Color knock{0.86f, 0.22f, 0.18f, 1.0f};
 inline constexpr Color pass{0.22f, 0.48f, 0.80f, 1.0f};

@@ -124,9 +124,13 @@ void buildMessageLayer(Node& root, Dialog& dialog) {
   dialog.dialogPanelAnimator = engine::refTo(panel.addComponent<DialogAnimator>());
   softShadow(panel, kPanelRadius);
   Node& surface = stretched(panel, "Surface");
-  Image& surfaceImage = shape(surface, {0.06f, 0.16f, 0.11f, 0.95f}, kPanelRadius, true);
+  Image& surfaceImage = shape(surface, {0.06f, 0.16f, 0.11f, 1.0f}, kPanelRadius, true);
   surfaceImage.setOutline(2.0f, {1.0f, 1.0f, 1.0f, 0.1f});
-  surface.addComponent<UIImage>(styles().image("Panel"));
+  // Opaque whatever the skin's alpha: the menu's title must not show through
+  // the message.
+  auto& surfaceStyle = surface.addComponent<UIImage>(styles().image("Panel"));
+  surfaceStyle.opaque = true;
+  surfaceStyle.applyStyle();
   surfaceImage.setCornerRadius(kPanelRadius);
 
   Node& titleNode = placed(panel, "Title", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {kPanelSize.x - 64.0f, 60.0f});

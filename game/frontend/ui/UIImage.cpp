@@ -13,7 +13,9 @@ void UIImage::applyStyle() {
   const config::UIImageStyleEntry* entry = style != nullptr ? style->currentStyle() : nullptr;
   if (image == nullptr || entry == nullptr) return;
   if (!overrideSprite) applySprite(*image, entry->sprite);
-  image->setColor(toEngineColor(entry->normalColor));
+  engine::Color color = toEngineColor(entry->normalColor);
+  if (opaque) color.a = 1.0f;
+  image->setColor(color);
 }
 
 void UIImage::update() {

@@ -16,6 +16,9 @@ class UIImage : public engine::Component {
   const config::UIImageStyle* style = nullptr;
   // Keep the scene's sprite; only the colour follows the style.
   bool overrideSprite = false;
+  // A surface other things lie under (a dialog's panel): the skin picks its
+  // colour but never makes it see-through.
+  bool opaque = false;
 
   engine::ui::Image* sprite() const { return mSprite.get(); }
   void applyStyle();
