@@ -159,7 +159,8 @@ Node& TableCardFactory::createCardNode(Node& parent, rules::Card& card) {
   Node& badge = layer(face, "Badge", {34, 34}, {size.x * 0.5f - 14.0f, -size.y * 0.5f + 14.0f});
   kit::panel(badge, kit::palette::knock, 17.0f, 2.0f, {1, 1, 1, 0.9f}).setRaycastTarget(false);
   Node& value = layer(badge, "Value", {34, 34});
-  kit::label(value, "", 17.0f, kit::palette::paper, engine::render::HorizontalAlign::Center, true);
+  // 20 points: still 14 on the smaller cards of the result panel.
+  kit::label(value, "", 20.0f, kit::palette::paper, engine::render::HorizontalAlign::Center, true);
 
   auto& picture = cardNode.addComponent<CardPicture>(card, mTable, mHand);
   if (mTable) mTable->looks().setView(&card, &picture);

@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "scenes/IntroSceneBuilder.h"
 #include "scenes/UiKit.h"
+#include "services/Game.h"
 #include "services/GameConsts.h"
 
 namespace scenes::intro {
@@ -14,10 +15,12 @@ using game::PlayMode;
 
 namespace {
 
+// The game's name, written alike in every language, so read once.
 void title(Node& parent, const RectF& rect, float size) {
-  kit::labelAt(parent, "TitleShadow", {rect.x + 3, rect.y + 5, rect.width, rect.height}, "Gin Rummy", size,
-               {0, 0, 0, 0.45f}, HorizontalAlign::Center, true);
-  kit::labelAt(parent, "Title", rect, "Gin Rummy", size, colors::gold, HorizontalAlign::Center, true);
+  const std::string name = game::Game::GetLocTxt(LKeys::TITLE);
+  kit::labelAt(parent, "TitleShadow", {rect.x + 3, rect.y + 5, rect.width, rect.height}, name, size, {0, 0, 0, 0.45f},
+               HorizontalAlign::Center, true);
+  kit::labelAt(parent, "Title", rect, name, size, colors::gold, HorizontalAlign::Center, true);
 }
 
 void playerCard(Node& menu, IntroParts& parts) {
@@ -103,9 +106,11 @@ void iconRow(Node& menu, IntroParts& parts) {
     const float x = 70.0f + 120.0f * float(i);
     styledButton(shelf, std::string(icons[i].name) + "Button", {x - 32, 14, 64, 64}, "Round", std::nullopt,
                  icons[i].glyph, 34.0f, icons[i].action);
-    localizedLabel(shelf, std::string(icons[i].name) + "Caption", {x - 60, 84, 120, 34}, icons[i].caption, 16.0f,
+    // A little narrower than the step between icons, so neighbouring captions
+    // never touch; a long one takes a second line.
+    localizedLabel(shelf, std::string(icons[i].name) + "Caption", {x - 56, 82, 112, 42}, icons[i].caption, 16.0f,
                    colors::cream, HorizontalAlign::Center, false)
-        .setWrap(false);
+        .setLineSpacing(0.9f);
   }
 }
 
