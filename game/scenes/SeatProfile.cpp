@@ -1,11 +1,14 @@
 #include "scenes/SeatProfile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
+#include "engine/render/Geometry.h"
+#include "engine/ui/RectTransform.h"
 #include "scenes/SceneServices.h"
 #include "scenes/UiKit.h"
 #include "services/PlayerPreference.h"
@@ -21,6 +24,22 @@ namespace palette = kit::palette;
 namespace {
 constexpr engine::Vec2 kSize{270.0f, 96.0f};
 constexpr float kAvatar = 78.0f;
+constexpr engine::Vec2 kBannerSize{300.0f, 64.0f};
+constexpr float kBannerGap = 8.0f;  // between the seat and its banner
+
+// Moves a node pinned in its parent so that its rectangle, at full size,
+// lies inside the design canvas, which the window always shows whole.
+void keepInsideCanvas(Node& node) {
+  auto* rect = node.getComponent<engine::ui::RectTransform>();
+  if (!rect) return;
+  const engine::Vec2 size = rect->size();
+  const engine::Vec3 at = node.position();  // the pivot, the centre, in design space
+  const float x = std::clamp(at.x, size.x * 0.5f, engine::render::kDesignSize.x - size.x * 0.5f);
+  const float y = std::clamp(at.y, size.y * 0.5f, engine::render::kDesignSize.y - size.y * 0.5f);
+  if (x == at.x && y == at.y) return;
+  const engine::Vec2 anchored = rect->anchoredPosition();
+  rect->setAnchoredPosition({anchored.x + x - at.x, anchored.y + y - at.y});
+}
 }  // namespace
 
 void Profile::setAvatar(int position) {
@@ -59,14 +78,14 @@ const std::string& Profile::bannerText() const {
 
 void Profile::updateLocalProfileInfo(rules::Player& seat) {
   seat.mName = game::PlayerProfile::playerName();
-  if (mName) mName->setText(seat.mName);
+  showName(seat.mName);
   if (mBetAmount) mBetAmount->setText(std::string("-").append(std::to_string(seat.mBetAmount)));
   if (game::PlayerPreference::store()) setAvatar(game::PlayerPreference::avatarIndex());
   enableProfiles();
 }
 
 void Profile::updateOtherProfileInfo(rules::Player& seat, const std::string&, const std::string& avatarUrl) {
-  if (mName) mName->setText(seat.mName);
+  showName(seat.mName);
   if (mBetAmount) mBetAmount->setText(std::string("-").append(std::to_string(seat.mBetAmount)));
   int position = 0;
   try {
@@ -78,8 +97,17 @@ void Profile::updateOtherProfileInfo(rules::Player& seat, const std::string&, co
   enableProfiles();
 }
 
+void Profile::showName(const std::string& name) {
+  // A long name is cut to the panel with an ellipsis rather than running
+  // past its edge; the seat keeps the whole name.
+  if (mName) engine::ui::setTextEllipsized(*mName, name);
+}
+
 void Profile::enableProfiles() {
   if (mContent) mContent->setActive(true);
+  // A new round hides the stake with the rest of the old round's table; the
+  // stake stays in the pot for the whole game, so it shows again with the seat.
+  if (mBetPill) mBetPill->setActive(mStakeInPot);
 }
 
 void Profile::hideProfile() {
@@ -87,6 +115,7 @@ void Profile::hideProfile() {
 }
 
 void Profile::showBetAmountAnim() {
+  mStakeInPot = true;
   if (!mBetPill) return;
   mBetPill->setActive(true);
   kit::scaleNode(*this, *mBetPill, 1.6f, 1.0f, 0.45f).setEase(engine::Ease::OutBounce);
@@ -98,9 +127,11 @@ void Profile::hideBetAmount() {
 
 void Profile::showBanner(const std::string& text, engine::Color color) {
   if (!mBanner || !mBannerText) return;
+  hidePassState();  // the bubble sits where the banner opens
   mBannerText->setText(text);
   mBannerText->setColor(color);
   mBanner->setActive(true);
+  keepInsideCanvas(*mBanner);
   kit::scaleNode(*this, *mBanner, 0.2f, 1.0f, 0.5f).setEase(engine::Ease::OutBounce);
 }
 
@@ -155,9 +186,9 @@ void Profile::update() {
   // The seat whose turn it is breathes a soft light.
   if (!mTurnIndicator || !mTurnIndicator->activeInHierarchy()) return;
   mPulse += time().deltaTime();
-  if (auto* glow = mTurnIndicator->getComponent<engine::ui::Image>()) {
+  if (mTurnEdge) {
     const float a = 0.55f + 0.35f * std::sin(mPulse * 4.0f);
-    glow->setOutline(4.0f, {1.0f, 0.85f, 0.35f, a});
+    mTurnEdge->setOutline(4.0f, {1.0f, 0.85f, 0.35f, a});
   }
 }
 
@@ -168,7 +199,11 @@ Profile& buildSeatProfile(Node& parent, const std::string& name, engine::Vec2 ce
   profile.mContent = &content;
 
   Node& glow = kit::place(content, "TurnIndicator", {-6, -6, kSize.x + 12, kSize.y + 12});
-  kit::panel(glow, {1, 0.85f, 0.35f, 0.10f}, 54.0f, 4.0f, {1, 0.85f, 0.35f, 0.8f}).setRaycastTarget(false);
+  kit::panel(glow, {1, 0.85f, 0.35f, 0.10f}, 54.0f).setRaycastTarget(false);
+  // The edge is an image of its own, so its pulse only tints its picture.
+  profile.mTurnEdge = &kit::panel(kit::place(glow, "Edge", {0, 0, kSize.x + 12, kSize.y + 12}), {0, 0, 0, 0}, 54.0f,
+                                  4.0f, {1, 0.85f, 0.35f, 0.8f});
+  profile.mTurnEdge->setRaycastTarget(false);
   glow.setActive(false);
   glow.setAmbient(true);  // its pulse needs no more than a few frames a second
   profile.mTurnIndicator = &glow;
@@ -211,6 +246,7 @@ Profile& buildSeatProfile(Node& parent, const std::string& name, engine::Vec2 ce
       .setRaycastTarget(false);
   profile.mBetAmount =
       &kit::labelAt(bet, "Amount", {28, 0, 78, 30}, "", 17.0f, palette::gold, HorizontalAlign::Left, true);
+  bet.setActive(false);  // until the stake goes into the pot
   profile.mBetPill = &bet;
 
   const float bubbleY = below ? kSize.y + 22.0f : -24.0f;
@@ -225,10 +261,13 @@ Profile& buildSeatProfile(Node& parent, const std::string& name, engine::Vec2 ce
   bubble.setActive(false);
   profile.mWinTypeBubble = &bubble;
 
-  Node& banner = kit::placeAt(root, "Banner", {kSize.x * 0.5f, below ? -40.0f : kSize.y + 44.0f}, {300, 64});
-  kit::panel(banner, {0, 0, 0, 0.55f}, 30.0f, 2.0f, {1, 0.85f, 0.35f, 0.8f}).setRaycastTarget(false);
-  profile.mBannerText =
-      &kit::labelAt(banner, "Text", {0, 0, 300, 64}, "", 36.0f, palette::gold, HorizontalAlign::Center, true);
+  // The banner opens on the side of the seat that faces the table, so the
+  // opponent's, at the top of the window, opens below its seat.
+  const float bannerY = below ? kSize.y + kBannerGap + kBannerSize.y * 0.5f : -kBannerGap - kBannerSize.y * 0.5f;
+  Node& banner = kit::placeAt(root, "Banner", {kSize.x * 0.5f, bannerY}, kBannerSize);
+  kit::panel(banner, {0, 0, 0, 0.7f}, 30.0f, 2.0f, {1, 0.85f, 0.35f, 0.8f}).setRaycastTarget(false);
+  profile.mBannerText = &kit::labelAt(banner, "Text", {0, 0, kBannerSize.x, kBannerSize.y}, "", 36.0f, palette::gold,
+                                      HorizontalAlign::Center, true);
   banner.setActive(false);
   profile.mBanner = &banner;
 

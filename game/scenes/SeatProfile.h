@@ -56,6 +56,7 @@ class Profile : public engine::Component, public rules::SeatView, public match::
   engine::Node* mWinTypeBubble = nullptr;
   engine::ui::Text* mWinType = nullptr;
   engine::Node* mTurnIndicator = nullptr;
+  engine::ui::Image* mTurnEdge = nullptr;
   engine::ui::Image* mRing = nullptr;
   engine::Node* mRingTrack = nullptr;
   engine::Node* mBanner = nullptr;
@@ -66,11 +67,14 @@ class Profile : public engine::Component, public rules::SeatView, public match::
 
  private:
   void showBanner(const std::string& text, engine::Color color);
+  void showName(const std::string& name);
   float mPulse = 0.0f;
+  bool mStakeInPot = false;  // the seat's stake went into this game's pot
 };
 
 // Builds a seat widget centred at `center` under `parent`; the status and
-// banner open below the seat when `below`, otherwise above it.
+// banner open below the seat when `below`, otherwise above it. A banner
+// always lies inside the design canvas.
 Profile& buildSeatProfile(engine::Node& parent, const std::string& name, engine::Vec2 center, bool below);
 
 }  // namespace scenes

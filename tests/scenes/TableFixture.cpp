@@ -31,6 +31,7 @@ void TableFixture::SetUp() {
 
   engine::app::AppOptions options;
   options.display = engine::app::DisplayMode::Offscreen;
+  options.windowSize = windowSize;
   options.cacheFolder = folder.path() / "cache";
   app = std::make_unique<engine::app::Application>(options);
   ASSERT_TRUE(app->ok()) << app->error();
