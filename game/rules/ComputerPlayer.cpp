@@ -32,4 +32,24 @@ Move chooseMove(Round& round, int seatIndex) {
   return {MoveType::Discard, seatIndex, toDrop};
 }
 
+Move chooseMove(const SeatObservation& view) {
+  const int seatIndex = view.seat;
+  Player p;
+  p.mCards = view.hand;
+  if (!view.hasDrawn) {
+    if (view.mayTakeUpcard && canTakeTheCard(p.mCards, view.discardPile.back()))
+      return {MoveType::TakeUpcard, seatIndex};
+    return {view.firstPick ? MoveType::Pass : MoveType::Draw, seatIndex};
+  }
+  if (view.knockPending) {
+    p.groupCards();
+    return {MoveType::Discard, seatIndex, p.getDiscardCardOnKnock()};
+  }
+  if (computerShouldKnock(p)) return {MoveType::Knock, seatIndex};
+  Card* toDrop = p.getCardToDiscard();
+  for (auto it = p.mCards.begin(); !toDrop && it != p.mCards.end(); ++it)
+    if ((*it)->mCanDiscard) toDrop = *it;
+  return {MoveType::Discard, seatIndex, toDrop};
+}
+
 }  // namespace rules

@@ -20,4 +20,9 @@ bool computerShouldKnock(Player& seat);
 // seat's evaluation.
 Move chooseMove(Round& round, int seat);
 
+// The same choice from one seat's view alone, as an engine that is told the
+// game line by line makes it: a scratch seat with the view's hand is grouped,
+// the view's cards keep their flags.
+Move chooseMove(const SeatObservation& view);
+
 }  // namespace rules

@@ -281,6 +281,51 @@ void Round::scoreKnock() {
 
 // --- what one seat sees -------------------------------------------------------
 
+// The pile's top and who may take it, followed through the history, tell
+// which upcards the other seat left.
+void readOpenMoves(SeatObservation& view) {
+  const int other = 1 - view.seat;
+  view.opponentTook.clear();
+  view.opponentHolds.clear();
+  view.opponentDiscarded.clear();
+  view.opponentPassedOver.clear();
+  CardList pile;
+  std::array<bool, Round::kSeats> mayTake{true, true};
+  for (const RoundEvent& event : view.history) {
+    const bool theirs = event.seat == other;
+    switch (event.type) {
+      case RoundEventType::UpcardTurned: pile.push_back(event.card); break;
+      case RoundEventType::UpcardTaken:
+        if (!pile.empty()) pile.pop_back();
+        mayTake = {true, true};
+        if (theirs) {
+          view.opponentTook.push_back(event.card);
+          view.opponentHolds.push_back(event.card);
+        }
+        break;
+      case RoundEventType::Passed:
+        if (theirs && !pile.empty()) view.opponentPassedOver.push_back(pile.back());
+        if (event.seat >= 0 && event.seat < Round::kSeats) mayTake[size_t(event.seat)] = false;
+        break;
+      case RoundEventType::CardDrawn:
+        if (theirs && mayTake[size_t(other)] && !pile.empty()) view.opponentPassedOver.push_back(pile.back());
+        mayTake = {true, true};
+        break;
+      case RoundEventType::CardDiscarded:
+        pile.push_back(event.card);
+        if (theirs) {
+          view.opponentDiscarded.push_back(event.card);
+          removeCard(view.opponentHolds, event.card);
+        }
+        break;
+      case RoundEventType::CardDealt:
+      case RoundEventType::Knocked:
+      case RoundEventType::TurnChanged:
+      case RoundEventType::RoundEnded: break;
+    }
+  }
+}
+
 SeatObservation Round::observe(int seatIndex) const {
   SeatObservation view;
   const Player& p = seat(seatIndex);
@@ -304,50 +349,14 @@ SeatObservation Round::observe(int seatIndex) const {
     view.evaluation[size_t(i)] = evaluation(i);
   }
 
-  // The history played back: the pile's top and who may take it tell which
-  // upcards the other seat left.
-  CardList pile;
-  std::array<bool, kSeats> mayTake{true, true};
   view.history.reserve(mHistory.size());
   for (RoundEvent event : mHistory) {
-    const bool theirs = event.seat == other;
-    switch (event.type) {
-      case RoundEventType::CardDealt:
-        if (theirs) event.card = nullptr;
-        break;
-      case RoundEventType::UpcardTurned: pile.push_back(event.card); break;
-      case RoundEventType::UpcardTaken:
-        if (!pile.empty()) pile.pop_back();
-        mayTake = {true, true};
-        if (theirs) {
-          view.opponentTook.push_back(event.card);
-          view.opponentHolds.push_back(event.card);
-        }
-        break;
-      case RoundEventType::Passed:
-        if (theirs && !pile.empty()) view.opponentPassedOver.push_back(pile.back());
-        if (event.seat >= 0 && event.seat < kSeats) mayTake[size_t(event.seat)] = false;
-        break;
-      case RoundEventType::CardDrawn:
-        if (theirs) {
-          if (mayTake[size_t(other)] && !pile.empty()) view.opponentPassedOver.push_back(pile.back());
-          event.card = nullptr;
-        }
-        mayTake = {true, true};
-        break;
-      case RoundEventType::CardDiscarded:
-        pile.push_back(event.card);
-        if (theirs) {
-          view.opponentDiscarded.push_back(event.card);
-          removeCard(view.opponentHolds, event.card);
-        }
-        break;
-      case RoundEventType::Knocked:
-      case RoundEventType::TurnChanged:
-      case RoundEventType::RoundEnded: break;
-    }
+    // The other seat's dealt and drawn cards stay unseen.
+    if (event.seat == other && (event.type == RoundEventType::CardDealt || event.type == RoundEventType::CardDrawn))
+      event.card = nullptr;
     view.history.push_back(event);
   }
+  readOpenMoves(view);
   return view;
 }
 

@@ -126,6 +126,10 @@ struct SeatObservation {
   std::vector<RoundEvent> history;
 };
 
+// Plays `view.history` back into the view's account of the other seat
+// (what it took, holds, threw and left), for `view.seat`.
+void readOpenMoves(SeatObservation& view);
+
 class Round {
  public:
   static constexpr int kSeats = GameConsts::NUM_OF_PLAYERS;

@@ -1,4 +1,5 @@
 // ginrummy-tool: the game's rules from the command line, answering in JSON.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,9 @@
 
 #include "BadInput.h"
 #include "Commands.h"
+#include "Duel.h"
+#include "EngineHost.h"
+#include "EngineSide.h"
 #include "Simulation.h"
 
 using namespace tool;
@@ -36,6 +40,14 @@ commands:
       Score the end of a knocked round: layoffs, points and bonus.
   simulate --games N [--seed S]
       Play N whole games between two computer players and print figures.
+  duel --a PLAYER --b PLAYER --games N [--seed S] [--threads T] [--time-limit MS]
+      Play N whole games between two players (classic, expert, or
+      ext:COMMAND, an engine run with /bin/sh -c COMMAND that speaks the
+      engine protocol, protocol/ENGINE.md, within MS milliseconds an
+      answer) and print the win rate of a with its 95% interval and each
+      side's figures.
+  engine [--player classic|expert]
+      Speak the engine protocol on standard input and output.
 
 eval, meldstring and score also take --batch: one JSON object a line on
 standard input, one JSON result a line on standard output.
@@ -216,6 +228,86 @@ int commandSimulate(const Args& args) {
   return printResult(out);
 }
 
+PlayerFactory playerFactory(const std::string& spec, const std::string& option, int timeLimitMs) {
+  rules::ComputerLevel level = rules::ComputerLevel::Classic;
+  if (rules::parseComputerLevel(spec, level)) return [level] { return makeComputerPlayer(level); };
+  if (spec.starts_with("ext:") && spec.size() > 4) {
+    const std::string command = spec.substr(4);
+    return [command, timeLimitMs] { return makeEnginePlayer(command, timeLimitMs); };
+  }
+  throw BadInput(option + " must be classic, expert or ext:COMMAND, not \"" + spec + "\"");
+}
+
+Json sideJson(const SideFigures& side, int64_t games) {
+  Json out;
+  out["wins"] = side.wins;
+  out["pointsPerGame"] = games > 0 ? double(side.points) / double(games) : 0.0;
+  out["knocks"] = side.knocks;
+  out["gins"] = side.gins;
+  out["bigGins"] = side.bigGins;
+  out["undercuts"] = side.undercuts;
+  out["forfeits"] = side.forfeits;
+  out["decisions"] = side.decisions;
+  out["decisionMeanMs"] = side.meanDecisionMs;
+  out["decisionP99Ms"] = side.p99DecisionMs;
+  out["decisionMaxMs"] = side.maxDecisionMs;
+  return out;
+}
+
+int commandDuel(const Args& args) {
+  std::string aSpec = "expert", bSpec = "classic", gamesText, seedText, threadsText, limitText;
+  const auto app = commandOptions();
+  app->add_option("--a", aSpec);
+  app->add_option("--b", bSpec);
+  app->add_option("--games", gamesText);
+  app->add_option("--seed", seedText);
+  app->add_option("--threads", threadsText);
+  app->add_option("--time-limit", limitText);
+  for (const std::string& word : readOptions(*app, args)) unknownOption(word);
+  if (app->count("--games") == 0) throw BadInput("duel needs --games N");
+  const int timeLimitMs = app->count("--time-limit") > 0
+                              ? int(std::clamp<int64_t>(parseCount(limitText, "--time-limit"), 1, 600000))
+                              : 1000;
+  DuelOptions options;
+  options.games = parseCount(gamesText, "--games");
+  options.seed = app->count("--seed") > 0 ? uint64_t(parseCount(seedText, "--seed")) : std::random_device{}();
+  options.threads = app->count("--threads") > 0 ? int(std::max<int64_t>(1, parseCount(threadsText, "--threads"))) : 1;
+  const PlayerFactory a = playerFactory(aSpec, "--a", timeLimitMs), b = playerFactory(bSpec, "--b", timeLimitMs);
+
+  const auto start = std::chrono::steady_clock::now();
+  const DuelFigures figures = runDuel(a, b, options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  const int64_t decided = figures.games - figures.undecided;
+  const std::array<double, 2> interval = winInterval(figures.sides[0].wins, decided);
+  Json out;
+  out["a"] = aSpec;
+  out["b"] = bSpec;
+  out["games"] = figures.games;
+  out["seed"] = options.seed;
+  out["undecided"] = figures.undecided;
+  out["winRateA"] = decided > 0 ? double(figures.sides[0].wins) / double(decided) : 0.0;
+  out["winRateA95"] = Json::array({interval[0], interval[1]});
+  out["rounds"] = figures.rounds;
+  out["drawnRounds"] = figures.drawnRounds;
+  out["sideA"] = sideJson(figures.sides[0], figures.games);
+  out["sideB"] = sideJson(figures.sides[1], figures.games);
+  out["errors"] = figures.errors;
+  out["seconds"] = seconds;
+  return printResult(out);
+}
+
+int commandEngine(const Args& args) {
+  std::string player = "expert";
+  const auto app = commandOptions();
+  app->add_option("--player", player);
+  for (const std::string& word : readOptions(*app, args)) unknownOption(word);
+  rules::ComputerLevel level = rules::ComputerLevel::Expert;
+  if (!rules::parseComputerLevel(player, level))
+    throw BadInput("--player must be classic or expert, not \"" + player + "\"");
+  return runEngine(level, std::cin, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +327,8 @@ int main(int argc, char** argv) {
     if (command == "meldstring") return commandMeldString(rest);
     if (command == "score") return commandScore(rest);
     if (command == "simulate") return commandSimulate(rest);
+    if (command == "duel") return commandDuel(rest);
+    if (command == "engine") return commandEngine(rest);
     throw BadInput("unknown command \"" + command + "\" (see ginrummy-tool --help)");
   } catch (const BadInput& error) {
     std::cerr << "ginrummy-tool: " << error.what() << '\n';
