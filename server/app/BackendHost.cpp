@@ -25,7 +25,8 @@ HttpRouter::DeferredHandler BackendHost::onWorker(std::function<HttpResponse(con
       try {
         respond(handler(request));
       } catch (const std::exception&) {
-        respond(HttpRouter::jsonError(500, "internal", "the request could not be handled"));
+        respond(
+            HttpRouter::apiError(protocol::backend::ErrorCode::ServiceUnavailable, "the request could not be handled"));
       }
     });
   };

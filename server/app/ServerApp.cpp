@@ -49,6 +49,7 @@ struct ServerApp::Impl {
       : options(std::move(opts)),
         rateClock(options.rateClock ? options.rateClock : std::make_shared<base::SteadyClock>()),
         backend(makeBackend(options)),
+        hub(*rateClock),
         rooms(*rateClock, options.roomLimits),
         chat(chooseVerifier(options, backend.get()), *rateClock, options.chatLimits),
         signals(io),
@@ -98,7 +99,7 @@ struct ServerApp::Impl {
     idleTimer.expires_after(interval);
     idleTimer.async_wait([this](boost::system::error_code ec) {
       if (ec || stopping) return;
-      hub.closeIdle(std::chrono::steady_clock::now());
+      hub.closeIdle(rateClock->now());
       sweepIdleConnections();
     });
   }

@@ -38,8 +38,9 @@ struct ServerOptions {
   std::chrono::milliseconds idleLimit{30'000};
   room::RoomLimits roomLimits;
   chat::ChatLimits chatLimits;
-  // What the relay's and chat's message rates are measured on: the steady
-  // clock when unset; tests set a manual one and move it themselves.
+  // What the relay's and chat's message rates and the connections' idleness
+  // are measured on: the steady clock when unset; tests set a manual one and
+  // move it themselves.
   std::shared_ptr<const base::MonotonicClock> rateClock;
 };
 

@@ -2,6 +2,7 @@
 
 #include "protocol/backend/BackendApi.h"
 #include "server/backend/Secrets.h"
+#include "server/common/JsonText.h"
 #include "server/storage/StorageError.h"
 
 namespace server::backend {
@@ -106,8 +107,7 @@ Reply BackendService::dispatch(const HttpRequest& request) {
     accountId = *account;
   }
 
-  const auto body =
-      request.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(request.body, nullptr, false);
+  const auto body = request.body.empty() ? nlohmann::json::object() : parseJsonText(request.body);
   if (body.is_discarded()) return failure(ErrorCode::InvalidRequest, "the body is not valid JSON");
   if (!body.is_object()) return failure(ErrorCode::InvalidRequest, "the body must be a JSON object");
   return (this->*(route->handler))(Call{body, accountId});

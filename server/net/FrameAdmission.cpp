@@ -1,5 +1,7 @@
 #include "server/net/FrameAdmission.h"
 
+#include "server/common/JsonText.h"
+
 namespace server::net {
 
 std::optional<nlohmann::json> admitFrame(Peer& peer, base::TokenBucket& bucket, base::TokenBucket::Seconds now,
@@ -8,7 +10,7 @@ std::optional<nlohmann::json> admitFrame(Peer& peer, base::TokenBucket& bucket, 
     peer.close(CloseCode::PolicyViolation, "too many messages");
     return std::nullopt;
   }
-  nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json request = parseJsonText(text);
   if (request.is_discarded() || !request.is_object() || !request.contains("op") || !request["op"].is_string()) {
     peer.close(CloseCode::PolicyViolation, "malformed message");
     return std::nullopt;

@@ -8,6 +8,8 @@
 
 namespace server {
 
+using protocol::backend::ErrorCode;
+
 void HttpRouter::addPrefix(std::string prefix, Handler handler) {
   mRoutes.push_back({std::move(prefix), std::move(handler), nullptr});
 }
@@ -18,10 +20,15 @@ void HttpRouter::addDeferredPrefix(std::string prefix, DeferredHandler handler) 
 
 std::string_view HttpRouter::pathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
-HttpResponse HttpRouter::jsonError(int status, std::string_view code, std::string_view message) {
+HttpResponse HttpRouter::apiError(protocol::backend::ErrorCode code, std::string_view message, int status) {
   HttpResponse response;
-  response.status = status;
-  response.body = nlohmann::json{{"error", code}, {"message", message}}.dump();
+  response.status = status ? status : protocol::backend::httpStatus(code);
+  response.body = nlohmann::json{{"error",
+                                  {{"code", static_cast<int>(code)},
+                                   {"name", protocol::backend::errorName(code)},
+                                   {"message", message},
+                                   {"details", nlohmann::json::object()}}}}
+                      .dump();
   return response;
 }
 
@@ -42,13 +49,13 @@ HttpResponse HttpRouter::guarded(const HttpRequest& request, const std::function
   } catch (...) {
     log::error("http", request.method + " " + path + " failed");
   }
-  return jsonError(500, "internal", "the request could not be handled");
+  return apiError(ErrorCode::ServiceUnavailable, "the request could not be handled");
 }
 
 HttpResponse HttpRouter::route(const HttpRequest& request) const {
   const Route* best = find(pathOf(request.target));
-  if (!best) return jsonError(404, "notFound", "no such resource");
-  if (!best->handler) return jsonError(500, "internal", "the request could not be handled");
+  if (!best) return apiError(ErrorCode::UnknownPath, "no such resource");
+  if (!best->handler) return apiError(ErrorCode::ServiceUnavailable, "the request could not be handled");
   return guarded(request, [&] { return best->handler(request); });
 }
 
@@ -61,7 +68,7 @@ void HttpRouter::dispatch(HttpRequest request, Respond respond) const {
     best->deferred(std::move(request), respond);
   } catch (const std::exception& e) {
     log::error("http", std::string("a deferred handler failed: ") + e.what());
-    respond(jsonError(500, "internal", "the request could not be handled"));
+    respond(apiError(ErrorCode::ServiceUnavailable, "the request could not be handled"));
   }
 }
 

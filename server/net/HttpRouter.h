@@ -1,7 +1,9 @@
 #pragma once
 // Plain HTTP requests go to the handler registered for the longest matching
-// path prefix ("/api/", "/social/"); anything else is answered 404 with a JSON
-// error body. A handler that throws is answered 500, never a crash.
+// path prefix ("/api/", "/social/"); anything else is answered 404 with an
+// error in the backend's shape (protocol/backend/BackendErrors.h), as is every
+// failure the server itself answers. A handler that throws is answered 503,
+// never a crash.
 // A handler may also answer later, from another thread (the backend answers
 // from its worker so that storage never stalls the relay).
 #include <functional>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/backend/BackendErrors.h"
 #include "server/common/HttpMessage.h"
 
 namespace server {
@@ -29,7 +32,9 @@ class HttpRouter {
   // Plain handlers only; a deferred prefix is answered 500 here.
   HttpResponse route(const HttpRequest& request) const;
 
-  static HttpResponse jsonError(int status, std::string_view code, std::string_view message);
+  // {"error":{"code","name","message","details":{}}} with the code's own
+  // HTTP status unless `status` is given.
+  static HttpResponse apiError(protocol::backend::ErrorCode code, std::string_view message, int status = 0);
   // The path part of a request target (without "?query").
   static std::string_view pathOf(std::string_view target);
 

@@ -13,6 +13,7 @@ namespace server::net {
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = boost::asio::ip::tcp;
+using protocol::backend::ErrorCode;
 
 namespace {
 
@@ -24,6 +25,17 @@ std::string addressOf(const tcp::socket& socket) {
 }
 
 std::string toString(boost::beast::string_view text) { return std::string(text.data(), text.size()); }
+
+// RFC 6455: the key is 16 random bytes in base64, so exactly 22 characters of
+// the alphabet and "==", the last character carrying no stray bits.
+bool isWebSocketKey(boost::beast::string_view key) {
+  constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (key.size() != 24 || key[22] != '=' || key[23] != '=') return false;
+  for (std::size_t i = 0; i < 22; ++i) {
+    if (alphabet.find(key[i]) == std::string_view::npos) return false;
+  }
+  return (alphabet.find(key[21]) & 0x0f) == 0;
+}
 
 std::string lowerCase(boost::beast::string_view text) {
   std::string out = toString(text);
@@ -53,11 +65,23 @@ void HttpSession::readRequest() {
 
 void HttpSession::onRead(beast::error_code ec, std::size_t) {
   if (ec == http::error::end_of_stream || ec == beast::error::timeout) return shutdown();
-  if (ec == http::error::header_limit) return answer(431, "application/json", R"({"error":"headersTooLarge"})", false);
-  if (ec == http::error::body_limit) return answer(413, "application/json", R"({"error":"bodyTooLarge"})", false);
+  // An answer to HEAD carries no body: the client reads none, and any body
+  // bytes would be taken for the start of the next answer.
+  mHeadOnly = mParser->is_header_done() && mParser->get().method() == http::verb::head;
+  if (ec == http::error::header_limit) {
+    return answer(
+        HttpRouter::apiError(ErrorCode::RequestTooLarge,
+                             "the headers are larger than " + std::to_string(mLimits.maxHeaderBytes) + " bytes", 431),
+        false);
+  }
+  if (ec == http::error::body_limit) {
+    return answer(HttpRouter::apiError(ErrorCode::RequestTooLarge,
+                                       "the body is larger than " + std::to_string(mLimits.maxBodyBytes) + " bytes"),
+                  false);
+  }
   if (ec) {
     if (ec == boost::asio::error::operation_aborted || ec == boost::asio::error::connection_reset) return;
-    return answer(400, "application/json", R"({"error":"badRequest"})", false);
+    return answer(HttpRouter::apiError(ErrorCode::InvalidRequest, "malformed HTTP request: " + ec.message()), false);
   }
   if (beast::websocket::is_upgrade(mParser->get())) return upgrade();
 
@@ -73,7 +97,7 @@ void HttpSession::onRead(beast::error_code ec, std::size_t) {
   mRouter.dispatch(
       std::move(plain), [self = shared_from_this(), keepAlive = request.keep_alive()](HttpResponse response) {
         boost::asio::post(self->mStream.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
-          self->answer(response.status, std::move(response.contentType), std::move(response.body), keepAlive);
+          self->answer(std::move(response), keepAlive);
         });
       });
 }
@@ -82,24 +106,33 @@ void HttpSession::upgrade() {
   const std::string target = toString(mParser->get().target());
   const std::string path(HttpRouter::pathOf(target));
   const WebSocketEndpoint* endpoint = mHub.find(path);
-  if (!endpoint) return answer(404, "application/json", R"({"error":"notFound","message":"no such resource"})", false);
+  if (!endpoint) return answer(HttpRouter::apiError(ErrorCode::UnknownPath, "no such resource"), false);
+  // Beast takes any short key; a client whose key is not what the protocol
+  // asks for is not one we can speak to.
+  if (!isWebSocketKey(mParser->get()[http::field::sec_websocket_key])) {
+    return answer(HttpRouter::apiError(ErrorCode::InvalidRequest, "Sec-WebSocket-Key must be 16 bytes in base64"),
+                  false);
+  }
   auto connection = std::make_shared<WebSocketConnection>(std::move(mStream), *endpoint, mHub, mRemoteAddress);
   connection->start(mParser->release());
 }
 
-void HttpSession::answer(int status, std::string contentType, std::string body, bool keepAlive) {
-  mResponse = std::make_shared<StringResponse>(static_cast<http::status>(status), 11);
+void HttpSession::answer(HttpResponse response, bool keepAlive) {
+  mResponse = std::make_shared<StringResponse>(static_cast<http::status>(response.status), 11);
   mResponse->set(http::field::server, "ginrummy-server");
-  mResponse->set(http::field::content_type, contentType);
-  mResponse->body() = std::move(body);
+  mResponse->set(http::field::content_type, response.contentType);
+  mResponse->body() = std::move(response.body);
   mResponse->keep_alive(keepAlive);
-  mResponse->prepare_payload();
+  mResponse->prepare_payload();  // HEAD too: Content-Length tells what GET would send
   mStream.expires_after(mLimits.readTimeout);
-  http::async_write(mStream, *mResponse,
-                    beast::bind_front_handler(&HttpSession::onWrite, shared_from_this(), keepAlive));
+  auto done = beast::bind_front_handler(&HttpSession::onWrite, shared_from_this(), keepAlive);
+  if (!mHeadOnly) return http::async_write(mStream, *mResponse, std::move(done));
+  mHeadSerializer.emplace(*mResponse);
+  http::async_write_header(mStream, *mHeadSerializer, std::move(done));
 }
 
 void HttpSession::onWrite(bool keepAlive, beast::error_code ec, std::size_t) {
+  mHeadSerializer.reset();
   mResponse.reset();
   if (ec) return;
   if (!keepAlive) return shutdown();

@@ -32,7 +32,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void readRequest();
   void onRead(boost::beast::error_code ec, std::size_t bytes);
   void upgrade();
-  void answer(int status, std::string contentType, std::string body, bool keepAlive);
+  void answer(HttpResponse response, bool keepAlive);
   void onWrite(bool keepAlive, boost::beast::error_code ec, std::size_t bytes);
   void shutdown();
 
@@ -40,6 +40,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::flat_buffer mBuffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> mParser;
   std::shared_ptr<StringResponse> mResponse;
+  std::optional<boost::beast::http::response_serializer<boost::beast::http::string_body>> mHeadSerializer;
+  bool mHeadOnly = false;  // the request being answered is HEAD
   const HttpRouter& mRouter;
   WebSocketHub& mHub;
   HttpLimits mLimits;

@@ -27,8 +27,8 @@ class Peer {
   virtual void send(std::string text) = 0;
   // Sends the queued frames, then closes with the reason (which is logged).
   virtual void close(CloseCode code, std::string reason) = 0;
-  // When the last message arrived (or the connection opened).
-  virtual std::chrono::steady_clock::time_point lastReceived() const = 0;
+  // When bytes last arrived (or the connection opened), on the hub's clock.
+  virtual std::chrono::nanoseconds lastReceived() const = 0;
 };
 
 class WebSocketHandler {

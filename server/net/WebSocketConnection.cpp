@@ -33,7 +33,8 @@ WebSocketConnection::WebSocketConnection(beast::tcp_stream&& stream, const WebSo
       mEndpoint(endpoint),
       mHub(hub),
       mRemoteAddress(std::move(remoteAddress)),
-      mId(hub.nextConnectionId()) {
+      mId(hub.nextConnectionId()),
+      mLastReceived(hub.now()) {
   mHandshake.emplace(std::move(stream));
 }
 
@@ -62,7 +63,7 @@ void WebSocketConnection::onAccept(beast::error_code ec) {
   asio::post(mSocket.get_executor(), [self = shared_from_this()] { self->mHandshake.reset(); });
   mOpen = true;
   mIn.resize(kReadChunk);
-  mLastReceived = std::chrono::steady_clock::now();
+  mLastReceived = mHub.now();
   mHub.track(mId, weak_from_this(), mEndpoint.limits.idleLimit);
   log::info(mEndpoint.serviceName, "connection " + std::to_string(mId) + " opened from " + mRemoteAddress);
   mEndpoint.handler->onOpen(shared_from_this());
@@ -84,7 +85,7 @@ void WebSocketConnection::onRead(beast::error_code ec, std::size_t bytes) {
     finish(mCloseReason.empty() ? "connection lost: " + ec.message() : mCloseReason);
     return;
   }
-  mLastReceived = std::chrono::steady_clock::now();
+  mLastReceived = mHub.now();
   mInSize += bytes;
   handleFrames();
   // Reading goes on while closing: the peer's end of the stream finishes it.
@@ -123,7 +124,9 @@ void WebSocketConnection::handleMessage(const FrameStep& step) {
     case Opcode::Close: {
       const ClosePayload peer = parseClosePayload(step.payload);
       if (!peer.valid) {
-        startClosing(closePayload(kProtocolError, "malformed close frame"), "malformed close frame");
+        const char* why =
+            peer.faultCode == kInvalidPayload ? "close reason is not valid UTF-8" : "malformed close frame";
+        startClosing(closePayload(peer.faultCode, why), why);
         break;
       }
       std::string reason = "closed by client (code " + std::to_string(peer.code) + ")";

@@ -35,7 +35,7 @@ class WebSocketConnection : public Peer, public std::enable_shared_from_this<Web
   const std::string& remoteAddress() const override { return mRemoteAddress; }
   void send(std::string text) override;
   void close(CloseCode code, std::string reason) override;
-  std::chrono::steady_clock::time_point lastReceived() const override { return mLastReceived; }
+  std::chrono::nanoseconds lastReceived() const override { return mLastReceived; }
 
  private:
   void onAccept(boost::beast::error_code ec);
@@ -61,7 +61,7 @@ class WebSocketConnection : public Peer, public std::enable_shared_from_this<Web
   WebSocketHub& mHub;
   std::string mRemoteAddress;
   std::uint64_t mId;
-  std::chrono::steady_clock::time_point mLastReceived = std::chrono::steady_clock::now();
+  std::chrono::nanoseconds mLastReceived;
 
   std::string mOutbox;    // frames waiting for the next write
   std::string mInFlight;  // frames being written

@@ -152,6 +152,7 @@ ClosePayload parseClosePayload(std::string_view payload) {
   if (payload.empty()) return close;
   if (payload.size() == 1) {
     close.valid = false;
+    close.faultCode = kProtocolError;
     return close;
   }
   close.code = static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
@@ -160,7 +161,13 @@ ClosePayload parseClosePayload(std::string_view payload) {
   const bool sendable = (close.code >= 1000 && close.code <= 1014 && close.code != 1004 && close.code != kNoStatus &&
                          close.code != 1006) ||
                         (close.code >= 3000 && close.code <= 4999);
-  close.valid = sendable && base::utf8::isValid(close.reason);
+  if (!sendable) {
+    close.valid = false;
+    close.faultCode = kProtocolError;
+  } else if (!base::utf8::isValid(close.reason)) {
+    close.valid = false;
+    close.faultCode = kInvalidPayload;
+  }
   return close;
 }
 

@@ -67,6 +67,9 @@ struct ClosePayload {
   std::uint16_t code = kNoStatus;
   std::string reason;
   bool valid = true;
+  // What an invalid one is answered with: 1002 for a code no endpoint may
+  // send or a payload of one byte, 1007 for a reason that is not UTF-8.
+  std::uint16_t faultCode = 0;
 };
 ClosePayload parseClosePayload(std::string_view payload);
 

@@ -29,7 +29,7 @@ void WebSocketHub::closeAll(CloseCode code, const std::string& reason) {
   for (const auto& peer : peers) peer->close(code, reason);
 }
 
-void WebSocketHub::closeIdle(std::chrono::steady_clock::time_point now) {
+void WebSocketHub::closeIdle(std::chrono::nanoseconds now) {
   std::vector<std::pair<std::shared_ptr<Peer>, std::chrono::milliseconds>> idle;
   for (const auto& [id, open] : mOpen) {
     auto peer = open.peer.lock();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "base/TokenBucket.h"
 #include "protocol/Limits.h"
 #include "server/net/Peer.h"
 
@@ -28,6 +29,12 @@ struct WebSocketEndpoint {
 
 class WebSocketHub {
  public:
+  // Idleness is measured on `clock` (the server's rate clock), so tests move
+  // it by hand instead of waiting.
+  explicit WebSocketHub(const base::MonotonicClock& clock) : mClock(clock) {}
+
+  std::chrono::nanoseconds now() const { return mClock.now(); }
+
   void addEndpoint(std::string path, WebSocketEndpoint endpoint);
   const WebSocketEndpoint* find(const std::string& path) const;
 
@@ -41,10 +48,11 @@ class WebSocketHub {
   // Closes the connections of `endpointLimits` whose last message is older
   // than their idle limit. One sweep for all connections is far cheaper than
   // re-arming a timer per connection on every message.
-  void closeIdle(std::chrono::steady_clock::time_point now);
+  void closeIdle(std::chrono::nanoseconds now);
   std::chrono::milliseconds shortestIdleLimit() const;
 
  private:
+  const base::MonotonicClock& mClock;
   std::map<std::string, WebSocketEndpoint> mEndpoints;
   struct OpenConnection {
     std::weak_ptr<Peer> peer;

@@ -122,19 +122,22 @@ TEST(WebSocketFrameWriter, HeadersAndClosePayloads) {
     std::string payload;
     bool valid;
     std::uint16_t code;
+    std::uint16_t fault = 0;  // the close code an invalid payload is answered with
   };
   const Case cases[] = {
       {"", true, 1005},
-      {"\x03", false, 0},
+      {"\x03", false, 0, 1002},
       {server::net::closePayload(1000, "bye"), true, 1000},
       {server::net::closePayload(4001, ""), true, 4001},
-      {server::net::closePayload(1005, ""), false, 1005},
-      {server::net::closePayload(999, ""), false, 999},
-      {server::net::closePayload(1000, "\xFF"), false, 1000},
+      {server::net::closePayload(1005, ""), false, 1005, 1002},
+      {server::net::closePayload(999, ""), false, 999, 1002},
+      {server::net::closePayload(1000, "\xFF"), false, 1000, 1007},
+      {server::net::closePayload(999, "\xFF"), false, 999, 1002},
   };
   for (const auto& c : cases) {
     const auto parsed = server::net::parseClosePayload(c.payload);
     EXPECT_EQ(parsed.valid, c.valid) << c.code;
+    EXPECT_EQ(parsed.faultCode, c.fault) << c.code;
     if (c.valid) {
       EXPECT_EQ(parsed.code, c.code);
     }

@@ -130,6 +130,8 @@ TEST(WebSocketWire, EitherSideClosingEndsWithACloseFrameAndTheStream) {
       {"unmasked frame", clientFrame(kText, "{}", false), 1002},
       {"binary frame", clientFrame(kBinary, "\x01"), 1003},
       {"bad UTF-8", clientFrame(kText, "\"\xC3\x28\""), 1007},
+      {"close reason not UTF-8", clientFrame(kClose, std::string("\x03\xE8", 2) + "\xC3\x28"), 1007},
+      {"close code never sent", clientFrame(kClose, std::string("\x03\xED", 2)), 1002},
   };
   for (const auto& c : cases) {
     RawClient client(server.port());

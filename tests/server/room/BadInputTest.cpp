@@ -32,6 +32,8 @@ TEST(RelayBadFrames, CloseOnlyTheirOwnConnection) {
   const Case cases[] = {
       {"not JSON", [](TestSocket& s) { s.sendText("{\"op\":"); }, 1008, "malformed message"},
       {"no op", [](TestSocket& s) { s.sendText("[1,2]"); }, 1008, "malformed message"},
+      {"bytes after a NUL", [](TestSocket& s) { s.sendText(std::string(R"({"op":"ping","id":1})") + '\0' + "junk"); },
+       1008, "malformed message"},
       {"binary", [](TestSocket& s) { s.sendBinary("\x01\x02"); }, 1003, "binary frames are not accepted"},
       {"oversized", [](TestSocket& s) { s.sendText(std::string(20'000, ' ')); }, 1009, ""},
       {"flood",
@@ -145,17 +147,24 @@ TEST(RelayLimits, BufferedCallsAndRoomsAreBounded) {
 }
 
 TEST(RelayIdleLimit, SilentConnectionIsDroppedAndPingsKeepOneAlive) {
+  // Idleness is measured on the server's clock, which the test moves.
+  auto clock = std::make_shared<base::ManualClock>();
   auto options = testOptions();
   options.idleLimit = std::chrono::milliseconds(400);
+  options.rateClock = clock;
   TestServer server(options);
   auto silent = relayClient(server.port(), "silent");
   auto talker = relayClient(server.port(), "talker");
+  EXPECT_TRUE(silent->quiet(600ms)) << "no time passed on the server's clock";
+  EXPECT_FALSE(silent->closed());
   for (int i = 0; i < 8; ++i) {
+    clock->advance(100ms);
     talker->send({{"op", "ping"}, {"id", i}});
     EXPECT_EQ(talker->expect("pong")["id"], i);
-    std::this_thread::sleep_for(100ms);
   }
-  EXPECT_TRUE(silent->waitClosed(1s));
+  EXPECT_TRUE(silent->waitClosed(5s));
+  EXPECT_EQ(silent->closeCode(), 1008);
+  EXPECT_TRUE(talker->quiet(300ms));
   EXPECT_FALSE(talker->closed());
 }
 
