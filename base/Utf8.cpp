@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace base::utf8 {
@@ -79,6 +80,39 @@ std::string_view prefixOfBytes(std::string_view text, std::size_t maxBytes) {
 
 bool isControl(char32_t point) {
   return utf8proc_category(static_cast<utf8proc_int32_t>(point)) == UTF8PROC_CATEGORY_CC;
+}
+
+bool isInvisible(char32_t point) {
+  const auto code = static_cast<utf8proc_int32_t>(point);
+  switch (utf8proc_category(code)) {
+    case UTF8PROC_CATEGORY_ZS:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME: return true;
+    default: break;
+  }
+  return utf8proc_get_property(code)->ignorable;
+}
+
+bool isBidiControl(char32_t point) {
+  return (point >= U'\u202A' && point <= U'\u202E') || (point >= U'\u2066' && point <= U'\u2069');
+}
+
+std::optional<std::string> toNfc(std::string_view text) {
+  if (!isValid(text)) return std::nullopt;
+  if (text.empty()) return std::string();
+  utf8proc_uint8_t* composed = nullptr;
+  const auto length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                   &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (length < 0) return std::nullopt;
+  std::string out(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length));
+  std::free(composed);
+  return out;
 }
 
 std::string toUpper(std::string_view text) {

@@ -4,6 +4,7 @@
 // character classes and upper case. Text from outside (the network, the
 // keyboard, the clipboard, files) is checked here, and nowhere else.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,21 @@ std::string_view prefixOfBytes(std::string_view text, std::size_t maxBytes);
 
 // Unicode's control characters (general category Cc: C0, DEL and C1).
 bool isControl(char32_t point);
+
+// Characters that draw nothing by themselves: white space and separators,
+// format characters (zero-width space and joiners, the byte order mark),
+// default-ignorable code points (such as the Hangul fillers) and combining
+// marks, which only change the character before them.
+bool isInvisible(char32_t point);
+
+// The bidirectional embeddings, overrides and isolates (U+202A..U+202E,
+// U+2066..U+2069), which reorder the text around them when shown.
+bool isBidiControl(char32_t point);
+
+// Valid UTF-8 in Unicode's composed form (NFC), so that text typed or sent in
+// decomposed form compares and counts like the same text composed; nothing
+// for text that is not valid UTF-8.
+std::optional<std::string> toNfc(std::string_view text);
 
 // Every letter in its upper case, one code point for one (so "ß" stays "ß");
 // ill-formed bytes are kept as they are.

@@ -1,4 +1,6 @@
 // Logins, social linking and the account's name and picture.
+#include <limits>
+
 #include "server/backend/BackendService.h"
 #include "server/backend/Secrets.h"
 #include "server/backend/TextRules.h"
@@ -164,11 +166,16 @@ Reply BackendService::accountInfo(const Call& call) {
 
 Reply BackendService::updateDisplayName(const Call& call) {
   RequestFields fields(call.body);
-  const auto name = fields.text("displayName", true, 200);
+  // Any text is read here, however long: a name that breaks a rule, its
+  // length included, is answered InvalidDisplayName.
+  const auto sent = fields.text("displayName", true, std::numeric_limits<std::size_t>::max());
   if (!fields.ok()) return fields.error();
-  if (!isValidDisplayName(*name)) {
-    ApiError error{
-        ErrorCode::InvalidDisplayName, "a display name has 1 to 25 characters and no control characters", {}};
+  const auto name = displayNameAsKept(*sent);
+  if (!name) {
+    ApiError error{ErrorCode::InvalidDisplayName,
+                   "a display name has 1 to 25 characters (at most 200 bytes), shows something, and has no "
+                   "control characters or direction overrides",
+                   {}};
     error.details["displayName"].push_back(error.message);
     return error;
   }
@@ -179,8 +186,8 @@ Reply BackendService::updateDisplayName(const Call& call) {
 Reply BackendService::updateAvatarUrl(const Call& call) {
   RequestFields fields(call.body);
   const auto url = fields.text("imageUrl", true, kMaxUrlBytes);
-  if (url && !url->empty() && !countPlainCharacters(*url)) {
-    fields.reject("imageUrl", "must not hold control characters");
+  if (url && !isValidAvatarUrl(*url)) {
+    fields.reject("imageUrl", "must be an http or https address or a guest picture's number");
   }
   if (!fields.ok()) return fields.error();
   mStorage->setAvatarUrl(call.accountId, *url);

@@ -35,6 +35,13 @@ backend::AdminCommands::Run socialIdentity(CLI::App& command) {
   };
 }
 
+backend::AdminCommands::Run socialAppToken(CLI::App&) {
+  return [](const backend::AdminContext& context) {
+    SocialStandIn standIn(context.storage, context.clock);
+    context.out << standIn.issueAppToken() << "\n";
+  };
+}
+
 }  // namespace
 
 void addSocialAdminCommands(backend::AdminCommands& commands) {
@@ -42,6 +49,10 @@ void addSocialAdminCommands(backend::AdminCommands& commands) {
                "  social-identity NAME [--picture URL] [--friend ID]...\n"
                "                                  create a test identity of the social-network stand-in\n",
                socialIdentity);
+  commands.add("social-app-token", "the social-network stand-in's own access token",
+               "  social-app-token                print a fresh token of the stand-in itself, for its token\n"
+               "                                  check and its records (valid a year; shown once)\n",
+               socialAppToken);
 }
 
 }  // namespace server::social

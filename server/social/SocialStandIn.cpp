@@ -5,6 +5,7 @@
 
 #include "server/backend/Secrets.h"
 #include "server/backend/TextRules.h"
+#include "server/common/JsonText.h"
 #include "server/social/QueryString.h"
 #include "server/storage/StorageError.h"
 
@@ -15,6 +16,10 @@ using nlohmann::json;
 namespace {
 
 constexpr backend::Millis kTokenLifetime = 24LL * 3600 * 1000;
+constexpr backend::Millis kAppTokenLifetime = 365 * kTokenLifetime;
+// The stand-in's own tokens belong to this identity, which is nobody: no
+// login, no "me". Test identities have numeric ids, so it never clashes.
+constexpr const char* kAppIdentity = "app";
 constexpr std::size_t kMaxBodyBytes = 8 * 1024 * 1024;  // photo posts
 
 std::string tokenHash(const std::string& token) { return backend::sha256Hex("social-token:" + token); }
@@ -80,10 +85,23 @@ std::optional<std::string> SocialStandIn::issueToken(const std::string& identity
   return token;
 }
 
+std::string SocialStandIn::issueAppToken() {
+  if (!mStore->socialIdentity(kAppIdentity)) {
+    try {
+      mStore->createSocialIdentity({kAppIdentity, "the social-network stand-in", ""}, codeHash(backend::randomHex(16)));
+    } catch (const storage::StorageConflict&) {
+      // made by a simultaneous call
+    }
+  }
+  const std::string token = backend::randomHex(32);
+  mStore->addSocialToken(tokenHash(token), kAppIdentity, mClock->nowMillis() + kAppTokenLifetime);
+  return token;
+}
+
 backend::SocialVerification SocialStandIn::verify(const std::string& accessToken) {
   try {
     const auto identityId = mStore->socialTokenIdentity(tokenHash(accessToken), mClock->nowMillis());
-    if (!identityId) return backend::InvalidSocialToken{};
+    if (!identityId || *identityId == kAppIdentity) return backend::InvalidSocialToken{};
     const auto identity = mStore->socialIdentity(*identityId);
     if (!identity) return backend::InvalidSocialToken{};
     backend::VerifiedSocialUser user{identity->id, identity->name, identity->pictureUrl, {}};
@@ -96,16 +114,27 @@ backend::SocialVerification SocialStandIn::verify(const std::string& accessToken
   }
 }
 
-std::optional<storage::SocialIdentity> SocialStandIn::caller(const HttpRequest& request) {
+std::string SocialStandIn::tokenOf(const HttpRequest& request) {
   std::string token;
   if (const auto header = request.headers.find("authorization"); header != request.headers.end()) {
     if (header->second.starts_with("Bearer ")) token = header->second.substr(7);
   }
   if (token.empty()) token = queryParameter(request.target, "access_token").value_or("");
+  return token;
+}
+
+std::optional<storage::SocialIdentity> SocialStandIn::caller(const HttpRequest& request) {
+  const std::string token = tokenOf(request);
   if (token.empty()) return std::nullopt;
   const auto identityId = mStore->socialTokenIdentity(tokenHash(token), mClock->nowMillis());
-  if (!identityId) return std::nullopt;
+  if (!identityId || *identityId == kAppIdentity) return std::nullopt;
   return mStore->socialIdentity(*identityId);
+}
+
+bool SocialStandIn::fromTheStandIn(const HttpRequest& request) {
+  const std::string token = tokenOf(request);
+  if (token.empty()) return false;
+  return mStore->socialTokenIdentity(tokenHash(token), mClock->nowMillis()) == std::optional<std::string>(kAppIdentity);
 }
 
 HttpResponse SocialStandIn::handle(const HttpRequest& request) {
@@ -113,8 +142,10 @@ HttpResponse SocialStandIn::handle(const HttpRequest& request) {
     if (request.body.size() > kMaxBodyBytes) return graphError(413, "the body is too large", 100);
     const std::string path = pathOf(request.target);
     if (path == "/social/oauth/access_token" && request.method == "POST") return accessToken(request);
-    if (path == "/social/debug_token" && request.method == "GET") return debugToken(request);
-    if (path == "/social/records" && request.method == "GET") return records(request);
+    if ((path == "/social/debug_token" || path == "/social/records") && request.method == "GET") {
+      if (!fromTheStandIn(request)) return graphError(401, "the stand-in's own access token is required", 190);
+      return path == "/social/records" ? records(request) : debugToken(request);
+    }
     if (!path.starts_with("/social/me")) return graphError(404, "unknown path", 803);
 
     const auto me = caller(request);
@@ -137,7 +168,7 @@ HttpResponse SocialStandIn::handle(const HttpRequest& request) {
 }
 
 HttpResponse SocialStandIn::accessToken(const HttpRequest& request) {
-  const auto body = json::parse(request.body, nullptr, false);
+  const auto body = parseJsonText(request.body);
   if (!body.is_object() || !body.contains("id") || !body["id"].is_string() || !body.contains("code") ||
       !body["code"].is_string()) {
     return graphError(400, "send {\"id\", \"code\"} of a test identity", 100);
@@ -161,7 +192,7 @@ HttpResponse SocialStandIn::record(const storage::SocialIdentity& me, const std:
   if (multipart) {
     body = {{"message", multipartMessage(request.body)}, {"bytes", request.body.size()}};
   } else {
-    body = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
+    body = request.body.empty() ? json::object() : parseJsonText(request.body);
     if (!body.is_object()) return graphError(400, "the body must be a JSON object", 100);
   }
   storage::SocialRecord entry{0, me.id, kind, body.dump(-1, ' ', false, json::error_handler_t::replace),

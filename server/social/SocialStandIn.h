@@ -8,7 +8,10 @@
 //   GET  /social/debug_token?input_token=...         token check
 //   GET  /social/records[?kind=...]                  what was recorded
 // Calls on "me" carry the access token as "Authorization: Bearer ..." or
-// the "access_token" query parameter. Tokens are kept only as hashes and
+// the "access_token" query parameter. The token check and the records
+// answer only to the stand-in's own token (made by the operator's
+// "social-app-token" command), never to a player's, as a real network keeps
+// its token inspection to the application. Tokens are kept only as hashes and
 // never written anywhere else. It also verifies tokens for the backend's
 // social login, in-process.
 #include <memory>
@@ -43,9 +46,13 @@ class SocialStandIn final : public backend::SocialVerifier {
                                  const std::vector<std::string>& friendIds);
   // Issues an access token as the social login would.
   std::optional<std::string> issueToken(const std::string& identityId, const std::string& loginCode);
+  // A fresh token of the stand-in itself (valid a year); only its hash is kept.
+  std::string issueAppToken();
 
  private:
+  static std::string tokenOf(const HttpRequest& request);
   std::optional<storage::SocialIdentity> caller(const HttpRequest& request);
+  bool fromTheStandIn(const HttpRequest& request);
   HttpResponse accessToken(const HttpRequest& request);
   HttpResponse friendsOf(const storage::SocialIdentity& me);
   HttpResponse record(const storage::SocialIdentity& me, const std::string& kind, const HttpRequest& request);

@@ -170,4 +170,35 @@ TEST(BaseUtf8, UpperCaseCoversEveryAlphabetAndKeepsTheRest) {
   for (const auto& [in, out] : cases) EXPECT_EQ(toUpper(in), out) << in;
 }
 
+TEST(BaseUtf8, InvisibleCharactersDrawNothingByThemselves) {
+  const char32_t invisible[] = {U' ',      0xA0,      U'\u3000', U'\u200B', U'\u200D', U'\u2060', U'\uFEFF', U'\u3164',
+                                U'\u115F', U'\u0301', U'\u20DD', U'\u2028', U'\u202E', U'\u00AD', 0x09,      0x85};
+  const char32_t visible[] = {U'a', U'9', U'.', U'\u00E9', U'\u0416', U'\u5C71', U'\u0645', U'\U0001F0A1', U'\uFFFD'};
+  for (char32_t point : invisible) EXPECT_TRUE(isInvisible(point)) << std::hex << static_cast<unsigned>(point);
+  for (char32_t point : visible) EXPECT_FALSE(isInvisible(point)) << std::hex << static_cast<unsigned>(point);
+  for (char32_t point :
+       {U'\u202A', U'\u202B', U'\u202C', U'\u202D', U'\u202E', U'\u2066', U'\u2067', U'\u2068', U'\u2069'}) {
+    EXPECT_TRUE(isBidiControl(point)) << std::hex << static_cast<unsigned>(point);
+  }
+  for (char32_t point : {U'\u200E', U'\u200F', U'\u2065', U'\u206A', U'a'}) {
+    EXPECT_FALSE(isBidiControl(point)) << std::hex << static_cast<unsigned>(point);
+  }
+}
+
+TEST(BaseUtf8, ComposedFormJoinsMarksToTheirLetters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"e\u0301", "\u00E9"},
+      {"\u00E9", "\u00E9"},
+      {"A\u030A", "\u00C5"},
+      {"\u212B", "\u00C5"},                // the angstrom sign is the letter
+      {"\u1100\u1161", "\uAC00"},          // Hangul jamo compose to a syllable
+      {"q\u0307\u0323", "q\u0323\u0307"},  // marks in canonical order, no letter for them
+      {"", ""},
+      {"plain", "plain"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(toNfc(in), out) << in;
+  EXPECT_FALSE(toNfc("a\xFF"));
+  EXPECT_FALSE(toNfc("\xed\xa0\x80"));
+}
+
 }  // namespace

@@ -36,6 +36,17 @@ TEST_F(BackendBadInputTest, MalformedOrWrongBodiesAreRefusedAndChangeNothing) {
       {api::kUpdateAvatarUrl, R"({"imageUrl":"http://x/\n"})", 1000},
       {api::kUpdateUserData, std::string(70 * 1024, ' '), 1090},
       {"/api/no/such/call", "{}", 1091},
+      {api::kUpdateDisplayName, std::string(R"({"displayName":"Nul"})") + '\0' + R"({"x":1})", 1000},
+      {api::kUpdateDisplayName, R"({"displayName":"Two"} {"displayName":"Values"})", 1000},
+      {api::kUpdateDisplayName, R"({"displayName":"Comma"},)", 1000},
+      {api::kUpdateDisplayName, R"({"displayName":")" + std::string(201, 'n') + R"("})", 1058},
+      {api::kUpdateAvatarUrl, R"x({"imageUrl":"javascript:alert(1)"})x", 1000},
+      {api::kUpdateAvatarUrl, R"({"imageUrl":"file:///etc/passwd"})", 1000},
+      {api::kUpdateAvatarUrl, R"({"imageUrl":"http://"})", 1000},
+      {api::kUpdateAvatarUrl, R"({"imageUrl":"https://host/a b.png"})", 1000},
+      {api::kUpdateAvatarUrl, R"({"imageUrl":"//host/x.png"})", 1000},
+      {api::kUpdateAvatarUrl, R"({"imageUrl":"-1"})", 1000},
+      {api::kUpdateAvatarUrl, R"({"imageUrl":"12345"})", 1000},
   };
   for (const auto& c : cases) {
     const auto answer = raw(c.path, c.body, player.ticket);
@@ -62,6 +73,41 @@ TEST_F(BackendBadInputTest, DisplayNamesInAnyAlphabetFit) {
   for (const std::string& name : std::vector<std::string>{"Ann", "Zoë Ærøskøbing", "Дмитрий Иванов", "山田太郎",
                                                           "محمد علي", "🂡🂱🃁🃑 Ace", std::string(25, 'x')}) {
     EXPECT_EQ(call(api::kUpdateDisplayName, {{"displayName", name}}, player.ticket).status, 200) << name;
+  }
+}
+
+TEST_F(BackendBadInputTest, BlankInvisibleAndDirectionOverridingNamesAreRefused) {
+  const auto player = guest("p");
+  for (const std::string& name :
+       std::vector<std::string>{" ", "    ", "\u3000", "\u200B", "\u200B\u200C\u200D\u2060", "\uFEFF", "\u3164",
+                                " \u00A0 ", "\u0301", "Ann\u202Egnitsil", "\u202DAnn", "Bo\u2066b\u2069", "\u2067x"}) {
+    const auto answer = call(api::kUpdateDisplayName, {{"displayName", name}}, player.ticket);
+    EXPECT_EQ(answer.errorCode(), 1058) << json(name).dump();
+  }
+  EXPECT_EQ(db.storage->accountById(player.accountId)->displayName, "");
+  EXPECT_EQ(call(api::kUpdateDisplayName, {{"displayName", "Ann Lee"}}, player.ticket).status, 200)
+      << "spaces between visible characters are fine";
+}
+
+TEST_F(BackendBadInputTest, NamesAreCountedAndKeptInComposedForm) {
+  const auto player = guest("p");
+  std::string decomposed;
+  for (int i = 0; i < 25; ++i) decomposed += "e\u0301";  // 50 code points, 25 characters
+  const auto answer = call(api::kUpdateDisplayName, {{"displayName", decomposed}}, player.ticket);
+  ASSERT_EQ(answer.status, 200) << answer.body.dump();
+  std::string composed;
+  for (int i = 0; i < 25; ++i) composed += "\u00E9";
+  EXPECT_EQ(answer.data()["displayName"], composed);
+  EXPECT_EQ(db.storage->accountById(player.accountId)->displayName, composed);
+  EXPECT_EQ(call(api::kUpdateDisplayName, {{"displayName", decomposed + "e"}}, player.ticket).errorCode(), 1058);
+}
+
+TEST_F(BackendBadInputTest, AvatarsAreWebAddressesOrAGuestPicture) {
+  const auto player = guest("p");
+  for (const std::string url :
+       {"http://pictures.test/a.png", "https://pictures.test/b?s=200", "HTTPS://X.TEST/c", "0", "7", "123", ""}) {
+    EXPECT_EQ(call(api::kUpdateAvatarUrl, {{"imageUrl", url}}, player.ticket).status, 200) << url;
+    EXPECT_EQ(db.storage->accountById(player.accountId)->avatarUrl, url);
   }
 }
 

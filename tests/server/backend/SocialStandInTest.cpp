@@ -32,8 +32,30 @@ TEST_F(SocialStandInTest, TheSocialLoginHandsOutTokensOnlyForTheRightCode) {
 
   EXPECT_EQ(graph("GET", "/social/me", "").status, 401);
   EXPECT_EQ(graph("GET", "/social/me", "forged").status, 401);
-  EXPECT_EQ(graph("GET", "/social/debug_token?input_token=" + token, "").body["data"]["user_id"], ann.id);
-  EXPECT_FALSE(graph("GET", "/social/debug_token?input_token=x", "").body["data"]["is_valid"].get<bool>());
+  const std::string app = social->issueAppToken();
+  EXPECT_EQ(graph("GET", "/social/debug_token?input_token=" + token, app).body["data"]["user_id"], ann.id);
+  EXPECT_FALSE(graph("GET", "/social/debug_token?input_token=x", app).body["data"]["is_valid"].get<bool>());
+}
+
+TEST_F(SocialStandInTest, TokenChecksAndRecordsNeedTheStandInsOwnToken) {
+  const auto [ann, annToken] = socialUser("Ann");
+  EXPECT_EQ(graph("POST", "/social/me/feed", annToken, R"({"link":"http://store/x"})").status, 200);
+  const std::string app = social->issueAppToken();
+  const std::string checkAnn = "/social/debug_token?input_token=" + annToken;
+  for (const std::string& target :
+       {checkAnn, std::string("/social/records"), std::string("/social/records?kind=feed")}) {
+    SCOPED_TRACE(target);
+    for (const std::string& wrong : {std::string(), std::string("forged"), annToken}) {
+      const auto refused = graph("GET", target, wrong);
+      EXPECT_EQ(refused.status, 401);
+      EXPECT_FALSE(refused.body.contains("data"));
+    }
+    EXPECT_EQ(graph("GET", target, app).status, 200);
+    EXPECT_EQ(
+        graph("GET", target + (target.find('?') == std::string::npos ? "?" : "&") + "access_token=" + app, "").status,
+        200);
+  }
+  EXPECT_EQ(graph("GET", "/social/me", app).status, 401) << "the stand-in's token is nobody";
 }
 
 TEST_F(SocialStandInTest, FriendsRequestsSharesAndPhotosAreServedAndRecorded) {
@@ -55,14 +77,15 @@ TEST_F(SocialStandInTest, FriendsRequestsSharesAndPhotosAreServedAndRecorded) {
       "--b\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\nFriends Check this\r\n--b--\r\n";
   EXPECT_EQ(graph("POST", "/social/me/photos", annToken, multipart, "multipart/form-data; boundary=b").status, 200);
 
-  const auto records = graph("GET", "/social/records", "").body["data"];
+  const std::string app = social->issueAppToken();
+  const auto records = graph("GET", "/social/records", app).body["data"];
   ASSERT_EQ(records.size(), 3U);
   EXPECT_EQ(records[0]["kind"], "apprequest");
   EXPECT_EQ(records[0]["identityId"], ann.id);
   EXPECT_EQ(records[0]["body"]["message"], "Come Play");
   EXPECT_EQ(records[2]["body"]["message"], "Friends Check this");
-  EXPECT_EQ(graph("GET", "/social/records?kind=feed", "").body["data"].size(), 1U);
-  EXPECT_EQ(graph("GET", "/social/records", "").body.dump().find(annToken), std::string::npos)
+  EXPECT_EQ(graph("GET", "/social/records?kind=feed", app).body["data"].size(), 1U);
+  EXPECT_EQ(graph("GET", "/social/records", app).body.dump().find(annToken), std::string::npos)
       << "tokens are never kept or shown";
 }
 
