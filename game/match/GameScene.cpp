@@ -138,7 +138,11 @@ void GameScene::updateLocalPlayerProfile() {
   if (mPlayers.empty()) return;
   mPlayers[YOU].mName = game::PlayerProfile::playerName();
   mPlayers[YOU].updateProfileInfo();
-  invoke("invokeProfileDelayed", 0.5, [this] { mRelayMgr->invokeProfileDelayed(); });
+  invoke("invokeProfileDelayed", 0.5, [this] {
+    if (mPlayers.empty()) return;
+    const rules::Player& you = mPlayers[YOU];
+    mRelayMgr->invokeProfileDelayed(you.mName, std::to_string(you.mGuestProfID), you.mBetAmount);
+  });
 }
 
 void GameScene::updateOtherPlayerInfo(int32_t playerID, const std::string& name, const std::string& avatarUrl,

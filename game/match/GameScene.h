@@ -107,7 +107,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void setRandomBG();
   void updateLocalPlayerProfile();
   void updateOtherPlayerInfo(int32_t playerID, const std::string& name, const std::string& avatarUrl, int32_t betAmount,
-                             const std::string& backendid);
+                             const std::string& backendid) override;
 
   // --- deal
   void onDeal(bool isNextMatch) override;
@@ -122,17 +122,17 @@ class GameScene : public engine::Component, public online::RelayMatch {
 
   // --- turns
   void invokeSetTurn();
-  void setTurn(int32_t playerID);
+  void setTurn(int32_t playerID) override;
   void onTurnOver();
   void onPass();
-  void onPassByOpponent();
+  bool onPassByOpponent() override;
   // The peer's moves, as its messages name them. Each goes through the
   // round first: one the round refuses (out of turn, a card the seat does
   // not hold, a draw that is not the next stock card) changes nothing on the
   // table and is logged once. True when the move was played.
-  bool onAddNewCardToPlayer(int32_t playerID, const std::string& cardStr, int32_t fromWhere);
-  bool dropACard(int32_t playerID, const std::string& cardStr);
-  bool onKnockByPlayer(int32_t playerID);
+  bool onAddNewCardToPlayer(int32_t playerID, const std::string& cardStr, int32_t fromWhere) override;
+  bool dropACard(int32_t playerID, const std::string& cardStr) override;
+  bool onKnockByPlayer(int32_t playerID) override;
   void onDeckTap();
   void onCardTap(rules::Card* card);
   void onDiscardPileTap();
@@ -179,6 +179,16 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void onPrepareForPlay() override;
   void updateJoinedPlayers(const std::vector<online::SeatedPlayer>& seats) override;
   void playWithSubstitute() override;
+  std::vector<int32_t> seatIds() const override;
+  int currentSeat() const override { return mPlayerIndex; }
+  int roundNumber() const override { return mRound; }
+  std::vector<std::string> deckOrder() const override { return mCardsDeck.mDeck; }
+  void updateDeck(const std::vector<std::string>& cards) override;
+  bool isRoundEnding() const override { return mModel.isOver() || mModel.knockPending(); }
+  void onGameCompleted() override;
+  void onGameOver(const std::string& playerCards, bool isOppntGin, bool isOppntBigGin) override;
+  // The seat that is dealt first: the master's online, seat 0 offline.
+  int dealStartSeat() const;
 
   // --- timers and pause
   void startTimer(int playerIndex);
@@ -291,6 +301,9 @@ class GameScene : public engine::Component, public online::RelayMatch {
   std::unordered_map<const rules::Card*, engine::Ref<engine::Node>> mCardNodes;
   CardLooks mLooks;
   bool mGameSettled = false;
+  // This round's hand went to the peer, and the peer's arrived.
+  bool mHandShared = false;
+  bool mPeerHandSeen = false;
 
   engine::EventToken mTimeOutToken, mDragBeginToken, mDragToken, mDragCompleteToken;
 };

@@ -42,7 +42,7 @@ engine::Routine GameScene::dealCards(float /*delay*/) {
     mDealing = true;
     // Offline the local seat gets the first card; online the master's seat
     // does, which the room service decides.
-    int seat = 0;
+    int seat = dealStartSeat();
     const int seats = int(mPlayers.size());
     for (int dealt = 0; dealt < seats * NUM_OF_CARDS; ++dealt) {
       startRoutine(dealCard(seat, nullptr));

@@ -46,6 +46,12 @@ void GameScene::setTurn(int32_t playerID) {
     }
     if (you.mIsFirstPick) showPass(true);
     mIsMyTurn = true;
+    if (isAutoplay()) {
+      // Headless online play: the computer's rules play the local seat.
+      mIsMyTurn = false;
+      startRoutine(playAI());
+      return;
+    }
   } else if (isComputerSeat(seat)) {
     showDeckGlowAnimation(false);
     showDiscardPileGlowAnimation(false);
@@ -175,8 +181,10 @@ void GameScene::onPass() {
   invoke("onTurnOver", 0.8, [this] { onTurnOver(); });
 }
 
-void GameScene::onPassByOpponent() {
-  if (!passBySeat(LEFT)) refusePeerMove("pass", mModel.check({rules::MoveType::Pass, LEFT, nullptr}));
+bool GameScene::onPassByOpponent() {
+  if (passBySeat(LEFT)) return true;
+  refusePeerMove("pass", mModel.check({rules::MoveType::Pass, LEFT, nullptr}));
+  return false;
 }
 
 bool GameScene::passBySeat(int seat) {

@@ -101,7 +101,23 @@ class RelayManager : public engine::Component {
   void askRemTimeFromMaster(int32_t /*playerID*/) {}
   void onTimeOut(int32_t /*seat*/) {}
   void shareCardsOnGameOver(const std::string& meldStr, bool isGin, bool isBigGin);
-  void invokeProfileDelayed() {}
+  // The local profile, 0.5 s after the table shows it ("onProfileInfoUpdate").
+  void invokeProfileDelayed(const std::string& name, const std::string& avatar, int32_t bet);
+
+  // The master moves the turn on: the first turn of a round by the round's
+  // parity on the sorted actor numbers, later turns to getNextPlayer.
+  void setTurn();
+  // The next connected seated player after `playerId`, wrapping; 0 for none.
+  int32_t getNextPlayer(int32_t playerId) const;
+  // 52 distinct card texts.
+  static bool isFullDeck(const std::vector<std::string>& cards);
+  // What the hand text of "onGameFinished" bears out: gin when it has no
+  // deadwood, big gin when it also holds eleven cards.
+  struct HandTextFlags {
+    bool gin = false;
+    bool bigGin = false;
+  };
+  static HandTextFlags flagsOfHandText(const std::string& text);
 
   // The room client, for the table's actor numbers and for tests.
   engine::net::RoomClient* roomClient() const { return mClient.get(); }
@@ -146,6 +162,13 @@ class RelayManager : public engine::Component {
   std::string mLastError;
   int mCodeAttempts = 0;
   std::vector<std::string> mLogged;
+  // Who has acknowledged the deal and the turn: one each, however often sent.
+  std::vector<int32_t> mDealAcks;
+  std::vector<int32_t> mTurnAcks;
+  bool isSeated(int32_t actor) const;
+  void invokeTurnOver();
+  void onAckTurnOverFrom(int32_t actor);
+  void onDealAckFrom(int32_t actor);
 };
 
 }  // namespace online

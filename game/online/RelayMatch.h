@@ -45,6 +45,36 @@ class RelayMatch {
   // the other seat of an offline table.
   virtual void playWithSubstitute() {}
   virtual void hideOverlay() {}
+
+  // --- the match (Sequences of a deal, a turn, a knock and a round end)
+  // Actor numbers by seat, the local player first.
+  virtual std::vector<std::int32_t> seatIds() const { return {}; }
+  // The seat whose turn it is, -1 before the first turn of a round.
+  virtual int currentSeat() const { return -1; }
+  // The round's number, counted from 1.
+  virtual int roundNumber() const { return 0; }
+  // The shuffled stock in deck order, 52 card texts.
+  virtual std::vector<std::string> deckOrder() const { return {}; }
+  // The master's deck arrived: the stock takes its order and a first deal begins.
+  virtual void updateDeck(const std::vector<std::string>& /*cards*/) {}
+  virtual void setTurn(std::int32_t /*playerID*/) {}
+  // The peer's moves; false when the round refused them.
+  virtual bool onAddNewCardToPlayer(std::int32_t /*playerID*/, const std::string& /*card*/, std::int32_t /*from*/) {
+    return false;
+  }
+  virtual bool dropACard(std::int32_t /*playerID*/, const std::string& /*card*/) { return false; }
+  virtual bool onKnockByPlayer(std::int32_t /*playerID*/) { return false; }
+  virtual bool onPassByOpponent() { return false; }
+  // The round has ended on this table, or a knock waits for its discard:
+  // no acknowledgement of a turn counts then.
+  virtual bool isRoundEnding() const { return false; }
+  // The end of the round was announced: this side sends its hand.
+  virtual void onGameCompleted() {}
+  // The peer's hand arrived.
+  virtual void onGameOver(const std::string& /*playerCards*/, bool /*isOppntGin*/, bool /*isOppntBigGin*/) {}
+  virtual void updateOtherPlayerInfo(std::int32_t /*playerID*/, const std::string& /*name*/,
+                                     const std::string& /*avatarUrl*/, std::int32_t /*betAmount*/,
+                                     const std::string& /*backendid*/) {}
 };
 
 }  // namespace online

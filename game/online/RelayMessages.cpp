@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "online/RelayManager.h"
+#include "rules/CardString.h"
 #include "services/GameConsts.h"
 
 namespace online {
@@ -128,8 +129,188 @@ void RelayManager::onRemoteCall(const engine::net::RemoteCall& call) {
   onMatchMessage(call);
 }
 
+bool RelayManager::isSeated(int32_t actor) const {
+  if (!mGameComp) return false;
+  const std::vector<int32_t> ids = mGameComp->seatIds();
+  return std::find(ids.begin(), ids.end(), actor) != ids.end();
+}
+
+bool RelayManager::isFullDeck(const std::vector<std::string>& cards) {
+  if (cards.size() != 52) return false;
+  std::vector<std::string> sorted = cards;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+  return std::all_of(sorted.begin(), sorted.end(), [](const std::string& c) { return rules::isCardString(c); });
+}
+
+RelayManager::HandTextFlags RelayManager::flagsOfHandText(const std::string& text) {
+  // The melds each end with "|"; what follows the last one is the deadwood.
+  const auto lastBar = text.rfind('|');
+  const std::string deadwood = lastBar == std::string::npos ? text : text.substr(lastBar + 1);
+  const auto cards = size_t(std::count(text.begin(), text.end(), '*'));
+  HandTextFlags flags;
+  flags.gin = deadwood.find('*') == std::string::npos && cards >= 10;
+  flags.bigGin = flags.gin && cards == 11;
+  return flags;
+}
+
 void RelayManager::onMatchMessage(const engine::net::RemoteCall& call) {
-  logOnce("\"" + call.method + "\" is not played yet");
+  const std::string& m = call.method;
+  const int32_t sender = call.sender;
+  const bool fromMaster = mClient && sender == mClient->masterActor();
+  auto refuse = [this, &m](const char* why) { logOnce("\"" + m + "\" " + why); };
+  if (!mGameComp) return;
+
+  if (m == "onProfileInfoUpdate") {
+    if (asInt(call.args[0]) != sender || !isSeated(sender)) return refuse("about a player who did not send it");
+    mGameComp->updateOtherPlayerInfo(sender, std::get<std::string>(call.args[1]), std::get<std::string>(call.args[2]),
+                                     asInt(call.args[3]), std::get<std::string>(call.args[4]));
+    return;
+  }
+  if (m == "setDeck") {
+    if (!fromMaster) return refuse("from a player who is not the master");
+    std::vector<std::string> cards;
+    for (const Value& v : call.args) cards.push_back(std::get<std::string>(v));
+    if (!isFullDeck(cards)) return refuse("with a deck that is not 52 distinct cards");
+    if (!mIsConnected) return refuse("before the match started");
+    mIsDealing = mIsWaitingForDealACK = true;
+    mDealAcks.clear();
+    mClient->setBackgroundTimeout(std::chrono::seconds(60));
+    mGameComp->updateDeck(cards);
+    return;
+  }
+  if (m == "dealACK") {
+    const int32_t actor = std::get<engine::net::PlayerRef>(call.args[0]).actor;
+    if (actor != sender || !isSeated(actor)) return refuse("for a player who did not send it");
+    onDealAckFrom(actor);
+    return;
+  }
+  if (m == "setNextPlayerTurn") {
+    if (!fromMaster) return refuse("from a player who is not the master");
+    if (!isSeated(asInt(call.args[0]))) return refuse("for a player no seat holds");
+    mTurnAcks.clear();
+    mIsDealing = false;
+    mGameComp->setTurn(asInt(call.args[0]));
+    return;
+  }
+  // The moves: each is about its sender, and the round checks it.
+  if (m == "onAddNewCardToPlayer" || m == "onCardDiscardedByOtherPlayer" || m == "onKnockByOtherPlayer" ||
+      m == "onAckTurnOver") {
+    if (asInt(call.args[0]) != sender || !isSeated(sender)) return refuse("about a player who did not send it");
+  }
+  if (m == "onAddNewCardToPlayer") {
+    mGameComp->onAddNewCardToPlayer(sender, std::get<std::string>(call.args[1]), asInt(call.args[2]));
+    return;
+  }
+  if (m == "onCardDiscardedByOtherPlayer") {
+    mGameComp->dropACard(sender, std::get<std::string>(call.args[1]));
+    return;
+  }
+  if (m == "onKnockByOtherPlayer") {
+    if (mGameComp->onKnockByPlayer(sender)) mNewGameTimer = NEW_MATCH_INTERVAL;
+    return;
+  }
+  if (m == "onPassByPlayer") {
+    if (!isSeated(sender)) return refuse("from a player no seat holds");
+    // A refused pass is not acknowledged either.
+    if (mGameComp->onPassByOpponent()) invoke("ackAfterPass", 0.5, [this] { ackTurnOver(); });
+    return;
+  }
+  if (m == "onAckTurnOver") {
+    onAckTurnOverFrom(sender);
+    return;
+  }
+  if (m == "onGameOverNotification") {
+    if (!isSeated(sender)) return refuse("from a player no seat holds");
+    mGameComp->onGameCompleted();
+    return;
+  }
+  if (m == "onGameFinished") {
+    if (sender == (mClient ? mClient->localActor() : 0) || !isSeated(sender))
+      return refuse("from a player no other seat holds");
+    // A flag counts only when the hand text bears it out.
+    const std::string& text = std::get<std::string>(call.args[0]);
+    const HandTextFlags borne = flagsOfHandText(text);
+    mGameComp->onGameOver(text, std::get<bool>(call.args[1]) && borne.gin,
+                          std::get<bool>(call.args[2]) && borne.bigGin);
+    return;
+  }
+  // Decoded and checked, but acted on only by the flows still to come.
+  refuse("is not acted on by this version");
+}
+
+void RelayManager::onDealAckFrom(int32_t actor) {
+  if (!mClient || !mClient->isMasterClient()) return;
+  if (!mIsWaitingForDealACK || std::find(mDealAcks.begin(), mDealAcks.end(), actor) != mDealAcks.end()) {
+    logOnce("\"dealACK\" repeated or out of place");
+    return;
+  }
+  mDealAcks.push_back(actor);
+  if (!mIsConnected) return;
+  if (mGameComp) mGameComp->hideOverlay();
+  if (int(mDealAcks.size()) + numOfFakePlayers != mNumOfActivePlayers) return;
+  mIsWaitingForACK = false;
+  setTurn();
+}
+
+void RelayManager::onAckTurnOverFrom(int32_t actor) {
+  if (!mIsConnected) {
+    setTurn();
+    return;
+  }
+  mIsWaitingForACK = true;
+  if (!mClient->isMasterClient()) return;
+  // After a knock or an exhausted stock no turn follows; one player counts once.
+  if ((mGameComp && mGameComp->isRoundEnding()) ||
+      std::find(mTurnAcks.begin(), mTurnAcks.end(), actor) != mTurnAcks.end()) {
+    logOnce("\"onAckTurnOver\" repeated or after the round's end");
+    return;
+  }
+  mTurnAcks.push_back(actor);
+  invoke("invokeTurnOver" + std::to_string(mTurnAcks.size()), 0.2, [this] { invokeTurnOver(); });
+}
+
+void RelayManager::invokeTurnOver() {
+  if (int(mTurnAcks.size()) >= GameConsts::NUM_OF_PLAYERS) setTurn();
+}
+
+int32_t RelayManager::getNextPlayer(int32_t playerId) const {
+  if (!mGameComp) return 0;
+  const std::vector<int32_t> ids = mGameComp->seatIds();
+  if (ids.empty()) return 0;
+  const int32_t highest = *std::max_element(ids.begin(), ids.end());
+  int32_t candidate = playerId;
+  for (int32_t tried = 0; tried < highest; ++tried) {
+    candidate = candidate + 1 > highest ? 1 : candidate + 1;
+    if (std::find(ids.begin(), ids.end(), candidate) != ids.end()) return candidate;
+  }
+  return 0;
+}
+
+void RelayManager::setTurn() {
+  mTurnAcks.clear();
+  mIsWaitingForACK = mIsWaitingForDealACK = mIsDealing = false;
+  if (!mGameComp) return;
+  const std::vector<int32_t> ids = mGameComp->seatIds();
+  if (ids.size() < 2) return;
+  const int current = mGameComp->currentSeat();
+  if (current < 0) {
+    // Round 1 opens with the lower actor number, round 2 with the higher, whoever is the master.
+    std::vector<int32_t> sorted(ids.begin(), ids.begin() + 2);
+    std::sort(sorted.begin(), sorted.end());
+    const int32_t first = mGameComp->roundNumber() % 2 == 1 ? sorted[0] : sorted[1];
+    invoke("setNextPlayerTurn", 0.5, [this, first] { send("setNextPlayerTurn", RpcTarget::all(), {Value{first}}); });
+    return;
+  }
+  const int32_t next = getNextPlayer(ids[size_t(current)]);
+  if (next == 0) return;
+  send("setNextPlayerTurn", RpcTarget::all(), {Value{next}});
+}
+
+void RelayManager::invokeProfileDelayed(const std::string& name, const std::string& avatar, int32_t bet) {
+  if (!mIsConnected || !mClient) return;
+  send("onProfileInfoUpdate", RpcTarget::othersBuffered(),
+       {Value{mClient->localActor()}, Value{name}, Value{avatar}, Value{bet}, Value{std::string()}});
 }
 
 // --- senders -------------------------------------------------------------------
@@ -145,11 +326,16 @@ void RelayManager::onCardDiscardedByPlayer(int32_t playerID, const std::string& 
 void RelayManager::onPass() { send("onPassByPlayer", RpcTarget::others()); }
 
 void RelayManager::ackTurnOver() {
-  if (mClient) send("onAckTurnOver", RpcTarget::all(), {Value{mClient->localActor()}});
+  if (!mIsConnected || !mClient) {
+    onAckTurnOverFrom(0);
+    return;
+  }
+  send("onAckTurnOver", RpcTarget::all(), {Value{mClient->localActor()}});
 }
 
 void RelayManager::onDealComplete() {
-  if (mClient) send("dealACK", RpcTarget::masterClient(), {Value{engine::net::PlayerRef{mClient->localActor()}}});
+  if (mIsConnected && mClient)
+    send("dealACK", RpcTarget::masterClient(), {Value{engine::net::PlayerRef{mClient->localActor()}}});
 }
 
 void RelayManager::onKnockByPlayer(int32_t playerID) {

@@ -335,7 +335,14 @@ void RelayManager::onWaitTimeOver() {
       if (const bool* real = std::get_if<bool>(&it->second)) seat.isRealPlayer = *real;
     seats.push_back(seat);
   }
-  if (mGameComp) mGameComp->updateJoinedPlayers(seats);
+  if (!mGameComp) return;
+  mGameComp->updateJoinedPlayers(seats);
+  if (mClient->isMasterClient()) {
+    mIsDealing = true;
+    std::vector<Value> deck;
+    for (const std::string& card : mGameComp->deckOrder()) deck.push_back(Value{card});
+    send("setDeck", RpcTarget::all(), std::move(deck));
+  }
 }
 
 void RelayManager::onStartFakePlay() {
