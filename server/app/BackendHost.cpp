@@ -7,7 +7,8 @@
 
 namespace server::app {
 
-BackendHost::BackendHost(const std::string& databaseUrl, bool devSocial) {
+BackendHost::BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls)
+    : mMaxQueued(maxQueuedCalls) {
   auto storage = storage::openStorage(databaseUrl);
   auto clock = std::make_shared<backend::SystemClock>();
   if (devSocial) mSocial = std::make_shared<social::SocialStandIn>(storage, clock);
@@ -19,16 +20,33 @@ BackendHost::~BackendHost() {
   mWorker.join();
 }
 
+bool BackendHost::tryPost(std::function<void()> job) {
+  if (mQueued.fetch_add(1) >= mMaxQueued) {
+    mQueued.fetch_sub(1);
+    return false;
+  }
+  boost::asio::post(mWorker, [this, job = std::move(job)] {
+    job();
+    mQueued.fetch_sub(1);
+  });
+  return true;
+}
+
 HttpRouter::DeferredHandler BackendHost::onWorker(std::function<HttpResponse(const HttpRequest&)> handler) {
   return [this, handler = std::move(handler)](HttpRequest request, HttpRouter::Respond respond) {
-    boost::asio::post(mWorker, [handler, request = std::move(request), respond = std::move(respond)] {
+    auto call = std::make_shared<std::pair<HttpRequest, HttpRouter::Respond>>(std::move(request), respond);
+    const bool queued = tryPost([handler, call] {
       try {
-        respond(handler(request));
+        call->second(handler(call->first));
       } catch (const std::exception&) {
-        respond(
+        call->second(
             HttpRouter::apiError(protocol::backend::ErrorCode::ServiceUnavailable, "the request could not be handled"));
       }
     });
+    if (!queued) {
+      respond(HttpRouter::apiError(protocol::backend::ErrorCode::ServiceUnavailable,
+                                   "the service is busy; try again shortly"));
+    }
   };
 }
 

@@ -3,6 +3,11 @@
 // social-network stand-in when asked for, and the one worker thread that
 // runs their calls. Storage calls block (SQLite, libpq), so they never run
 // on the I/O thread that relays the rooms; each answer is posted back to it.
+// The worker's queue is bounded: when the database is slow, calls past the
+// bound are answered ServiceUnavailable (1123) at once instead of piling up.
+#include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,7 +22,7 @@ namespace server::app {
 class BackendHost {
  public:
   // Opens and migrates the database; throws storage::StorageError.
-  BackendHost(const std::string& databaseUrl, bool devSocial);
+  BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls = 256);
   // Finishes the call in progress; calls still queued are dropped unanswered.
   ~BackendHost();
   BackendHost(const BackendHost&) = delete;
@@ -27,11 +32,17 @@ class BackendHost {
   void registerRoutes(HttpRouter& router);
   std::shared_ptr<backend::BackendService> service() const { return mService; }
 
+  // Runs `job` on the worker, unless as many jobs as the bound are waiting
+  // or running already: false then, and the job is dropped.
+  bool tryPost(std::function<void()> job);
+
  private:
   HttpRouter::DeferredHandler onWorker(std::function<HttpResponse(const HttpRequest&)> handler);
 
   std::shared_ptr<social::SocialStandIn> mSocial;  // only with --dev-social
   std::shared_ptr<backend::BackendService> mService;
+  std::size_t mMaxQueued;
+  std::atomic<std::size_t> mQueued{0};
   boost::asio::thread_pool mWorker{1};
 };
 

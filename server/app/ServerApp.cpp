@@ -27,9 +27,10 @@ namespace {
 
 // Without a backend the chat service can check only development identities
 // (and, without --dev-auth, refuses everyone with a clear reason).
-std::shared_ptr<chat::SessionVerifier> chooseVerifier(const ServerOptions& options, const BackendHost* backend) {
+std::shared_ptr<chat::SessionVerifier> chooseVerifier(const ServerOptions& options, BackendHost* backend,
+                                                      asio::io_context& io) {
   std::vector<std::shared_ptr<chat::SessionVerifier>> verifiers;
-  if (backend) verifiers.push_back(std::make_shared<TicketSessionVerifier>(backend->service()));
+  if (backend) verifiers.push_back(std::make_shared<TicketSessionVerifier>(*backend, io.get_executor()));
   if (options.devAuth) verifiers.push_back(std::make_shared<chat::DevSessionVerifier>());
   if (verifiers.empty()) return nullptr;
   if (verifiers.size() == 1) return verifiers.front();
@@ -39,7 +40,8 @@ std::shared_ptr<chat::SessionVerifier> chooseVerifier(const ServerOptions& optio
 std::unique_ptr<BackendHost> makeBackend(const ServerOptions& options) {
   if (options.databaseUrl.empty() && options.dataDir.empty()) return nullptr;
   const backend::BackendOptions where{options.databaseUrl, options.dataDir, options.devSocial};
-  return std::make_unique<BackendHost>(backend::resolvedDatabaseUrl(where), options.devSocial);
+  return std::make_unique<BackendHost>(backend::resolvedDatabaseUrl(where), options.devSocial,
+                                       options.maxQueuedStorageCalls);
 }
 
 }  // namespace
@@ -51,7 +53,7 @@ struct ServerApp::Impl {
         backend(makeBackend(options)),
         hub(*rateClock),
         rooms(*rateClock, options.roomLimits),
-        chat(chooseVerifier(options, backend.get()), *rateClock, options.chatLimits),
+        chat(chooseVerifier(options, backend.get(), io), *rateClock, options.chatLimits),
         signals(io),
         shutdownTimer(io),
         idleTimer(io),

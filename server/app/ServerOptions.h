@@ -36,6 +36,9 @@ struct ServerOptions {
   std::chrono::seconds exitWhenIdle{0};
 
   std::chrono::milliseconds idleLimit{30'000};
+  // Backend calls and chat sign-ins waiting for or running on the storage
+  // worker; past this a call is answered ServiceUnavailable (1123) at once.
+  std::size_t maxQueuedStorageCalls = 256;
   room::RoomLimits roomLimits;
   chat::ChatLimits chatLimits;
   // What the relay's and chat's message rates and the connections' idleness

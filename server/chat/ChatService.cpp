@@ -3,6 +3,7 @@
 #include "protocol/ErrorCodes.h"
 #include "protocol/Limits.h"
 #include "protocol/chat/ChatProtocol.h"
+#include "server/common/JsonText.h"
 #include "server/common/Log.h"
 #include "server/net/FrameAdmission.h"
 
@@ -11,6 +12,13 @@ namespace server::chat {
 namespace op = protocol::chat::op;
 namespace error = protocol::error;
 namespace limits = protocol::limits;
+
+namespace {
+
+// Frames a client may send after "auth" before its sign-in has been checked.
+constexpr std::size_t kMaxHeldFrames = 16;
+
+}  // namespace
 
 void ChatService::onOpen(const std::shared_ptr<net::Peer>& peer) {
   mConnections.try_emplace(peer->id(), peer,
@@ -33,7 +41,28 @@ void ChatService::onText(net::Peer& peer, std::string_view text) {
   Connection& connection = it->second;
   const std::optional<Json> admitted = net::admitFrame(peer, connection.bucket, mClock.now(), text);
   if (!admitted) return;
-  const Json& request = *admitted;
+  serve(connection, *admitted, text);
+}
+
+void ChatService::serve(net::Peer& peer, const std::string& text) {
+  const auto it = mConnections.find(peer.id());
+  if (it == mConnections.end()) return;
+  // Held frames were admitted (rate and shape) when they arrived.
+  serve(it->second, parseJsonText(text), text);
+}
+
+void ChatService::serve(Connection& connection, const Json& request, std::string_view text) {
+  net::Peer& peer = *connection.peer;
+  if (connection.checking) {
+    // The sign-in is being checked: what the client sends meanwhile is
+    // served once it has been (a client may well subscribe right after auth).
+    if (connection.held.size() >= kMaxHeldFrames) {
+      peer.close(net::CloseCode::PolicyViolation, "too many messages before the sign-in was checked");
+      return;
+    }
+    connection.held.emplace_back(text);
+    return;
+  }
   const std::string& name = request["op"].get_ref<const std::string&>();
   RequestReader reader(request);
   if (connection.userId.empty()) {
@@ -53,10 +82,26 @@ void ChatService::authenticate(Connection& connection, RequestReader& reader) {
     connection.peer->close(net::CloseCode::PolicyViolation, "chat authentication is not configured on this server");
     return;
   }
-  const auto userId = reader.ok() ? mVerifier->userIdForToken(token) : std::nullopt;
+  if (!reader.ok()) return signIn(connection.peer->id(), {});
+  connection.checking = true;
+  mVerifier->verify(token, [this, peerId = connection.peer->id()](SessionCheck check) { signIn(peerId, check); });
+}
+
+void ChatService::signIn(std::uint64_t peerId, const SessionCheck& check) {
+  const auto found = mConnections.find(peerId);
+  if (found == mConnections.end()) return;  // gone while its token was checked
+  Connection& connection = found->second;
+  connection.checking = false;
+  const auto& userId = check.userId;
   if (!userId) {
-    sendError(connection, op::auth, error::authFailed, "the session token is not valid");
-    connection.peer->close(net::CloseCode::PolicyViolation, "invalid session token");
+    if (check.unavailable) {
+      sendError(connection, op::auth, error::authUnavailable, "sessions cannot be checked right now");
+      connection.peer->close(net::CloseCode::PolicyViolation, "session check unavailable");
+    } else {
+      sendError(connection, op::auth, error::authFailed, "the session token is not valid");
+      connection.peer->close(net::CloseCode::PolicyViolation, "invalid session token");
+    }
+    connection.held.clear();
     return;
   }
   if (const auto existing = mUsers.find(*userId); existing != mUsers.end()) {
@@ -70,6 +115,13 @@ void ChatService::authenticate(Connection& connection, RequestReader& reader) {
   log::info("chat", "connection " + std::to_string(connection.peer->id()) + " signed in as user " + *userId);
   send(connection, Json{{"op", op::authenticated}, {"userId", *userId}});
   announceStatus(*userId, connection.status);
+  const auto held = std::move(connection.held);
+  connection.held.clear();
+  const auto peer = connection.peer;  // a held frame may close the connection
+  for (const auto& text : held) {
+    if (mConnections.find(peerId) == mConnections.end()) break;
+    serve(*peer, text);
+  }
 }
 
 void ChatService::dispatch(Connection& connection, const std::string& name, RequestReader& reader) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,7 +42,9 @@ class ChatService : public net::WebSocketHandler {
     Connection(std::shared_ptr<net::Peer> p, base::TokenBucket b) : peer(std::move(p)), bucket(b) {}
     std::shared_ptr<net::Peer> peer;
     base::TokenBucket bucket;
-    std::string userId;  // empty until authenticated
+    std::string userId;             // empty until authenticated
+    bool checking = false;          // the sign-in's token is being checked
+    std::vector<std::string> held;  // frames that came during the check, in order
     int status = 0;
     std::set<std::string> channels;
     std::set<std::string> friends;
@@ -49,7 +52,10 @@ class ChatService : public net::WebSocketHandler {
 
   using Json = nlohmann::json;
 
+  void serve(net::Peer& peer, const std::string& text);
+  void serve(Connection& connection, const Json& request, std::string_view text);
   void authenticate(Connection& connection, RequestReader& reader);
+  void signIn(std::uint64_t peerId, const SessionCheck& check);
   void dispatch(Connection& connection, const std::string& op, RequestReader& reader);
   void subscribe(Connection& connection, RequestReader& reader);
   void unsubscribe(Connection& connection, RequestReader& reader);
