@@ -98,6 +98,14 @@ void PlayerPreference::setOnlineBetAmount(int value) { setInt("onlineBetAmount",
 int PlayerPreference::PWFbetAmount() { return getInt("PWFbetAmount", 100); }
 void PlayerPreference::setPWFbetAmount(int value) { setInt("PWFbetAmount", value); }
 
+rules::ComputerLevel PlayerPreference::computerLevel() {
+  return getString("computerLevel", "Classic") == "Expert" ? rules::ComputerLevel::Expert
+                                                           : rules::ComputerLevel::Classic;
+}
+void PlayerPreference::setComputerLevel(rules::ComputerLevel value) {
+  setString("computerLevel", value == rules::ComputerLevel::Expert ? "Expert" : "Classic");
+}
+
 void PlayerPreference::SetupGamePreferenceOnFirstLaunch() {
   if (!gStore || gStore->hasKey("1")) return;
   gStore->deleteAll();

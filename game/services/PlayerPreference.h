@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "rules/ExpertPlayer.h"
 
 namespace engine {
 class KeyValueStore;
@@ -60,6 +61,10 @@ class PlayerPreference : public engine::Component {
   static void setOnlineBetAmount(int value);
   static int PWFbetAmount();
   static void setPWFbetAmount(int value);
+  // The computer opponent of offline games, stored as "Classic" or "Expert";
+  // Classic until the player chooses.
+  static rules::ComputerLevel computerLevel();
+  static void setComputerLevel(rules::ComputerLevel value);
 
   // A fresh installation starts with 1000 coins and both sound switches on.
   static void SetupGamePreferenceOnFirstLaunch();
