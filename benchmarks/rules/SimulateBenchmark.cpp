@@ -1,4 +1,4 @@
-// Whole computer-vs-computer games per second on one core.
+// Whole classic-versus-classic games per second on one core.
 #include <benchmark/benchmark.h>
 
 #include "Simulation.h"
