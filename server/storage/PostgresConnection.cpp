@@ -42,7 +42,13 @@ SqlValue cellAt(const PGresult* result, int row, int column) {
 }  // namespace
 
 PostgresConnection::PostgresConnection(const std::string& url) {
-  mConn = PQconnectdb(url.c_str());
+  // Bounds of our own, before the address so that one it sets wins: a
+  // database that does not answer fails the call (1123) instead of holding
+  // the storage worker, and with it every backend call, indefinitely.
+  const char* keys[] = {"connect_timeout", "options", "dbname", nullptr};
+  const std::string options = "-c statement_timeout=" + std::to_string(kStatementTimeoutMillis);
+  const char* values[] = {kConnectTimeoutSeconds, options.c_str(), url.c_str(), nullptr};
+  mConn = PQconnectdbParams(keys, values, 1);
   if (!mConn || PQstatus(mConn) != CONNECTION_OK) {
     const std::string message = mConn ? PQerrorMessage(mConn) : "out of memory";
     PQfinish(mConn);
@@ -56,6 +62,14 @@ PostgresConnection::~PostgresConnection() { PQfinish(mConn); }
 
 void PostgresConnection::ensureConnected() {
   if (PQstatus(mConn) == CONNECTION_OK) return;
+  if (mInTransaction) {
+    // The server discarded the transaction with the connection. Reconnecting
+    // here would run its remaining statements outside any transaction, so
+    // this statement fails; the next one, after the transaction's end,
+    // reconnects.
+    mInTransaction = false;
+    throw StorageError("the connection to PostgreSQL was lost inside a transaction");
+  }
   PQreset(mConn);
   mPrepared.clear();  // prepared statements died with the old session
   if (PQstatus(mConn) != CONNECTION_OK) throwFor(mConn, nullptr, "PostgreSQL is unreachable");
@@ -93,8 +107,10 @@ SqlRows PostgresConnection::query(std::string_view sql, const std::vector<SqlVal
   ResultPtr result(PQexecPrepared(mConn, name.c_str(), count, values.data(), nullptr, nullptr, 0), &PQclear);
   const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+    trackTransaction();
     throwFor(mConn, result.get(), "statement failed");
   }
+  trackTransaction();
   SqlRows rows;
   const int rowCount = PQntuples(result.get());
   const int columns = PQnfields(result.get());
@@ -113,9 +129,17 @@ void PostgresConnection::script(std::string_view sql) {
   const std::string text(sql);
   ResultPtr result(PQexec(mConn, text.c_str()), &PQclear);
   const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  trackTransaction();
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     throwFor(mConn, result.get(), "script failed");
   }
+}
+
+void PostgresConnection::trackTransaction() {
+  // A lost connection reports no transaction state: the last known one holds.
+  if (PQstatus(mConn) != CONNECTION_OK) return;
+  const auto state = PQtransactionStatus(mConn);
+  mInTransaction = state == PQTRANS_INTRANS || state == PQTRANS_INERROR || state == PQTRANS_ACTIVE;
 }
 
 }  // namespace server::storage

@@ -1,6 +1,7 @@
 #pragma once
 // PostgreSQL behind SqlConnection through libpq: one connection, statements
-// prepared once by their text, reconnection after the server went away.
+// prepared once by their text, reconnection after the server went away (but
+// never inside a transaction), a connect timeout and a statement timeout.
 #include <string>
 #include <unordered_map>
 
@@ -12,6 +13,9 @@ namespace server::storage {
 
 class PostgresConnection final : public SqlConnection {
  public:
+  static constexpr const char* kConnectTimeoutSeconds = "5";
+  static constexpr int kStatementTimeoutMillis = 10'000;
+
   // `url` is a libpq connection URI ("postgresql://..."); throws StorageError.
   explicit PostgresConnection(const std::string& url);
   ~PostgresConnection() override;
@@ -24,10 +28,12 @@ class PostgresConnection final : public SqlConnection {
 
  private:
   void ensureConnected();
+  void trackTransaction();
   const std::string& preparedName(std::string_view sql, int paramCount);
 
   pg_conn* mConn = nullptr;
   std::unordered_map<std::string, std::string> mPrepared;  // SQL text -> statement name
+  bool mInTransaction = false;                             // as of the last statement
 };
 
 }  // namespace server::storage
