@@ -1,6 +1,11 @@
 // Duels between the computer players: the figures add up, a seed repeats
-// them whatever the number of threads, and the interval is Wilson's.
+// them whatever the number of threads, the interval is Wilson's, and the
+// command prints them all.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "Duel.h"
 
@@ -87,4 +92,37 @@ TEST(Duel, TheWinRateIntervalIsWilsons) {
     EXPECT_NEAR(interval[0], c.low, 5e-4) << c.wins << "/" << c.games;
     EXPECT_NEAR(interval[1], c.high, 5e-4) << c.wins << "/" << c.games;
   }
+}
+
+namespace {
+
+// Runs the real tool with `args` and returns its exit code and output.
+std::pair<int, std::string> runTool(const std::string& args) {
+  std::string out;
+  FILE* pipe = ::popen((std::string("'") + GINRUMMY_TOOL_PATH + "' " + args + " 2>&1").c_str(), "r");
+  if (!pipe) return {-1, out};
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+TEST(DuelCommand, PrintsEachSidesFiguresAndRefusesBadPlayers) {
+  const auto [code, out] = runTool("duel --a expert --b classic --games 4 --seed 9 --threads 2");
+  ASSERT_EQ(code, 0) << out;
+  const nlohmann::json figures = nlohmann::json::parse(out);
+  EXPECT_EQ(figures["games"], 4);
+  EXPECT_EQ(figures["sideA"]["wins"].get<int>() + figures["sideB"]["wins"].get<int>(), 4);
+  const double rate = figures["winRateA"];
+  EXPECT_LE(figures["winRateA95"][0].get<double>(), rate);
+  EXPECT_GE(figures["winRateA95"][1].get<double>(), rate);
+  for (const char* side : {"sideA", "sideB"})
+    for (const char* key : {"pointsPerGame", "knocks", "gins", "undercuts", "decisionMeanMs", "decisionP99Ms"})
+      EXPECT_TRUE(figures[side].contains(key)) << side << " " << key;
+
+  for (const char* bad :
+       {"duel --a grandmaster --games 2", "duel --a ext: --games 2", "duel --a expert", "engine --player x"})
+    EXPECT_EQ(runTool(bad).first, 2) << bad;
 }
