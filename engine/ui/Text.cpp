@@ -65,18 +65,33 @@ const render::TextLayout& Text::layoutAt(float pixelScale) {
   render::LayoutBox box{size.x, size.y, mWrap, mHorizontal, mVertical, mLineSpacing};
   const render::StyledText text = styled();
   mLayout = render::layoutText(text, box, pixelScale, render::FontLibrary::shared());
-  // Lines are broken on the widths of their words measured one by one, and a
-  // line measured whole can come out a few pixels wider than their sum. Laid
-  // out again in a box narrowed by the excess, a wrapped text stays inside
-  // its rectangle; the runs then move back by the alignment's share of it.
-  for (int attempt = 0; attempt < 6 && mWrap && size.x > 0.0f && mLayout.width > size.x; ++attempt) {
-    box.width -= mLayout.width - size.x;
-    mLayout = render::layoutText(text, box, pixelScale, render::FontLibrary::shared());
-    const float share = mHorizontal == render::HorizontalAlign::Center  ? 0.5f
-                        : mHorizontal == render::HorizontalAlign::Right ? 1.0f
-                                                                        : 0.0f;
-    const float shift = std::round((size.x - box.width) * share * pixelScale) / pixelScale;
-    for (render::PlacedRun& run : mLayout.runs) run.box.x += shift;
+  // Lines are broken on the widths of their words and spaces measured one by
+  // one, and a line measured whole can come out a few pixels wider than their
+  // sum. Such a text is laid out in the widest narrower box (found by halving,
+  // to a pixel) whose lines stay inside the rectangle; the runs then move
+  // back by the alignment's share of the difference.
+  if (mWrap && size.x > 0.0f && mLayout.width > size.x) {
+    float inside = size.x * 0.8f;
+    float outside = size.x;
+    std::optional<render::TextLayout> best;
+    while (outside - inside > 1.0f / pixelScale) {
+      box.width = (inside + outside) * 0.5f;
+      render::TextLayout narrower = render::layoutText(text, box, pixelScale, render::FontLibrary::shared());
+      if (narrower.width <= size.x) {
+        inside = box.width;
+        best = std::move(narrower);
+      } else {
+        outside = box.width;
+      }
+    }
+    if (best) {
+      const float share = mHorizontal == render::HorizontalAlign::Center  ? 0.5f
+                          : mHorizontal == render::HorizontalAlign::Right ? 1.0f
+                                                                          : 0.0f;
+      const float shift = std::round((size.x - inside) * share * pixelScale) / pixelScale;
+      for (render::PlacedRun& run : best->runs) run.box.x += shift;
+      mLayout = std::move(*best);
+    }
   }
   mLayoutValid = true;
   mLaidOutRevision = revision();

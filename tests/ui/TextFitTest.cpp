@@ -66,28 +66,36 @@ TEST_F(TextFitTest, ReportsOverflowSplitWordsAndTheSmallestSizeDrawn) {
 
 TEST_F(TextFitTest, AWrappedParagraphStaysInsideItsBoxInEveryAlignment) {
   // Long lines of short words with commas: measured word by word they fit,
-  // measured whole they come out a few pixels wider.
-  const std::string paragraph =
-      "Draw one card, from the stock or the top of the pile, then tap a card and tap the pile to discard it. "
-      "A card just taken from the pile cannot go straight back. A run is three or more cards of one suit in "
-      "sequence (ace low); a set is three or four cards of one rank.";
-  for (auto align : {engine::render::HorizontalAlign::Left, engine::render::HorizontalAlign::Center,
-                     engine::render::HorizontalAlign::Right}) {
-    SCOPED_TRACE(int(align));
-    Text& text = label({440, 400}, paragraph, 17.0f);
-    text.setAlignment(align, engine::render::VerticalAlign::Top);
-    EXPECT_FALSE(text.fit().overflows) << text.fit().used.x;
-    EXPECT_GT(text.layout().lineCount, 3);
-    float left = 440.0f;
-    float right = 0.0f;
-    for (const auto& run : text.layout().runs) {
-      left = std::min(left, run.box.x);
-      right = std::max(right, run.box.x + run.box.width);
-    }
-    EXPECT_GE(left, 0.0f);
-    EXPECT_LE(right, 440.5f);
-    if (align == engine::render::HorizontalAlign::Right) {
-      EXPECT_GT(right, 430.0f) << "still against the right edge";
+  // measured whole they come out a few pixels wider (the second by five
+  // pixels on one line, at the size other languages are shown at).
+  const std::pair<std::string, float> paragraphs[] = {
+      {"Draw one card, from the stock or the top of the pile, then tap a card and tap the pile to discard it. "
+       "A card just taken from the pile cannot go straight back. A run is three or more cards of one suit in "
+       "sequence (ace low); a set is three or four cards of one rank.",
+       17.0f},
+      {"Chi inizia può prendere la carta scoperta o passare; poi sceglie l'altro. Se passano entrambi, il primo "
+       "giocatore pesca dal mazzo. Una scala è fatta di tre o più carte consecutive dello stesso seme (l'asso è "
+       "basso); un tris o un poker, di tre o quattro carte dello stesso valore.",
+       14.0f}};
+  for (const auto& [paragraph, size] : paragraphs) {
+    for (auto align : {engine::render::HorizontalAlign::Left, engine::render::HorizontalAlign::Center,
+                       engine::render::HorizontalAlign::Right}) {
+      SCOPED_TRACE(paragraph.substr(0, 12) + " " + std::to_string(int(align)));
+      Text& text = label({440, 400}, paragraph, size);
+      text.setAlignment(align, engine::render::VerticalAlign::Top);
+      EXPECT_FALSE(text.fit().overflows) << text.fit().used.x;
+      EXPECT_GT(text.layout().lineCount, 3);
+      float left = 440.0f;
+      float right = 0.0f;
+      for (const auto& run : text.layout().runs) {
+        left = std::min(left, run.box.x);
+        right = std::max(right, run.box.x + run.box.width);
+      }
+      EXPECT_GE(left, 0.0f);
+      EXPECT_LE(right, 440.5f);
+      if (align == engine::render::HorizontalAlign::Right) {
+        EXPECT_GT(right, 430.0f) << "still against the right edge";
+      }
     }
   }
 }
