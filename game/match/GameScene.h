@@ -184,6 +184,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
   int roundNumber() const override { return mRound; }
   std::vector<std::string> deckOrder() const override { return mCardsDeck.mDeck; }
   void updateDeck(const std::vector<std::string>& cards) override;
+  void updateNextRoundDeck(const std::vector<std::string>& cards) override;
   bool isRoundEnding() const override { return mModel.isOver() || mModel.knockPending(); }
   void onGameCompleted() override;
   void onGameOver(const std::string& playerCards, bool isOppntGin, bool isOppntBigGin) override;

@@ -118,6 +118,21 @@ void GameScene::updateDeck(const std::vector<std::string>& cards) {
   onDeal(false);
 }
 
+void GameScene::updateNextRoundDeck(const std::vector<std::string>& cards) {
+  if (mPlayers.empty() || mModel.phase() == rules::Phase::Playing || mDealing) {
+    engine::log::warning("ignored a next round's deck that came while a round is on");
+    return;
+  }
+  // A table that has not cleared the round before yet does so now.
+  if (!mModel.cards().empty()) resetForNewRound();
+  mCardsDeck.setDeck(cards);
+  mCardsDeck.mDeckTopPtr = 0;
+  mHandShared = mPeerHandSeen = false;
+  updateProfiles();
+  onDeal(true);
+  resetResultScreen();
+}
+
 void GameScene::onGameCompleted() {
   if (mHandShared || !mModel.isOver()) return;
   mHandShared = true;

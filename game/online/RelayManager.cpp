@@ -20,6 +20,8 @@ void RelayManager::onDestroy() {
 }
 
 void RelayManager::startNewGameNotice() {
+  // A slower table can reach its countdown after the next round was dealt.
+  if (mNextRoundDealt) return;
   cancelInvoke("startNewGameNotice");
   countDown();
 }
@@ -64,8 +66,30 @@ void RelayManager::startNewMatch() {
     mGameComp->resetResultScreen();
     return;
   }
-  // Connected: the master checks that the opponent is still there and sends
-  // the next deck; the room service fills this in.
+  // Connected: the master checks that the opponent is still there and then
+  // sends the next deck.
+  if (!mIsConnected || !mClient || !mClient->isMasterClient()) return;
+  if (mClient->players().size() > 1) {
+    send("isOpponentActive", engine::net::RpcTarget::others());
+    return;
+  }
+  // The opponent is gone; what its departure pays comes with the departures.
+  mGameComp->onConnectionLost();
+}
+
+void RelayManager::onStartNextRound() {
+  mDealAcks.clear();
+  mTurnAcks.clear();
+  mIsWaitingForNewMatch = mIsWaitingForACK = mIsWaitingForDealACK = false;
+  mIsRematchRequested = false;
+  mIsConnected = true;
+  mNewGameTimer = NEW_MATCH_INTERVAL;
+  mGameStarted = true;
+  if (!mGameComp) return;
+  std::vector<engine::net::Value> deck;
+  for (const std::string& card : mGameComp->deckOrder()) deck.push_back(engine::net::Value{card});
+  send("setDeckForNextRound", engine::net::RpcTarget::all(), std::move(deck));
+  mGameComp->resetResultScreen();
 }
 
 void RelayManager::onNewMatch() {

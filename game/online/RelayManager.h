@@ -169,6 +169,10 @@ class RelayManager : public engine::Component {
   void invokeTurnOver();
   void onAckTurnOverFrom(int32_t actor);
   void onDealAckFrom(int32_t actor);
+  void onStartNextRound();
+  // The next round's deck has arrived: the countdown of the round before
+  // ends without clearing the table again.
+  bool mNextRoundDealt = false;
 };
 
 }  // namespace online

@@ -58,6 +58,9 @@ class RelayMatch {
   // The master's deck arrived: the stock takes its order and a first deal begins.
   virtual void updateDeck(const std::vector<std::string>& /*cards*/) {}
   virtual void setTurn(std::int32_t /*playerID*/) {}
+  // The next round's deck: the stock takes its order, the profiles show
+  // again and the round is dealt.
+  virtual void updateNextRoundDeck(const std::vector<std::string>& /*cards*/) {}
   // The peer's moves; false when the round refused them.
   virtual bool onAddNewCardToPlayer(std::int32_t /*playerID*/, const std::string& /*card*/, std::int32_t /*from*/) {
     return false;

@@ -222,6 +222,7 @@ void RelayManager::onMatchMessage(const engine::net::RemoteCall& call) {
   }
   if (m == "onGameOverNotification") {
     if (!isSeated(sender)) return refuse("from a player no seat holds");
+    mNextRoundDealt = false;
     mGameComp->onGameCompleted();
     return;
   }
@@ -233,6 +234,35 @@ void RelayManager::onMatchMessage(const engine::net::RemoteCall& call) {
     const HandTextFlags borne = flagsOfHandText(text);
     mGameComp->onGameOver(text, std::get<bool>(call.args[1]) && borne.gin,
                           std::get<bool>(call.args[2]) && borne.bigGin);
+    return;
+  }
+  if (m == "isOpponentActive") {
+    if (!fromMaster || !mIsConnected) return refuse("out of place");
+    mGameComp->resetForNewRound();
+    mGameComp->showGamePlayScreen();
+    send("onOpponentActive", RpcTarget::masterClient());
+    return;
+  }
+  if (m == "onOpponentActive") {
+    if (!mClient->isMasterClient() || !isSeated(sender)) return refuse("out of place");
+    invoke("onStartNextRound", 1.0, [this] { onStartNextRound(); });
+    return;
+  }
+  if (m == "setDeckForNextRound") {
+    if (!fromMaster) return refuse("from a player who is not the master");
+    std::vector<std::string> cards;
+    for (const Value& v : call.args) cards.push_back(std::get<std::string>(v));
+    if (!isFullDeck(cards)) return refuse("with a deck that is not 52 distinct cards");
+    if (!mIsConnected) return refuse("before the match started");
+    // The countdown of the round before ends here, whichever table was faster.
+    mNextRoundDealt = true;
+    stopNewGameNotice();
+    cancelInvoke("startNewMatch");
+    mIsWaitingForNewMatch = false;
+    mIsDealing = mIsWaitingForDealACK = true;
+    mDealAcks.clear();
+    mClient->setBackgroundTimeout(std::chrono::seconds(60));
+    mGameComp->updateNextRoundDeck(cards);
     return;
   }
   // Decoded and checked, but acted on only by the flows still to come.

@@ -137,6 +137,40 @@ TEST_F(OnlineRound, TwoTablesPlayARoundInStepAndScoreItAlike) {
   EXPECT_EQ(a.mPlayers[1].getTotalPoints(), b.mPlayers[0].getTotalPoints());
 }
 
+TEST_F(OnlineRound, NextRoundStartsAfterTheCountdownAndASlowerTableKeepsItsDeal) {
+  match::GameScene& a = makeTable(5);
+  ASSERT_TRUE(until([&] { return inRoom(a); }, 10));
+  match::GameScene& b = makeTable(6);
+  // The second table's countdown runs ten seconds longer: the master's next
+  // deal reaches it while its own countdown still runs.
+  b.relay().NEW_MATCH_INTERVAL = 25;
+  std::vector<rules::RoundOutcome> endedA, endedB;
+  a.roundFinished.subscribe([&](const rules::RoundOutcome& o) { endedA.push_back(o); });
+  b.roundFinished.subscribe([&](const rules::RoundOutcome& o) { endedB.push_back(o); });
+  std::vector<int32_t> openers;  // who held the first turn of each round
+  everyFrame = [&] {
+    expectSameTables(a, b);
+    if (a.mPlayerIndex >= 0 && int(openers.size()) < a.mRound)
+      openers.push_back(a.mPlayers[size_t(a.mPlayerIndex)].mID);
+  };
+  ASSERT_TRUE(until([&] { return endedA.size() >= 2 && endedB.size() >= 2; }, 900));
+  everyFrame = nullptr;
+  EXPECT_EQ(a.mRound, b.mRound);
+  ASSERT_GE(openers.size(), 2u);
+  const int32_t low = std::min(a.mPlayers[0].mID, a.mPlayers[1].mID);
+  const int32_t high = std::max(a.mPlayers[0].mID, a.mPlayers[1].mID);
+  EXPECT_EQ(openers[0], low);
+  EXPECT_EQ(openers[1], high);
+  for (size_t round = 0; round < 2; ++round) {
+    EXPECT_EQ(endedA[round].end, endedB[round].end);
+    if (!endedA[round].drawn) {
+      EXPECT_EQ(endedA[round].winnerSeat, 1 - endedB[round].winnerSeat);
+    }
+  }
+  EXPECT_EQ(a.mPlayers[0].getTotalPoints(), b.mPlayers[1].getTotalPoints());
+  EXPECT_EQ(a.mPlayers[1].getTotalPoints(), b.mPlayers[0].getTotalPoints());
+}
+
 // A peer that speaks the room protocol and sends what it likes.
 struct RawPeer {
   RawPeer(engine::net::IoThread& io, engine::MainThreadQueue& queue) : client(io, queue) {
