@@ -26,6 +26,9 @@ class TokenBucket {
     return true;
   }
 
+  // Whether take(now) would succeed, without spending anything.
+  bool hasToken(Seconds now) const { return tokensAt(now) >= 1.0; }
+
   // Full again at `now`: the bucket then holds no trace of its past.
   bool isFull(Seconds now) const { return tokensAt(now) >= mBurst; }
 

@@ -30,13 +30,17 @@ inline constexpr std::string_view kWeeklyLeaderboard = "WeeklyLeaderboard";
 inline constexpr std::string_view kLoginWithCustomId = "/api/login/custom";
 // {"accessToken", "createAccount"}
 inline constexpr std::string_view kLoginWithSocial = "/api/login/social";
+// {} -> {}; the call's own ticket stops being valid
+inline constexpr std::string_view kLogout = "/api/logout";
 // {"accessToken"} -> {}
 inline constexpr std::string_view kLinkSocial = "/api/account/link-social";
 // {"accountId"?} -> {"accountInfo"}; without an id, the caller's own
 inline constexpr std::string_view kAccountInfo = "/api/account/info";
-// {"displayName"} -> {"displayName"}; 1 to 25 characters, no control characters
+// {"displayName"} -> {"displayName"} as kept (composed, NFC); 1 to 25 characters and at most
+// 200 bytes, something visible, no control characters or direction overrides
+
 inline constexpr std::string_view kUpdateDisplayName = "/api/account/display-name";
-// {"imageUrl"} -> {}
+// {"imageUrl"} -> {}; an http or https address, a guest picture's number (1 to 3 digits) or ""
 inline constexpr std::string_view kUpdateAvatarUrl = "/api/account/avatar";
 // {"accountId"?, "keys"?: [...]} -> {"data": {"<key>": {"value", "permission", "lastUpdated"}}}
 // another player's account shows only its public keys

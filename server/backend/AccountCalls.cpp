@@ -58,6 +58,7 @@ Reply BackendService::startSession(const storage::Account& account, bool newlyCr
   const std::string ticket = randomHex(32);  // 256 bits
   const Millis expires = mClock->nowMillis() + mLimits.ticketLifetime;
   mStorage->addSession(sha256Hex(ticket), account.id, expires);
+  mStorage->keepNewestSessions(account.id, mLimits.maxLiveTicketsPerAccount);
   return json{{"accountId", account.id},
               {"sessionTicket", ticket},
               {"ticketExpires", expires},
@@ -77,6 +78,9 @@ Reply BackendService::loginWithCustomId(const Call& call) {
   const std::string hash = customIdHash(*customId);
   if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false);
   if (!create) return failure(ErrorCode::AccountNotFound, "no account has this custom id");
+  if (!mRegistrationLimiter.allow(call.address)) {
+    return failure(ErrorCode::TooManyRequests, "too many new accounts from this address; slow down");
+  }
   try {
     mStorage->createAccount(storage::NewAccount{newAccountId(), hash, std::nullopt, "", mClock->nowMillis()});
   } catch (const storage::StorageConflict&) {
@@ -87,6 +91,11 @@ Reply BackendService::loginWithCustomId(const Call& call) {
   const auto account = mStorage->accountByCustomIdHash(hash);
   if (!account) throw storage::StorageError("the new account vanished");
   return startSession(*account, true);
+}
+
+Reply BackendService::logout(const Call& call) {
+  mStorage->removeSession(call.ticketHash);
+  return json::object();
 }
 
 std::optional<Reply> BackendService::verifySocialToken(RequestFields& fields, VerifiedSocialUser& user) {
@@ -117,6 +126,9 @@ Reply BackendService::loginWithSocial(const Call& call) {
   bool created = false;
   if (!account) {
     if (!create) return failure(ErrorCode::AccountNotFound, "no account has this social identity");
+    if (!mRegistrationLimiter.allow(call.address)) {
+      return failure(ErrorCode::TooManyRequests, "too many new accounts from this address; slow down");
+    }
     try {
       mStorage->createAccount(
           storage::NewAccount{newAccountId(), std::nullopt, user.id, user.fullName, mClock->nowMillis()});

@@ -32,6 +32,13 @@ HttpResponse toResponse(const Reply& reply) {
 
 std::string pathOf(const std::string& target) { return target.substr(0, target.find('?')); }
 
+// "203.0.113.7:51234" or "[::1]:51234" -> the address without the port.
+std::string addressOnly(const std::string& remote) {
+  const auto colon = remote.rfind(':');
+  if (colon == std::string::npos) return remote;
+  return remote.substr(0, colon);
+}
+
 }  // namespace
 
 BackendService::BackendService(std::shared_ptr<storage::Storage> storage, std::shared_ptr<const Clock> clock,
@@ -40,12 +47,16 @@ BackendService::BackendService(std::shared_ptr<storage::Storage> storage, std::s
       mClock(std::move(clock)),
       mSocialVerifier(std::move(socialVerifier)),
       mLimits(limits),
-      mRateLimiter(*mClock, limits.callsPerSecond, limits.callBurst) {}
+      mRateLimiter(*mClock, limits.callsPerSecond, limits.callBurst),
+      mLoginLimiter(*mClock, limits.loginsPerSecond, limits.loginBurst),
+      mRegistrationLimiter(*mClock, limits.registrationsPerSecond, limits.registrationBurst),
+      mBadTicketLimiter(*mClock, limits.badTicketsPerSecond, limits.badTicketBurst) {}
 
 const std::vector<BackendService::Route>& BackendService::routes() {
   static const std::vector<Route> table = {
       {api::kLoginWithCustomId, &BackendService::loginWithCustomId, false},
       {api::kLoginWithSocial, &BackendService::loginWithSocial, false},
+      {api::kLogout, &BackendService::logout, true},
       {api::kLinkSocial, &BackendService::linkSocial, true},
       {api::kAccountInfo, &BackendService::accountInfo, true},
       {api::kUpdateDisplayName, &BackendService::updateDisplayName, true},
@@ -92,15 +103,28 @@ Reply BackendService::dispatch(const HttpRequest& request) {
                    "the body is larger than " + std::to_string(mLimits.maxBodyBytes) + " bytes");
   }
 
+  const std::string address = addressOnly(request.remoteAddress);
   std::string accountId;
+  std::string ticketHash;
+  if (!route->needsTicket && !mLoginLimiter.allow(address)) {
+    return failure(ErrorCode::TooManyRequests, "too many logins from this address; slow down");
+  }
   if (route->needsTicket) {
     const auto header = request.headers.find(std::string(api::kTicketHeader));
     if (header == request.headers.end() || header->second.empty()) {
       return failure(ErrorCode::NotAuthorized, "this call needs a session ticket");
     }
-    const std::string ticketHash = sha256Hex(header->second);
+    // An address that keeps guessing tickets is refused before each guess
+    // costs a database lookup.
+    if (!mBadTicketLimiter.wouldAllow(address)) {
+      return failure(ErrorCode::TooManyRequests, "too many calls with a bad ticket from this address; slow down");
+    }
+    ticketHash = sha256Hex(header->second);
     const auto account = mStorage->sessionAccount(ticketHash, mClock->nowMillis());
-    if (!account) return failure(ErrorCode::NotAuthorized, "the session ticket is not valid");
+    if (!account) {
+      mBadTicketLimiter.allow(address);
+      return failure(ErrorCode::NotAuthorized, "the session ticket is not valid");
+    }
     if (!mRateLimiter.allow(ticketHash)) {
       return failure(ErrorCode::TooManyRequests, "too many calls; slow down");
     }
@@ -110,7 +134,7 @@ Reply BackendService::dispatch(const HttpRequest& request) {
   const auto body = request.body.empty() ? nlohmann::json::object() : parseJsonText(request.body);
   if (body.is_discarded()) return failure(ErrorCode::InvalidRequest, "the body is not valid JSON");
   if (!body.is_object()) return failure(ErrorCode::InvalidRequest, "the body must be a JSON object");
-  return (this->*(route->handler))(Call{body, accountId});
+  return (this->*(route->handler))(Call{body, accountId, ticketHash, address});
 }
 
 std::optional<std::string> BackendService::userIdForTicket(const std::string& ticket) {

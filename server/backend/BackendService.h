@@ -27,6 +27,14 @@ struct BackendLimits {
   Millis ticketLifetime = 24LL * 3600 * 1000;
   double callsPerSecond = 20;
   double callBurst = 40;
+  // Per client address, checked before the call touches the database.
+  double loginsPerSecond = 5;
+  double loginBurst = 50;
+  double registrationsPerSecond = 0.5;  // accounts made
+  double registrationBurst = 50;
+  double badTicketsPerSecond = 2;  // calls whose ticket turned out not to be valid
+  double badTicketBurst = 50;
+  std::size_t maxLiveTicketsPerAccount = 10;  // a new login ends the oldest beyond this
 };
 
 class BackendService {
@@ -43,7 +51,9 @@ class BackendService {
  private:
   struct Call {
     const nlohmann::json& body;
-    std::string accountId;  // empty for the logins
+    std::string accountId;   // empty for the logins
+    std::string ticketHash;  // empty for the logins
+    std::string address;     // the client's IP address
   };
   using Handler = Reply (BackendService::*)(const Call&);
   struct Route {
@@ -57,6 +67,7 @@ class BackendService {
 
   // Accounts and logins.
   Reply loginWithCustomId(const Call& call);
+  Reply logout(const Call& call);
   Reply loginWithSocial(const Call& call);
   Reply linkSocial(const Call& call);
   Reply accountInfo(const Call& call);
@@ -93,6 +104,9 @@ class BackendService {
   std::shared_ptr<SocialVerifier> mSocialVerifier;
   BackendLimits mLimits;
   RateLimiter mRateLimiter;
+  RateLimiter mLoginLimiter;
+  RateLimiter mRegistrationLimiter;
+  RateLimiter mBadTicketLimiter;
   std::atomic<Millis> mLastSessionSweep{0};
 };
 

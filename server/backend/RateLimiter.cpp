@@ -15,6 +15,13 @@ bool RateLimiter::allow(const std::string& key) {
   return it->second.take(now);
 }
 
+bool RateLimiter::wouldAllow(const std::string& key) {
+  const base::TokenBucket::Seconds now = std::chrono::milliseconds(mClock.nowMillis());
+  std::lock_guard lock(mMutex);
+  const auto it = mBuckets.find(key);
+  return it == mBuckets.end() || it->second.hasToken(now);
+}
+
 void RateLimiter::forgetFull(base::TokenBucket::Seconds now) {
   // A full bucket is the same as a new one.
   std::erase_if(mBuckets, [now](const auto& entry) { return entry.second.isFull(now); });

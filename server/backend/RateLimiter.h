@@ -15,6 +15,9 @@ class RateLimiter {
   RateLimiter(const Clock& clock, double perSecond, double burst);
   // Takes one call from the key's bucket; false when it is empty.
   bool allow(const std::string& key);
+  // Whether allow(key) would succeed now, without spending anything: for
+  // counting only failures while refusing before the work that finds them.
+  bool wouldAllow(const std::string& key);
 
  private:
   void forgetFull(base::TokenBucket::Seconds now);

@@ -115,6 +115,19 @@ std::optional<std::string> SqlStorage::sessionAccount(const std::string& ticketH
   return rows.front().text(0);
 }
 
+void SqlStorage::removeSession(const std::string& ticketHash) {
+  std::lock_guard lock(mMutex);
+  mDb->query("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash});
+}
+
+void SqlStorage::keepNewestSessions(const std::string& accountId, std::size_t count) {
+  std::lock_guard lock(mMutex);
+  mDb->query(
+      "DELETE FROM sessions WHERE account_id = $1 AND ticket_hash NOT IN "
+      "(SELECT ticket_hash FROM sessions WHERE account_id = $1 ORDER BY expires_at DESC, ticket_hash LIMIT $2)",
+      {accountId, static_cast<std::int64_t>(count)});
+}
+
 void SqlStorage::removeExpiredSessions(Millis now) {
   std::lock_guard lock(mMutex);
   mDb->query("DELETE FROM sessions WHERE expires_at <= $1", {now});

@@ -33,6 +33,8 @@ class SqlStorage final : public Storage, public SocialStore {
   void addSession(const std::string& ticketHash, const std::string& accountId, Millis expires) override;
   std::optional<std::string> sessionAccount(const std::string& ticketHash, Millis now) override;
   void removeExpiredSessions(Millis now) override;
+  void removeSession(const std::string& ticketHash) override;
+  void keepNewestSessions(const std::string& accountId, std::size_t count) override;
 
   UserData userData(const std::string& accountId, const std::vector<std::string>& keys, bool publicOnly) override;
   bool setUserData(const std::string& accountId, const std::map<std::string, std::string>& entries, bool isPublic,

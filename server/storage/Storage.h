@@ -100,6 +100,10 @@ class Storage {
   virtual void addSession(const std::string& ticketHash, const std::string& accountId, Millis expires) = 0;
   virtual std::optional<std::string> sessionAccount(const std::string& ticketHash, Millis now) = 0;
   virtual void removeExpiredSessions(Millis now) = 0;
+  // Ends one session (a logout); nothing happens for an unknown ticket.
+  virtual void removeSession(const std::string& ticketHash) = 0;
+  // Ends the account's sessions but the `count` that expire last.
+  virtual void keepNewestSessions(const std::string& accountId, std::size_t count) = 0;
 
   // Player data. An empty key list reads every key.
   virtual UserData userData(const std::string& accountId, const std::vector<std::string>& keys, bool publicOnly) = 0;

@@ -48,7 +48,7 @@ class BackendFixture : public ::testing::Test {
 
   Answer raw(std::string_view path, const std::string& body, const std::string& ticket = "",
              const std::string& method = "POST") {
-    HttpRequest request{method, std::string(path), {}, body, "127.0.0.1"};
+    HttpRequest request{method, std::string(path), {}, body, remoteAddress};
     if (!ticket.empty()) request.headers[std::string(api::kTicketHeader)] = ticket;
     const auto response = service->handle(request);
     Answer answer{response.status, json::parse(response.body, nullptr, false)};
@@ -76,6 +76,7 @@ class BackendFixture : public ::testing::Test {
     return {identity, token.value_or("")};
   }
 
+  std::string remoteAddress = "127.0.0.1:50000";  // where the calls come from, with the port
   server::testing::StorageSandbox db;
   std::shared_ptr<ManualClock> clock;
   std::shared_ptr<social::SocialStandIn> social;

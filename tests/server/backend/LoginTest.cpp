@@ -1,3 +1,4 @@
+#include "server/backend/Secrets.h"
 #include "tests/server/backend/BackendFixture.h"
 
 namespace server::backend {
@@ -127,6 +128,77 @@ TEST_F(BackendLoginTest, TicketsAndCustomIdsAreNeverStoredInClear) {
   // A stored ticket or id would let whoever reads the database sign in.
   EXPECT_FALSE(db.storage->sessionAccount(player.ticket, 0));
   EXPECT_FALSE(db.storage->accountByCustomIdHash("device-secret"));
+}
+
+TEST_F(BackendLoginTest, LogoutEndsOnlyItsOwnTicket) {
+  const auto first = guest("device-1");
+  const auto second = guest("device-1");
+  ASSERT_EQ(first.accountId, second.accountId);
+  EXPECT_EQ(call(api::kLogout, json::object(), first.ticket).status, 200);
+  EXPECT_EQ(call(api::kTitleData, json::object(), first.ticket).errorCode(), 1089);
+  EXPECT_FALSE(service->userIdForTicket(first.ticket));
+  EXPECT_EQ(call(api::kLogout, json::object(), first.ticket).errorCode(), 1089);
+  EXPECT_EQ(call(api::kTitleData, json::object(), second.ticket).status, 200);
+}
+
+class BackendAddressLimitTest : public BackendFixture {
+ protected:
+  BackendAddressLimitTest() : BackendFixture(limits()) {}
+  static BackendLimits limits() {
+    BackendLimits limits;
+    limits.loginsPerSecond = 1;
+    limits.loginBurst = 4;
+    limits.registrationsPerSecond = 0.1;
+    limits.registrationBurst = 2;
+    limits.badTicketsPerSecond = 1;
+    limits.badTicketBurst = 2;
+    limits.maxLiveTicketsPerAccount = 3;
+    return limits;
+  }
+  Answer loginFrom(const std::string& address, const std::string& customId, bool create = true) {
+    remoteAddress = address;
+    return call(api::kLoginWithCustomId, {{"customId", customId}, {"createAccount", create}});
+  }
+};
+
+TEST_F(BackendAddressLimitTest, AFloodOfLoginsFromOneAddressIsRefusedWhileAnotherIsServed) {
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(loginFrom("198.51.100.1:1000", numbered("a", i)).status, 200);
+  EXPECT_EQ(loginFrom("198.51.100.1:1001", "a2").errorCode(), 1199) << "a third new account from the address";
+  EXPECT_EQ(loginFrom("198.51.100.1:1002", "a0", false).status, 200) << "its existing accounts still log in";
+  EXPECT_EQ(loginFrom("198.51.100.1:1003", "a1", false).errorCode(), 1199) << "the fifth login within a moment";
+  EXPECT_EQ(loginFrom("203.0.113.9:2000", "b0").status, 200) << "another address is served";
+  EXPECT_TRUE(db.storage->accountByCustomIdHash(sha256Hex("custom:b0")));
+  EXPECT_FALSE(db.storage->accountByCustomIdHash(sha256Hex("custom:a2")));
+  clock->advance(10'000);
+  EXPECT_EQ(loginFrom("198.51.100.1:1004", "a2").status, 200) << "the rate refills";
+}
+
+TEST_F(BackendAddressLimitTest, GuessingTicketsFromOneAddressIsRefusedBeforeTheLookup) {
+  const auto answer = loginFrom("203.0.113.9:2000", "player");
+  ASSERT_EQ(answer.status, 200);
+  const std::string ticket = answer.data()["sessionTicket"];
+  remoteAddress = "198.51.100.1:1000";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(call(api::kTitleData, json::object(), numbered("guess", i)).errorCode(), 1089);
+  EXPECT_EQ(call(api::kTitleData, json::object(), "guess-2").errorCode(), 1199);
+  EXPECT_EQ(call(api::kTitleData, json::object(), ticket).errorCode(), 1199) << "the address is refused, not the guess";
+  remoteAddress = "203.0.113.9:2001";
+  EXPECT_EQ(call(api::kTitleData, json::object(), ticket).status, 200) << "another address is served";
+  clock->advance(1000);
+  remoteAddress = "198.51.100.1:1001";
+  EXPECT_EQ(call(api::kTitleData, json::object(), ticket).status, 200) << "good calls spend nothing";
+  EXPECT_EQ(call(api::kTitleData, json::object(), ticket).status, 200);
+}
+
+TEST_F(BackendAddressLimitTest, APlayersLiveTicketsAreCapped) {
+  std::vector<std::string> tickets;
+  for (int i = 0; i < 4; ++i) {
+    clock->advance(1000);  // later logins expire later
+    const auto answer = loginFrom("203.0.113.9:2000", "player");
+    ASSERT_EQ(answer.status, 200);
+    tickets.push_back(answer.data()["sessionTicket"]);
+  }
+  EXPECT_FALSE(service->userIdForTicket(tickets[0])) << "the oldest ended";
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(service->userIdForTicket(tickets[i])) << i;
 }
 
 }  // namespace

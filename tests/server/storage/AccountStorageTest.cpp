@@ -76,6 +76,21 @@ TEST_F(AccountStorageTest, SessionsLastUntilTheirExpiry) {
   EXPECT_FALSE(db.storage->sessionAccount("t-hash", 0));
 }
 
+TEST_F(AccountStorageTest, SessionsEndOneByOneOrAllButTheNewest) {
+  createGuest("A1", "hash-a");
+  createGuest("B2", "hash-b");
+  for (int i = 1; i <= 4; ++i) db.storage->addSession("a" + std::to_string(i), "A1", 1000 * i);
+  db.storage->addSession("b1", "B2", 500);
+  db.storage->removeSession("a4");
+  db.storage->removeSession("unknown");
+  EXPECT_FALSE(db.storage->sessionAccount("a4", 0));
+  db.storage->keepNewestSessions("A1", 2);
+  EXPECT_FALSE(db.storage->sessionAccount("a1", 0));
+  EXPECT_EQ(db.storage->sessionAccount("a2", 0), "A1");
+  EXPECT_EQ(db.storage->sessionAccount("a3", 0), "A1");
+  EXPECT_EQ(db.storage->sessionAccount("b1", 0), "B2") << "other accounts keep theirs";
+}
+
 TEST_F(AccountStorageTest, OutsideTextIsStoredLiterallyNeverRunAsSql) {
   createGuest("A1", "hash-a");
   const std::vector<std::string> texts = {
