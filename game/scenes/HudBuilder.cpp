@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Toggle.h"
+#include "frontend/ui/UILocalizedText.h"
 #include "scenes/GameSceneUIController.h"
 #include "scenes/HelpWindows.h"
 #include "scenes/SceneServices.h"
@@ -57,16 +58,19 @@ void buildGameplayScreen(Node& root, GameSceneUIController& hud) {
   s.getComponent<engine::ui::CanvasGroup>()->setBlocksRaycasts(true);
   Node& board = kit::place(s, "ScoreBoard", {1050, 78, 210, 132});
   kit::panel(board, {0, 0, 0, 0.5f}, 18.0f, 1.5f, {1, 1, 1, 0.18f}).setRaycastTarget(false);
-  kit::labelAt(board, "RoundCaption", {14, 8, 110, 30}, localize(LKeys::ROUND), 18.0f, palette::muted,
-               HorizontalAlign::Left);
+  localization::followLanguage(kit::labelAt(board, "RoundCaption", {14, 8, 110, 30}, localize(LKeys::ROUND), 18.0f,
+                                            palette::muted, HorizontalAlign::Left),
+                               LKeys::ROUND);
   hud.mRound =
       &kit::labelAt(board, "Round", {110, 8, 86, 30}, "#1", 20.0f, palette::paper, HorizontalAlign::Right, true);
-  kit::labelAt(board, "YouCaption", {14, 44, 110, 30}, localize(LKeys::YOU), 18.0f, palette::muted,
-               HorizontalAlign::Left);
+  localization::followLanguage(kit::labelAt(board, "YouCaption", {14, 44, 110, 30}, localize(LKeys::YOU), 18.0f,
+                                            palette::muted, HorizontalAlign::Left),
+                               LKeys::YOU);
   hud.mPointsYOU =
       &kit::labelAt(board, "PointsYou", {110, 44, 86, 30}, "0", 22.0f, palette::gold, HorizontalAlign::Right, true);
-  kit::labelAt(board, "OppntCaption", {14, 78, 120, 30}, localize(LKeys::OPPNT), 18.0f, palette::muted,
-               HorizontalAlign::Left);
+  localization::followLanguage(kit::labelAt(board, "OppntCaption", {14, 78, 120, 30}, localize(LKeys::OPPNT), 18.0f,
+                                            palette::muted, HorizontalAlign::Left),
+                               LKeys::OPPNT);
   hud.mPointsOPPNT =
       &kit::labelAt(board, "PointsOppnt", {110, 78, 86, 30}, "0", 22.0f, palette::gold, HorizontalAlign::Right, true);
   kit::labelAt(board, "Target", {14, 104, 182, 24}, "/ " + std::to_string(game::GameConsts::MATCH_POINT), 14.0f,
@@ -83,7 +87,8 @@ void buildGameplayScreen(Node& root, GameSceneUIController& hud) {
     kit::panel(chip, chipColors[i], 17.0f, 4.0f, {1, 1, 1, 0.85f}).setRaycastTarget(false);
   }
   hud.chipsAnimation = &chips;
-  kit::labelAt(pot, "Caption", {0, 60, 70, 46}, localize(LKeys::BET), 16.0f, palette::muted);
+  localization::followLanguage(
+      kit::labelAt(pot, "Caption", {0, 60, 70, 46}, localize(LKeys::BET), 16.0f, palette::muted), LKeys::BET);
   hud.mBetAmount =
       &kit::labelAt(pot, "Amount", {60, 60, 100, 46}, "0", 26.0f, palette::gold, HorizontalAlign::Center, true);
 }
@@ -93,26 +98,33 @@ void buildPauseScreen(Node& root, GameSceneUIController& hud) {
   kit::panel(s, {0, 0, 0, 0.62f});
   Node& box = kit::placeAt(s, "Box", {640, 360}, {460, 520});
   kit::panel(box, palette::panel, 26.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.5f});
-  kit::labelAt(box, "Title", {0, 20, 460, 50}, localize(LKeys::GAMEPAUSED), 34.0f, palette::gold,
-               HorizontalAlign::Center, true);
+  localization::followLanguage(kit::labelAt(box, "Title", {0, 20, 460, 50}, localize(LKeys::GAMEPAUSED), 34.0f,
+                                            palette::gold, HorizontalAlign::Center, true),
+                               LKeys::GAMEPAUSED);
   auto toggleRow = [&](const char* name, float y, LKeys caption, engine::ui::Toggle*& out, auto onFlip) {
     Node& row = kit::place(box, name, {60, y, 340, 52});
     kit::panel(row, {1, 1, 1, 0.06f}, 14.0f);
-    kit::labelAt(row, "Caption", {18, 0, 240, 52}, localize(caption), 21.0f, palette::paper, HorizontalAlign::Left);
+    localization::followLanguage(
+        kit::labelAt(row, "Caption", {18, 0, 240, 52}, localize(caption), 21.0f, palette::paper, HorizontalAlign::Left),
+        caption);
     auto& toggle = kit::onOffSwitch(row, "Switch", {254, 10, 76, 32}, palette::calm, palette::paper);
     toggle.onValueChanged.subscribe([onFlip](bool) { onFlip(); });
     out = &toggle;
   };
   toggleRow("MusicRow", 96, LKeys::MUSIC, hud.toggleMusicTickMark, [&hud] { hud.ToggleMusic(); });
   toggleRow("SfxRow", 158, LKeys::SFX, hud.toggleSFXTickMark, [&hud] { hud.ToggleSFX(); });
-  kit::button(box, "Rules", {60, 230, 340, 52}, {0.25f, 0.3f, 0.38f, 1}, localize(LKeys::GAMERULES), 21.0f,
-              [&hud] { hud.ShowGameRulesWindow(); });
-  kit::button(box, "HowToPlay", {60, 292, 340, 52}, {0.25f, 0.3f, 0.38f, 1}, localize(LKeys::HOWTOPLAY), 21.0f,
-              [&hud] { hud.ShowHowToPlayWindow(); });
-  kit::button(box, "Resume", {60, 366, 340, 56}, palette::calm, localize(LKeys::RESUME), 23.0f,
-              [&hud] { hud.TogglePauseScreen(); });
-  kit::button(box, "Quit", {60, 434, 340, 56}, palette::knock, localize(LKeys::QUIT), 23.0f,
-              [&hud] { hud.QuitGame(); });
+  kit::followLanguage(kit::button(box, "Rules", {60, 230, 340, 52}, {0.25f, 0.3f, 0.38f, 1}, localize(LKeys::GAMERULES),
+                                  21.0f, [&hud] { hud.ShowGameRulesWindow(); }),
+                      LKeys::GAMERULES);
+  kit::followLanguage(kit::button(box, "HowToPlay", {60, 292, 340, 52}, {0.25f, 0.3f, 0.38f, 1},
+                                  localize(LKeys::HOWTOPLAY), 21.0f, [&hud] { hud.ShowHowToPlayWindow(); }),
+                      LKeys::HOWTOPLAY);
+  kit::followLanguage(kit::button(box, "Resume", {60, 366, 340, 56}, palette::calm, localize(LKeys::RESUME), 23.0f,
+                                  [&hud] { hud.TogglePauseScreen(); }),
+                      LKeys::RESUME);
+  kit::followLanguage(kit::button(box, "Quit", {60, 434, 340, 56}, palette::knock, localize(LKeys::QUIT), 23.0f,
+                                  [&hud] { hud.QuitGame(); }),
+                      LKeys::QUIT);
 }
 
 ResultItem& resultRow(Node& box, const char* name, float y) {
@@ -146,15 +158,21 @@ ResultItem& resultRow(Node& box, const char* name, float y) {
   row.mBonusPointsText =
       &kit::labelAt(bonus, "Text", {0, 0, 196, 36}, "", 19.0f, palette::paper, HorizontalAlign::Center, true);
   row.mBonus = &bonus;
-  kit::labelAt(rowNode, "RoundCaption", {824, 56, 100, 30}, localize(LKeys::ROUND), 16.0f, palette::muted);
+  localization::followLanguage(
+      kit::labelAt(rowNode, "RoundCaption", {824, 56, 100, 30}, localize(LKeys::ROUND), 16.0f, palette::muted),
+      LKeys::ROUND);
   row.mRoundPointsText = &kit::labelAt(rowNode, "RoundPoints", {824, 84, 100, 50}, "0", 34.0f, palette::paper,
                                        HorizontalAlign::Center, true);
-  kit::labelAt(rowNode, "TotalCaption", {924, 56, 100, 30}, localize(LKeys::TOTAL), 16.0f, palette::muted);
+  localization::followLanguage(
+      kit::labelAt(rowNode, "TotalCaption", {924, 56, 100, 30}, localize(LKeys::TOTAL), 16.0f, palette::muted),
+      LKeys::TOTAL);
   row.mTotalPointsText = &kit::labelAt(rowNode, "TotalPoints", {924, 84, 100, 50}, "0", 34.0f, palette::gold,
                                        HorizontalAlign::Center, true);
   Node& winner = kit::placeAt(rowNode, "WinnerTag", {66, 14}, {132, 32});
   kit::panel(winner, palette::gold, 16.0f, 2.0f, palette::paper).setRaycastTarget(false);
-  kit::labelAt(winner, "Text", {0, 0, 132, 32}, "WINNER", 17.0f, palette::ink, HorizontalAlign::Center, true);
+  localization::followLanguage(kit::labelAt(winner, "Text", {0, 0, 132, 32}, localize(LKeys::WINNERTAG), 17.0f,
+                                            palette::ink, HorizontalAlign::Center, true),
+                               LKeys::WINNERTAG);
   row.mWinnerTag = &winner;
   return row;
 }
@@ -165,14 +183,17 @@ void buildGameOverScreen(Node& root, GameSceneUIController& hud) {
   Node& box = kit::placeAt(s, "Panel", {640, 372}, {1080, 560});
   kit::panel(box, palette::panel, 28.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.55f});
   auto& panel = box.addComponent<UIGameOverPanel>();
-  kit::labelAt(box, "ScoreCard", {30, 14, 400, 46}, localize(LKeys::SCORECARD), 30.0f, palette::gold,
-               HorizontalAlign::Left, true);
-  kit::labelAt(box, "RoundCaption", {680, 16, 120, 40}, localize(LKeys::ROUND), 20.0f, palette::muted,
-               HorizontalAlign::Right);
+  localization::followLanguage(kit::labelAt(box, "ScoreCard", {30, 14, 400, 46}, localize(LKeys::SCORECARD), 30.0f,
+                                            palette::gold, HorizontalAlign::Left, true),
+                               LKeys::SCORECARD);
+  localization::followLanguage(kit::labelAt(box, "RoundCaption", {680, 16, 120, 40}, localize(LKeys::ROUND), 20.0f,
+                                            palette::muted, HorizontalAlign::Right),
+                               LKeys::ROUND);
   panel.mRoundText =
       &kit::labelAt(box, "Round", {804, 16, 60, 40}, "#1", 22.0f, palette::paper, HorizontalAlign::Left, true);
-  kit::labelAt(box, "TargetCaption", {860, 16, 150, 40}, localize(LKeys::GAMEPOINTS), 18.0f, palette::muted,
-               HorizontalAlign::Right);
+  localization::followLanguage(kit::labelAt(box, "TargetCaption", {860, 16, 150, 40}, localize(LKeys::GAMEPOINTS),
+                                            18.0f, palette::muted, HorizontalAlign::Right),
+                               LKeys::GAMEPOINTS);
   panel.mMatchPointsText =
       &kit::labelAt(box, "Target", {1010, 16, 60, 40}, "", 22.0f, palette::paper, HorizontalAlign::Left, true);
   panel.mResItems[0] = &resultRow(box, "Row0", 66);
@@ -183,7 +204,8 @@ void buildGameOverScreen(Node& root, GameSceneUIController& hud) {
   auto banner = [&](const char* name, LKeys text, engine::Color color) {
     Node& node = kit::placeAt(box, name, {240, 509}, {360, 58});
     kit::panel(node, {0, 0, 0, 0.6f}, 29.0f, 3.0f, color).setRaycastTarget(false);
-    kit::labelAt(node, "Text", {0, 0, 360, 58}, localize(text), 32.0f, color, HorizontalAlign::Center, true);
+    localization::followLanguage(
+        kit::labelAt(node, "Text", {0, 0, 360, 58}, localize(text), 32.0f, color, HorizontalAlign::Center, true), text);
     node.setActive(false);
     return &node;
   };

@@ -72,11 +72,11 @@ void ResultItem::setWinner() {
 void ResultItem::showBonusPoints(bool isBigGin, bool isGin, bool isUnderCut) {
   std::string caption;
   if (isBigGin)
-    caption = "BigGin +31";
+    caption = localize(localization::LKeys::BONUSBIGGIN).append(" +31");
   else if (isGin)
-    caption = "Gin +25";
+    caption = localize(localization::LKeys::BONUSGIN).append(" +25");
   else if (isUnderCut)
-    caption = "Undercut +25";
+    caption = localize(localization::LKeys::BONUSUNDERCUT).append(" +25");
   if (caption.empty() || !mBonusPointsText || !mBonus) return;
   mBonusPointsText->setText(caption);
   mBonus->setActive(true);

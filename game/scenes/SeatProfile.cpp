@@ -137,8 +137,8 @@ void Profile::showBanner(const std::string& text, engine::Color color) {
 
 void Profile::showGinAnim() { showBanner(localize(localization::LKeys::GIN), palette::gold); }
 void Profile::showBigGinAnim() { showBanner(localize(localization::LKeys::BIGGIN), {1.0f, 0.55f, 0.95f, 1.0f}); }
-void Profile::showUndercutAnim() { showBanner("UNDERCUT!", {0.55f, 0.85f, 1.0f, 1.0f}); }
-void Profile::playWinAnim() { showBanner("WINNER!", palette::gold); }
+void Profile::showUndercutAnim() { showBanner(localize(localization::LKeys::UNDERCUT), {0.55f, 0.85f, 1.0f, 1.0f}); }
+void Profile::playWinAnim() { showBanner(localize(localization::LKeys::WINNER), palette::gold); }
 
 void Profile::hideAllAnims() {
   if (mBanner) mBanner->setActive(false);

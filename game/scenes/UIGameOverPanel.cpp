@@ -66,7 +66,7 @@ engine::Routine UIGameOverPanel::populateResultScreen() {
     if (auto* profile = dynamic_cast<Profile*>(p.mProfile); profile && row->mAvatar) {
       if (profile->avatarSprite()) row->mAvatar->setSprite(profile->avatarSprite());
     }
-    if (row->mName) row->mName->setText(p.mName);
+    if (row->mName) engine::ui::setTextEllipsized(*row->mName, p.mName);
     if (row->mDeadwoodTarget) {
       engine::Vec3 at = row->mDeadwoodTarget->localPosition();
       row->mDeadwoodTarget->setLocalPosition({0.0f, at.y, at.z});

@@ -42,26 +42,6 @@ using localization::Language;
 
 constexpr int kSmallestPixels = 14;
 
-// A fault of a widget whose builder is being reworked in another change,
-// told on the test's output rather than failed until that change lands.
-struct Pending {
-  const char* path;   // the start of the label's path (one result row or the other)
-  const char* fault;  // as the check words it
-  const char* what;   // what the widget needs
-};
-constexpr Pending kPending[] = {
-    {"HUD/GameOverScreen/Panel/Row", "splits a word",
-     "the result row's name label wraps a long name; it wants engine::ui::setTextEllipsized as the seat has"},
-};
-
-bool isPending(const std::string& path, const std::string& fault) {
-  for (const Pending& p : kPending)
-    if (path.starts_with(p.path) && fault == p.fault) {
-      std::cout << "[ pending  ] " << path << ": " << fault << " (" << p.what << ")\n";
-      return true;
-    }
-  return false;
-}
 constexpr float kEdgeTolerance = 1.0f;
 
 std::string pathOf(const engine::Node& node) {
@@ -134,7 +114,7 @@ class TextsFit : public introtest::IntroFixture, public testing::WithParamInterf
       out << "takes " << fit.used.x << " x " << fit.used.y << " of " << fit.room.x << " x " << fit.room.y;
       faults.push_back(out.str());
     }
-    if (fit.breaksWord && !isPending(pathOf(text.node()), "splits a word")) faults.push_back("splits a word");
+    if (fit.breaksWord) faults.push_back("splits a word");
     if (const auto* rect = text.node().getComponent<engine::ui::RectTransform>()) {
       const engine::render::RectF box = canvasBox(*rect);
       if (box.x < -kEdgeTolerance || box.y < -kEdgeTolerance || box.x + box.width > 1280.0f + kEdgeTolerance ||

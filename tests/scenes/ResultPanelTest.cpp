@@ -18,7 +18,7 @@ class ResultPanelTest : public TableFixture {};
 std::string bonusCaption(rules::RoundBonus bonus) {
   switch (bonus) {
     case rules::RoundBonus::Gin: return "Gin +25";
-    case rules::RoundBonus::BigGin: return "BigGin +31";
+    case rules::RoundBonus::BigGin: return "Big Gin +31";
     case rules::RoundBonus::Undercut: return "Undercut +25";
     default: return "";
   }
