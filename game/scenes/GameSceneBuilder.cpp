@@ -184,7 +184,7 @@ void buildGameScene(engine::Scene& scene) {
   Node& dragLayer = anchor(root, "DragCardTarget", {0, 0});
 
   Node& knock = kit::placeAt(root, "KnockAnimation", {640, 330}, {420, 130});
-  kit::panel(knock, {0.55f, 0.05f, 0.05f, 0.85f}, 30.0f, 4.0f, palette::gold).setRaycastTarget(false);
+  kit::panel(knock, {0.55f, 0.05f, 0.05f, 1.0f}, 30.0f, 4.0f, palette::gold).setRaycastTarget(false);
   auto knockText = [] { return localize(LKeys::KNOCK) + "!"; };
   localization::followLanguage(
       kit::labelAt(knock, "Text", {0, 0, 420, 130}, knockText(), 64.0f, palette::gold, HorizontalAlign::Center, true),
