@@ -214,6 +214,8 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void placeTakenCard(rules::Card* card);
   // A dragged card let go over the pile is thrown when that is allowed.
   bool dropOnDiscardPile(rules::Card* card);
+  // The dragged card takes the placeholder's slot in the hand.
+  void putDraggedCardInHand(rules::Card* card);
   engine::Routine sortAndSwapCardPositions();
   // Local position of hand slot i.
   engine::Vec3 handSlot(int index) const;

@@ -71,18 +71,24 @@ void GameScene::onCardDragComplete(rules::Card* card) {
   if (!cardNode || card != mDraggingCard) return;
   if (dropOnDiscardPile(card)) return;
   rules::Player& you = mPlayers[YOU];
-  mDraggingCard = nullptr;
-  const int drop = int(mRefs.mEmptyCard->siblingIndex());
-  moveCardInHand(card, drop);
-  putPlaceholderBack();
-  cardNode->setParent(mRefs.mPlayerCardTarget, true);
-  cardNode->setSiblingIndex(size_t(drop));
-  tweens().scale(*cardNode, {1, 1, 1}, 0.3f);
+  putDraggedCardInHand(card);
   reAlignPlayerCards();
   deselectAllCards();
   if (you.mIsCardTaken) showDiscardPileGlowAnimation(false);
   localDeadwoodRefresh();
   if (you.mIsCardTaken) showKnockSum(true);
+}
+
+void GameScene::putDraggedCardInHand(rules::Card* card) {
+  mDraggingCard = nullptr;
+  const int drop = int(mRefs.mEmptyCard->siblingIndex());
+  moveCardInHand(card, drop);
+  putPlaceholderBack();
+  if (engine::Node* cardNode = nodeOf(card)) {
+    cardNode->setParent(mRefs.mPlayerCardTarget, true);
+    cardNode->setSiblingIndex(size_t(drop));
+    tweens().scale(*cardNode, {1, 1, 1}, 0.3f);
+  }
 }
 
 bool GameScene::dropOnDiscardPile(rules::Card* card) {
@@ -99,13 +105,7 @@ bool GameScene::dropOnDiscardPile(rules::Card* card) {
     if (mModel.phase() == rules::Phase::Playing) showRefusal(why);
     return false;
   }
-  mDraggingCard = nullptr;
-  const int drop = int(mRefs.mEmptyCard->siblingIndex());
-  moveCardInHand(card, drop);
-  putPlaceholderBack();
-  cardNode->setParent(mRefs.mPlayerCardTarget, true);
-  cardNode->setSiblingIndex(size_t(drop));
-  tweens().scale(*cardNode, {1, 1, 1}, 0.3f);
+  putDraggedCardInHand(card);
   // Thrown exactly as a tap on the pile throws the selected card.
   deselectAllCards();
   mLooks.of(card).selected = true;

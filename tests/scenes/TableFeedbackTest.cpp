@@ -8,18 +8,13 @@
 #include "engine/render/DeckCatalog.h"
 #include "rules/BestMelds.h"
 #include "scenes/UIGameOverPanel.h"
+#include "tests/match/Hands.h"
 
 using namespace scenetest;
+using matchtest::kLooseHand;
+using matchtest::kLooseOpponent;
 
 namespace {
-
-const std::vector<std::string> kLoose = {"5,h,", "2,c,", "k,h,", "7,s,", "a,c,",
-                                         "9,d,", "3,h,", "j,s,", "4,c,", "10,d,"};
-const std::vector<std::string> kLooseOpponent = {"2,d,", "6,c,", "8,h,", "q,s,", "4,d,",
-                                                 "9,c,", "j,h,", "3,s,", "7,d,", "k,c,"};
-// Three runs and a king: with the jack of hearts the computer has gin.
-const std::vector<std::string> kGinOpponent = {"2,d,", "3,d,", "4,d,", "5,c,",  "6,c,",
-                                               "7,c,", "8,h,", "9,h,", "10,h,", "k,c,"};
 
 class TableFeedbackTest : public TableFixture {
  protected:
@@ -38,7 +33,7 @@ class TableFeedbackTest : public TableFixture {
 };
 
 TEST_F(TableFeedbackTest, TheOpponentsPassIsToldUnderItsSeatForFourSeconds) {
-  openTable(false, dealOrder(kLoose, kLooseOpponent, "6,s,"));
+  openTable(false, dealOrder(kLooseHand, kLooseOpponent, "6,s,"));
   runUntil([&] { return table().mIsMyTurn; });
   table().onPass();
   runUntil([&] { return view().moveLineShown(); }, 3.0);
@@ -51,7 +46,7 @@ TEST_F(TableFeedbackTest, TheOpponentsPassIsToldUnderItsSeatForFourSeconds) {
 
 TEST_F(TableFeedbackTest, TheSortButtonLaysTheHandOutInItsMelds) {
   useRealDeck();
-  openTable(false, dealOrder(kLoose, kLooseOpponent, "3,c,"));
+  openTable(false, dealOrder(kLooseHand, kLooseOpponent, "3,c,"));
   runUntil([&] { return table().mIsMyTurn; });
   ASSERT_TRUE(view().mSortButton && view().mSortButton->node().activeInHierarchy());
   table().onCardTap(table().mDiscardPile.back());
@@ -68,7 +63,7 @@ TEST_F(TableFeedbackTest, TheSortButtonLaysTheHandOutInItsMelds) {
 
 TEST_F(TableFeedbackTest, TheOpponentsGinIsLabelledGinAndNothingWaitsForOthersOffline) {
   useRealDeck();
-  openTable(false, dealOrder(kLoose, kGinOpponent, "j,h,"));
+  openTable(false, dealOrder(kLooseHand, matchtest::kKnockingOpponent, "j,h,"));
   runUntil([&] { return table().mIsMyTurn; });
   table().onPass();
   bool scored = false;
