@@ -228,14 +228,14 @@ int commandSimulate(const Args& args) {
   return printResult(out);
 }
 
-PlayerFactory playerFactory(const std::string& spec, const std::string& option, int timeLimitMs) {
+PlayerFactory playerFactory(const std::string& name, const std::string& option, int timeLimitMs) {
   rules::ComputerLevel level = rules::ComputerLevel::Classic;
-  if (rules::parseComputerLevel(spec, level)) return [level] { return makeComputerPlayer(level); };
-  if (spec.starts_with("ext:") && spec.size() > 4) {
-    const std::string command = spec.substr(4);
+  if (rules::parseComputerLevel(name, level)) return [level] { return makeComputerPlayer(level); };
+  if (name.starts_with("ext:") && name.size() > 4) {
+    const std::string command = name.substr(4);
     return [command, timeLimitMs] { return makeEnginePlayer(command, timeLimitMs); };
   }
-  throw BadInput(option + " must be classic, expert or ext:COMMAND, not \"" + spec + "\"");
+  throw BadInput(option + " must be classic, expert or ext:COMMAND, not \"" + name + "\"");
 }
 
 Json sideJson(const SideFigures& side, int64_t games) {
@@ -255,10 +255,10 @@ Json sideJson(const SideFigures& side, int64_t games) {
 }
 
 int commandDuel(const Args& args) {
-  std::string aSpec = "expert", bSpec = "classic", gamesText, seedText, threadsText, limitText;
+  std::string aName = "expert", bName = "classic", gamesText, seedText, threadsText, limitText;
   const auto app = commandOptions();
-  app->add_option("--a", aSpec);
-  app->add_option("--b", bSpec);
+  app->add_option("--a", aName);
+  app->add_option("--b", bName);
   app->add_option("--games", gamesText);
   app->add_option("--seed", seedText);
   app->add_option("--threads", threadsText);
@@ -272,7 +272,7 @@ int commandDuel(const Args& args) {
   options.games = parseCount(gamesText, "--games");
   options.seed = app->count("--seed") > 0 ? uint64_t(parseCount(seedText, "--seed")) : std::random_device{}();
   options.threads = app->count("--threads") > 0 ? int(std::max<int64_t>(1, parseCount(threadsText, "--threads"))) : 1;
-  const PlayerFactory a = playerFactory(aSpec, "--a", timeLimitMs), b = playerFactory(bSpec, "--b", timeLimitMs);
+  const PlayerFactory a = playerFactory(aName, "--a", timeLimitMs), b = playerFactory(bName, "--b", timeLimitMs);
 
   const auto start = std::chrono::steady_clock::now();
   const DuelFigures figures = runDuel(a, b, options);
@@ -281,8 +281,8 @@ int commandDuel(const Args& args) {
   const int64_t decided = figures.games - figures.undecided;
   const std::array<double, 2> interval = winInterval(figures.sides[0].wins, decided);
   Json out;
-  out["a"] = aSpec;
-  out["b"] = bSpec;
+  out["a"] = aName;
+  out["b"] = bName;
   out["games"] = figures.games;
   out["seed"] = options.seed;
   out["undecided"] = figures.undecided;
