@@ -81,8 +81,12 @@ FrameStep FrameReader::next(char* data, std::size_t size) {
   if ((opcode == Opcode::Text || opcode == Opcode::Binary) && mInMessage) {
     return fault(kProtocolError, "new message inside a fragmented one");
   }
-  const std::uint64_t messageSize = header.payloadSize + (control ? 0 : mFragments.size());
-  if (messageSize > mMaxMessageBytes) {
+  // RFC 6455 keeps the top bit of a 64-bit length clear.
+  if (header.payloadSize >> 63) return fault(kProtocolError, "frame length with its top bit set");
+  // Compared one by one: a length near 2^64 added to the fragments so far
+  // would wrap around to a few bytes and pass.
+  const std::uint64_t fragmentsSize = control ? 0 : mFragments.size();
+  if (header.payloadSize > mMaxMessageBytes || fragmentsSize > mMaxMessageBytes - header.payloadSize) {
     return fault(static_cast<std::uint16_t>(CloseCode::TooBig),
                  "frame larger than " + std::to_string(mMaxMessageBytes) + " bytes");
   }

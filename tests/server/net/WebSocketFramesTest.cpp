@@ -73,6 +73,15 @@ TEST(WebSocketFrameReader, ProtocolFaultsEarnTheirCloseCodes) {
   std::string huge = clientFrame(kText, "");
   huge[1] = static_cast<char>(0x80 | 127);  // claims 2^40 bytes, none sent
   huge.insert(2, std::string("\x00\x00\x01\x00\x00\x00\x00\x00", 8));
+  // A continuation whose length, added to the fragment before it, wraps
+  // around to a few bytes (found by the frame reader's fuzz target); such a
+  // length has its top bit set, which the protocol forbids.
+  std::string wrapping = clientFrame(kContinueEnd, "");
+  wrapping[1] = static_cast<char>(0x80 | 127);
+  wrapping.insert(2, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 8));
+  std::string topBit = clientFrame(kText, "");
+  topBit[1] = static_cast<char>(0x80 | 127);
+  topBit.insert(2, std::string("\x80\x00\x00\x00\x00\x00\x00\x01", 8));
   struct Case {
     const char* name;
     std::string bytes;
@@ -90,6 +99,8 @@ TEST(WebSocketFrameReader, ProtocolFaultsEarnTheirCloseCodes) {
       {"too big by its header alone", huge, 1009},
       {"fragments too big together",
        clientFrame(kTextStart, std::string(9000, ' ')) + clientFrame(kContinueEnd, std::string(9000, ' ')), 1009},
+      {"fragments whose length wraps around", clientFrame(kTextStart, "{\"op\"") + wrapping + "abcd", 1002},
+      {"64-bit length with its top bit set", topBit, 1002},
       {"bad UTF-8", clientFrame(kText, "\"\xC3\x28\""), 1007},
       {"surrogate", clientFrame(kText, "\"\xED\xA0\x80\""), 1007},
   };
