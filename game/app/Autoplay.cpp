@@ -1,7 +1,9 @@
 #include "app/Autoplay.h"
 
+#include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -41,6 +43,13 @@ std::string AutoplayReport::toJson() const {
   json["coinsAfter"] = coinsAfter;
   json["seconds"] = std::round(seconds * 1000.0) / 1000.0;
   if (stoppedForCoins) json["stoppedFor"] = "coins";
+  if (online) {
+    json["opponent"] = substitute ? "substitute" : "person";
+    json["room"] = room;
+    nlohmann::ordered_json perGame = nlohmann::ordered_json::array();
+    for (const auto& t : totals) perGame.push_back({t[0], t[1]});
+    json["totals"] = perGame;
+  }
   return json.dump();
 }
 
@@ -96,6 +105,90 @@ AutoplayReport playGames(engine::World& world, int games) {
     for (int i = 0; i < 600 && current.get(); ++i) world.advanceFrames(1);
     if (current.get()) scenes::loadGameTable(world);
     world.advanceFrames(1);
+  }
+  report.coinsAfter = game::PlayerProfile::totalCoins();
+  report.seconds = double(std::clock() - started) / CLOCKS_PER_SEC;
+  return report;
+}
+
+AutoplayReport playOnlineGames(engine::World& world, int games,
+                               const std::function<void(const std::string&)>& onRoomCode) {
+  AutoplayReport report;
+  report.online = true;
+  report.coinsBefore = game::PlayerProfile::totalCoins();
+  const std::clock_t started = std::clock();
+  const bool privateTable = game::GameConsts::PLAY_MODE == game::PlayMode::PlayWithFriends;
+  // A private table plays one game until the rematch comes.
+  if (privateTable) games = 1;
+  // Each frame waits this long for the network; the clock is the manual one.
+  const auto pause = std::chrono::microseconds(500);
+  bool codeTold = false;
+
+  scenes::loadGameTable(world);
+  while (report.games < games) {
+    match::GameScene* table = findTable(world);
+    if (!table) break;
+    engine::Ref<match::GameScene> current = engine::refTo(*table);
+    int finishedSeat = -2;
+    table->roundFinished.subscribe([&report](const match::RoundOutcome& o) {
+      ++report.rounds;
+      if (o.drawn) {
+        ++report.drawnRounds;
+        return;
+      }
+      ++report.knocks;
+      if (o.score.bonus == rules::RoundBonus::Gin) ++report.gins;
+      if (o.score.bonus == rules::RoundBonus::BigGin) ++report.bigGins;
+      if (o.score.bonus == rules::RoundBonus::Undercut) ++report.undercuts;
+    });
+    table->gameFinished.subscribe([&finishedSeat](int seat) { finishedSeat = seat; });
+    std::uint64_t frames = 0;
+    while (finishedSeat == -2 && frames < kFrameLimitPerGame && current.get()) {
+      world.advanceFrames(1);
+      ++frames;
+      if (!current.get()) break;
+      const online::RelayManager& relay = current->relay();
+      // Waiting for an opponent keeps real time, so that another player has
+      // the whole wait to come; the match itself runs as fast as the network.
+      const bool waiting = !relay.isConnected() && !relay.mIsPlayingWithAi;
+      std::this_thread::sleep_for(waiting ? std::chrono::microseconds(16667) : pause);
+      if (!codeTold && !relay.mRoomCode.empty() && relay.roomClient() && relay.roomClient()->inRoom()) {
+        codeTold = true;
+        if (onRoomCode) onRoomCode(relay.mRoomCode);
+      }
+      if (relay.roomClient() && relay.roomClient()->inRoom()) report.room = relay.roomClient()->room().name;
+      // The table gave up (no server, a wrong code): its dialog leads to the menu.
+      if (relay.failed()) break;
+    }
+    if (finishedSeat == -2) break;
+    ++report.games;
+    report.substitute = report.substitute || current->relay().mIsPlayingWithAi;
+    if (current->mPlayers.size() >= 2)
+      report.totals.push_back({current->mPlayers[0].getTotalPoints(), current->mPlayers[1].getTotalPoints()});
+    if (finishedSeat == 0 || finishedSeat == 1) ++report.wins[size_t(finishedSeat)];
+    if (report.games >= games) {
+      current->relay().disconnectFromRelay();
+      break;
+    }
+    // The next game goes through matchmaking again.
+    auto* hud = match::GameManager::instance
+                    ? dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController)
+                    : nullptr;
+    if (hud)
+      hud->RetryGame();
+    else
+      scenes::loadGameTable(world);
+    for (int i = 0; i < 600 && current.get(); ++i) {
+      world.advanceFrames(1);
+      std::this_thread::sleep_for(pause);
+    }
+    if (current.get()) scenes::loadGameTable(world);
+    world.advanceFrames(1);
+  }
+  // The last words reach the room before the program ends.
+  for (int i = 0; i < 30; ++i) {
+    world.advanceFrames(1);
+    std::this_thread::sleep_for(pause);
   }
   report.coinsAfter = game::PlayerProfile::totalCoins();
   report.seconds = double(std::clock() - started) / CLOCKS_PER_SEC;

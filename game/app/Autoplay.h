@@ -2,8 +2,10 @@
 // Whole offline games played through the real table on the manual clock,
 // the computer on both seats, counted round by round.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -22,6 +24,12 @@ struct AutoplayReport {
   int coinsAfter = 0;
   double seconds = 0.0;  // processor time of the run
   bool stoppedForCoins = false;
+  // Online: who played the other seat, the room, and each game's final
+  // totals (the local seat first).
+  bool online = false;
+  bool substitute = false;
+  std::string room;
+  std::vector<std::array<int, 2>> totals;
 
   std::string toJson() const;
 };
@@ -29,5 +37,12 @@ struct AutoplayReport {
 // Plays up to `games` games in `world` (the scenes registered, the store
 // set); stops early when the coins no longer cover the stake.
 AutoplayReport playGames(engine::World& world, int games);
+
+// The same against whoever the room service brings (PLAY_MODE and the
+// private-table settings set beforehand). The manual clock moves while the
+// network is waited for a moment each frame. `onRoomCode` hears a private
+// table's code as soon as the table exists.
+AutoplayReport playOnlineGames(engine::World& world, int games,
+                               const std::function<void(const std::string&)>& onRoomCode);
 
 }  // namespace ginapp

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Autoplay.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -174,7 +176,19 @@ int runGame(int argc, const char* const* argv) {
     GameSession session(app, options, findAssetFolder(argc > 0 ? fs::path(argv[0]) : fs::path()), dataFolder,
                         engineArgs.rest);
     scenes::registerScenes(app.world().scenes());
-    if (options.autoplay) {
+    if (options.autoplay && options.online) {
+      game::GameConsts::PLAY_MODE =
+          options.privateMode.empty() ? game::PlayMode::Online : game::PlayMode::PlayWithFriends;
+      game::GameConsts::PVT_TABLE_MODE = options.privateMode == "create" ? game::PvtTableMode::Create
+                                         : options.privateMode == "join" ? game::PvtTableMode::Join
+                                                                         : game::PvtTableMode::None;
+      game::GameConsts::PVT_ROOM_CODE = options.privateCode;
+      const AutoplayReport report = playOnlineGames(app.world(), options.games, [](const std::string& code) {
+        std::cout << nlohmann::json{{"roomCode", code}}.dump() << std::endl;
+      });
+      std::cout << report.toJson() << std::endl;
+      code = report.games > 0 ? 0 : 1;
+    } else if (options.autoplay) {
       const AutoplayReport report = playGames(app.world(), options.games);
       std::cout << report.toJson() << std::endl;
       code = report.games > 0 || report.stoppedForCoins ? 0 : 1;

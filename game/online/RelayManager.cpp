@@ -74,7 +74,7 @@ void RelayManager::startNewMatch() {
     return;
   }
   // The opponent is gone; what its departure pays comes with the departures.
-  mGameComp->onConnectionLost();
+  reportFailure(false);
 }
 
 void RelayManager::onStartNextRound() {

@@ -123,6 +123,8 @@ class RelayManager : public engine::Component {
   engine::net::RoomClient* roomClient() const { return mClient.get(); }
   // What went wrong last, for the logs and tests.
   const std::string& lastError() const { return mLastError; }
+  // The match could not be had: no server, a wrong code, a lost connection.
+  bool failed() const { return mFailed; }
 
  protected:
   void awake() override;
@@ -151,6 +153,8 @@ class RelayManager : public engine::Component {
   bool send(const std::string& method, engine::net::RpcTarget target, std::vector<engine::net::Value> args = {});
   void createPrivateTable();
   void logOnce(const std::string& what);
+  void reportFailure(bool joinFailed);
+  bool mFailed = false;
 
   bool mIsMaster = true;
   std::chrono::system_clock::time_point timeBeforePause{};

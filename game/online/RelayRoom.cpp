@@ -39,6 +39,15 @@ constexpr const char* kSubstituteNames[17] = {"Ava",   "Ben",  "Clara", "Dan",  
 
 }  // namespace
 
+void RelayManager::reportFailure(bool joinFailed) {
+  mFailed = true;
+  if (!mGameComp) return;
+  if (joinFailed)
+    mGameComp->onJoinPrivateRoomFailed();
+  else
+    mGameComp->onConnectionLost();
+}
+
 bool RelayManager::isMasterClient() const {
   if (!mIsConnected) return true;
   return mClient && mClient->isMasterClient();
@@ -88,7 +97,7 @@ void RelayManager::connect() {
     if (!result.ok()) {
       mLastError = result.error;
       engine::log::warning("no online services: " + result.error);
-      if (mGameComp) mGameComp->onConnectionLost();
+      reportFailure(false);
       return;
     }
     connectTo(result.url);
@@ -103,7 +112,7 @@ void RelayManager::connectTo(const std::string& url) {
   }
   if (!mClient->connect(url, kAppVersion, game::PlayerProfile::playerName())) {
     mLastError = "cannot connect to " + url;
-    if (mGameComp) mGameComp->onConnectionLost();
+    reportFailure(false);
   }
 }
 
@@ -120,7 +129,7 @@ void RelayManager::bindEvents() {
   };
   e.onJoinRoomFailed = [this](const std::string& code, const std::string&) {
     mLastError = "join failed: " + code;
-    if (GameConsts::PLAY_MODE == PlayMode::PlayWithFriends && mGameComp) mGameComp->onJoinPrivateRoomFailed();
+    if (GameConsts::PLAY_MODE == PlayMode::PlayWithFriends) reportFailure(true);
   };
   e.onCreateRoomFailed = [this](const std::string& code, const std::string&) {
     mLastError = "create failed: " + code;
@@ -177,7 +186,7 @@ void RelayManager::onCreateRoomFailed() {
       createPrivateTable();
       return;
     }
-    if (mGameComp) mGameComp->onJoinPrivateRoomFailed();
+    reportFailure(true);
     return;
   }
   // Frames often last alike, so "CBRoom" and the frame's duration can name a
@@ -188,7 +197,7 @@ void RelayManager::onCreateRoomFailed() {
                GameConsts::NUM_OF_PLAYERS, false);
     return;
   }
-  if (mGameComp) mGameComp->onConnectionLost();
+  reportFailure(false);
 }
 
 void RelayManager::CreateRoom(const std::string& roomName, int maxPlayers, bool isPrivate) {
@@ -260,7 +269,7 @@ void RelayManager::onDisconnected(DisconnectCause cause) {
   if (cause == DisconnectCause::BackgroundTimeout) {
     logOnce("disconnected after too long in the background");
   }
-  if (mGameComp) mGameComp->onConnectionLost();
+  reportFailure(false);
 }
 
 void RelayManager::invokeFakePlay() {

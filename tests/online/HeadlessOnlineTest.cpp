@@ -1,0 +1,96 @@
+// Two headless online autoplay runs of the game program meet on a real
+// ginrummy-server and report the same games seen from either side.
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/server/support/TestServer.h"
+
+namespace {
+
+// Runs the game with `arguments` and gives its standard output.
+std::string runGame(const std::string& arguments) {
+  const std::string command = std::string(GINRUMMY_GAME_PROGRAM) + " " + arguments + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+nlohmann::json lastLine(const std::string& out) {
+  const auto end = out.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const auto start = out.rfind('\n', end);
+  return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1, end + 1), nullptr, false);
+}
+
+void expectMirrored(const nlohmann::json& a, const nlohmann::json& b) {
+  ASSERT_TRUE(a.is_object()) << a;
+  ASSERT_TRUE(b.is_object()) << b;
+  EXPECT_EQ(a["games"], 1);
+  EXPECT_EQ(b["games"], 1);
+  EXPECT_EQ(a["opponent"], "person");
+  EXPECT_EQ(b["opponent"], "person");
+  EXPECT_EQ(a["room"], b["room"]);
+  EXPECT_EQ(a["rounds"], b["rounds"]);
+  EXPECT_EQ(a["knocks"], b["knocks"]);
+  EXPECT_EQ(a["gins"], b["gins"]);
+  EXPECT_EQ(a["wins"][0], b["wins"][1]);
+  EXPECT_EQ(a["wins"][1], b["wins"][0]);
+  ASSERT_EQ(a["totals"].size(), 1u);
+  ASSERT_EQ(b["totals"].size(), 1u);
+  EXPECT_EQ(a["totals"][0][0], b["totals"][0][1]);
+  EXPECT_EQ(a["totals"][0][1], b["totals"][0][0]);
+  // One's win is the other's stake.
+  EXPECT_EQ(a["coinsAfter"].get<int>() - a["coinsBefore"].get<int>(),
+            -(b["coinsAfter"].get<int>() - b["coinsBefore"].get<int>()));
+}
+
+TEST(HeadlessOnline, TwoRunsMeetByMatchmakingAndReportTheSameGame) {
+  servertest::TestServer server;
+  const std::string common =
+      "--headless --autoplay --online --games 1 --server ws://127.0.0.1:" + std::to_string(server.port());
+  auto first = std::async(std::launch::async, [&] { return runGame(common + " --seed 1"); });
+  // The first has made its room by then (it waits 30 s of real time in it), so
+  // the second finds it rather than making one of its own at the same moment.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  auto second = std::async(std::launch::async, [&] { return runGame(common + " --seed 2"); });
+  expectMirrored(lastLine(first.get()), lastLine(second.get()));
+}
+
+TEST(HeadlessOnline, PrivateTableCreatedAndJoinedByItsCode) {
+  servertest::TestServer server;
+  const std::string common =
+      "--headless --autoplay --online --games 1 --server ws://127.0.0.1:" + std::to_string(server.port());
+  // The creator prints the code on a line of its own as soon as the table exists.
+  const std::string command = std::string(GINRUMMY_GAME_PROGRAM) + " " + common + " --private create 2>/dev/null";
+  FILE* creator = ::popen(command.c_str(), "r");
+  ASSERT_NE(creator, nullptr);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, creator), nullptr);
+  const nlohmann::json announced = nlohmann::json::parse(line, nullptr, false);
+  ASSERT_TRUE(announced.contains("roomCode")) << line;
+  const std::string code = announced["roomCode"];
+  ASSERT_EQ(code.size(), 4u);
+  const nlohmann::json guest = lastLine(runGame(common + " --private join " + code));
+  std::string rest;
+  while (size_t n = std::fread(line, 1, sizeof line, creator)) rest.append(line, n);
+  ::pclose(creator);
+  const nlohmann::json host = lastLine(rest);
+  expectMirrored(host, guest);
+  EXPECT_EQ(host["room"], code);
+
+  // A code nobody holds ends the run with nothing played, at once.
+  const nlohmann::json lost = lastLine(runGame(common + " --private join " + (code == "0000" ? "0001" : "0000")));
+  EXPECT_EQ(lost["games"], 0);
+}
+
+}  // namespace
