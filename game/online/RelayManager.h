@@ -37,6 +37,11 @@ class RelayManager : public engine::Component {
 
   static constexpr const char* kAppVersion = "v4.1";
   static constexpr int kPrivateCodeAttempts = 5;
+  // Seconds the last random game's other player waits before matchmaking again.
+  static constexpr double kRematchStagger = 2.0;
+  // This program's part in its last random game.
+  enum class LastRole { None, Master, Other };
+  static inline LastRole sLastRole = LastRole::None;
 
   RelayMatch* mGameComp = nullptr;
 

@@ -73,6 +73,15 @@ void RelayManager::init() {
     onWaitTimeOut();
     return;
   }
+  // After a random game both players come back to matchmaking at the same
+  // moment; were both to find no room, each would make one and wait alone.
+  // The last game's master makes the room, the other looks a moment later.
+  if (GameConsts::PLAY_MODE == PlayMode::Online && sLastRole == LastRole::Other) {
+    sLastRole = LastRole::None;
+    invoke("connect", kRematchStagger, [this] { connect(); });
+    return;
+  }
+  sLastRole = LastRole::None;
   connect();
 }
 
@@ -326,6 +335,7 @@ std::string RelayManager::substituteName() {
 void RelayManager::onWaitTimeOver() {
   mGameStarted = true;
   if (!mClient || int(mClient->players().size()) < GameConsts::NUM_OF_PLAYERS) return;
+  sLastRole = mClient->isMasterClient() ? LastRole::Master : LastRole::Other;
   if (mGameComp) mGameComp->onPrepareForPlay();
   mIsConnected = true;
   mNumOfActivePlayers = int(mClient->players().size());

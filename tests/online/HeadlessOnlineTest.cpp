@@ -32,11 +32,11 @@ nlohmann::json lastLine(const std::string& out) {
   return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1, end + 1), nullptr, false);
 }
 
-void expectMirrored(const nlohmann::json& a, const nlohmann::json& b) {
+void expectMirrored(const nlohmann::json& a, const nlohmann::json& b, int games = 1) {
   ASSERT_TRUE(a.is_object()) << a;
   ASSERT_TRUE(b.is_object()) << b;
-  EXPECT_EQ(a["games"], 1);
-  EXPECT_EQ(b["games"], 1);
+  EXPECT_EQ(a["games"], games);
+  EXPECT_EQ(b["games"], games);
   EXPECT_EQ(a["opponent"], "person");
   EXPECT_EQ(b["opponent"], "person");
   EXPECT_EQ(a["room"], b["room"]);
@@ -45,25 +45,28 @@ void expectMirrored(const nlohmann::json& a, const nlohmann::json& b) {
   EXPECT_EQ(a["gins"], b["gins"]);
   EXPECT_EQ(a["wins"][0], b["wins"][1]);
   EXPECT_EQ(a["wins"][1], b["wins"][0]);
-  ASSERT_EQ(a["totals"].size(), 1u);
-  ASSERT_EQ(b["totals"].size(), 1u);
-  EXPECT_EQ(a["totals"][0][0], b["totals"][0][1]);
-  EXPECT_EQ(a["totals"][0][1], b["totals"][0][0]);
+  ASSERT_EQ(a["totals"].size(), size_t(games));
+  ASSERT_EQ(b["totals"].size(), size_t(games));
+  for (size_t game = 0; game < size_t(games); ++game) {
+    EXPECT_EQ(a["totals"][game][0], b["totals"][game][1]);
+    EXPECT_EQ(a["totals"][game][1], b["totals"][game][0]);
+  }
   // One's win is the other's stake.
   EXPECT_EQ(a["coinsAfter"].get<int>() - a["coinsBefore"].get<int>(),
             -(b["coinsAfter"].get<int>() - b["coinsBefore"].get<int>()));
 }
 
-TEST(HeadlessOnline, TwoRunsMeetByMatchmakingAndReportTheSameGame) {
+TEST(HeadlessOnline, TwoRunsMeetByMatchmakingForTwoGamesAndReportTheSame) {
   servertest::TestServer server;
+  // After the first game both come back to matchmaking at once and must meet again.
   const std::string common =
-      "--headless --autoplay --online --games 1 --server ws://127.0.0.1:" + std::to_string(server.port());
+      "--headless --autoplay --online --games 2 --server ws://127.0.0.1:" + std::to_string(server.port());
   auto first = std::async(std::launch::async, [&] { return runGame(common + " --seed 1"); });
   // The first has made its room by then (it waits 30 s of real time in it), so
   // the second finds it rather than making one of its own at the same moment.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   auto second = std::async(std::launch::async, [&] { return runGame(common + " --seed 2"); });
-  expectMirrored(lastLine(first.get()), lastLine(second.get()));
+  expectMirrored(lastLine(first.get()), lastLine(second.get()), 2);
 }
 
 TEST(HeadlessOnline, PrivateTableCreatedAndJoinedByItsCode) {
