@@ -256,7 +256,10 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "WINNERTAG",
                                                                  "BONUSGIN",
                                                                  "BONUSBIGGIN",
-                                                                 "BONUSUNDERCUT"};
+                                                                 "BONUSUNDERCUT",
+                                                                 "EXPERTOPPONENT",
+                                                                 "CLASSIC",
+                                                                 "EXPERT"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

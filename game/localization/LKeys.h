@@ -269,10 +269,14 @@ enum class LKeys : int32_t {
   WINNERTAG = 247,
   BONUSGIN = 248,
   BONUSBIGGIN = 249,
-  BONUSUNDERCUT = 250
+  BONUSUNDERCUT = 250,
+  // The computer opponent's level: the settings switch and the seat caption.
+  EXPERTOPPONENT = 251,
+  CLASSIC = 252,
+  EXPERT = 253
 };
 
-inline constexpr int32_t LKEYS_COUNT = 251;
+inline constexpr int32_t LKEYS_COUNT = 254;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.

@@ -7,6 +7,7 @@
 #include "match/Draggable.h"
 #include "match/GameManager.h"
 #include "services/GameConsts.h"
+#include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 
 namespace match {
@@ -132,6 +133,9 @@ void GameScene::initPlayers() {
     rules::Player& seat = mPlayers[i];
     updateOtherPlayerInfo(seat.mID, seat.mName, std::to_string(seat.mGuestProfID), seat.mBetAmount, "");
   }
+  // Against the computer the player sees which level it plays at.
+  const bool expert = game::PlayerPreference::computerLevel() == rules::ComputerLevel::Expert;
+  mView->showSeatCaption(LEFT, expert ? LKeys::EXPERT : LKeys::CLASSIC);
 }
 
 void GameScene::updateLocalPlayerProfile() {

@@ -46,6 +46,9 @@ class MatchView {
   virtual void showMoveLine(int /*seat*/, const std::string& /*text*/, float /*seconds*/) {}
   virtual void hideMoveLine() {}
   virtual void showSortButton(bool /*shown*/) {}
+  // A short caption on a seat's widget (the computer opponent's level), in
+  // the player's language from now on.
+  virtual void showSeatCaption(int /*seat*/, localization::LKeys /*caption*/) {}
   // The seat widget (avatar, name, stake, gin animations); none headless.
   virtual rules::SeatView* seatView(int /*seat*/) { return nullptr; }
 

@@ -1,4 +1,4 @@
-// The settings screen: music and sound switches, the six languages, each
+// The settings screen: music, sound and expert-opponent switches, the six languages, each
 // button named in its own language, and the page links.
 #include <array>
 
@@ -37,12 +37,14 @@ void buildSettingsScreen(IntroParts& parts) {
 
   ui.musicTickMark = engine::refTo(switchRow(box, "MusicRow", 96, LKeys::MUSIC, [&ui] { ui.ToggleMusic(); }));
   ui.sfxTickMark = engine::refTo(switchRow(box, "SfxRow", 172, LKeys::SFX, [&ui] { ui.ToggleSFX(); }));
+  ui.expertTickMark =
+      engine::refTo(switchRow(box, "ExpertRow", 248, LKeys::EXPERTOPPONENT, [&ui] { ui.ToggleExpert(); }));
 
-  localizedLabel(box, "LanguageCaption", {70, 256, 560, 44}, LKeys::SELECTLANGUAGE, 24.0f, colors::muted,
+  localizedLabel(box, "LanguageCaption", {70, 326, 560, 44}, LKeys::SELECTLANGUAGE, 24.0f, colors::muted,
                  HorizontalAlign::Left, false);
   for (size_t i = 0; i < kLanguageNames.size(); ++i) {
     const float x = 70.0f + 190.0f * float(i % 3);
-    const float y = 306.0f + 76.0f * float(i / 3);
+    const float y = 376.0f + 70.0f * float(i / 3);
     Node& chip = kit::place(box, std::string("Language_") + std::string(ui.kLanguageButtonCodes[i]), {x, y, 180, 62});
     auto& face = kit::panel(chip, ui.languageDeselectedColor, 20.0f, 1.5f, {1, 1, 1, 0.22f});
     face.setRaycastTarget(false);
@@ -57,9 +59,9 @@ void buildSettingsScreen(IntroParts& parts) {
     localizedLabel(button.node(), "Text", {0, 0, rect.width, rect.height}, key, 18.0f, colors::cream,
                    HorizontalAlign::Center, false);
   };
-  link("TermsOfUse", {70, 486, 176, 52}, LKeys::TERMSOFUSE, [&ui] { ui.ShowTermsOfUse(); });
-  link("PrivacyPolicy", {262, 486, 176, 52}, LKeys::PRIVACYPOLICY, [&ui] { ui.ShowTermsOfUse(); });
-  link("FacebookPage", {454, 486, 176, 52}, LKeys::FACEBOOKPAGE, [&ui] { ui.ShowFacebookPage(); });
+  link("TermsOfUse", {70, 528, 176, 52}, LKeys::TERMSOFUSE, [&ui] { ui.ShowTermsOfUse(); });
+  link("PrivacyPolicy", {262, 528, 176, 52}, LKeys::PRIVACYPOLICY, [&ui] { ui.ShowTermsOfUse(); });
+  link("FacebookPage", {454, 528, 176, 52}, LKeys::FACEBOOKPAGE, [&ui] { ui.ShowFacebookPage(); });
 }
 
 }  // namespace scenes::intro

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Geometry.h"
 #include "engine/ui/RectTransform.h"
+#include "frontend/ui/UILocalizedText.h"
 #include "scenes/SceneServices.h"
 #include "scenes/UiKit.h"
 #include "services/PlayerPreference.h"
@@ -138,6 +139,15 @@ void Profile::showBanner(const std::string& text, engine::Color color) {
 void Profile::showGinAnim() { showBanner(localize(localization::LKeys::GIN), palette::gold); }
 void Profile::showBigGinAnim() { showBanner(localize(localization::LKeys::BIGGIN), {1.0f, 0.55f, 0.95f, 1.0f}); }
 void Profile::showUndercutAnim() { showBanner(localize(localization::LKeys::UNDERCUT), {0.55f, 0.85f, 1.0f, 1.0f}); }
+void Profile::showCaption(localization::LKeys caption) {
+  if (!mCaption) return;
+  mCaptionKey = caption;
+  if (auto* shown = mCaption->node().getComponent<localization::UILocalizedText>())
+    shown->Refresh();
+  else
+    localization::followLanguage(*mCaption, [this] { return localize(mCaptionKey); });
+}
+
 void Profile::playWinAnim() { showBanner(localize(localization::LKeys::WINNER), palette::gold); }
 
 void Profile::hideAllAnims() {
@@ -248,6 +258,10 @@ Profile& buildSeatProfile(Node& parent, const std::string& name, engine::Vec2 ce
       &kit::labelAt(bet, "Amount", {28, 0, 78, 30}, "", 17.0f, palette::gold, HorizontalAlign::Left, true);
   bet.setActive(false);  // until the stake goes into the pot
   profile.mBetPill = &bet;
+  // Under the seat, clear of the stake and of the bubble at its right.
+  profile.mCaption =
+      &kit::labelAt(content, "Caption", {14, kSize.y + 4, 150, 24}, "", 15.0f, palette::muted, HorizontalAlign::Left);
+  profile.mCaption->setWrap(false);
 
   const float bubbleY = below ? kSize.y + 22.0f : -24.0f;
   profile.mPlayerStatusText =

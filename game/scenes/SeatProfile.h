@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "localization/LKeys.h"
 #include "match/Timer.h"
 #include "rules/Player.h"
 
@@ -35,6 +36,7 @@ class Profile : public engine::Component, public rules::SeatView, public match::
   void updateWinType(const std::string& type, float seconds = 2.0f);
   void hidePassState();
   void playWinAnim();
+  void showCaption(localization::LKeys caption);
   void setTurnIndicator(bool shown);
 
   // The avatar picture (a position in the configuration's guest avatars).
@@ -52,6 +54,8 @@ class Profile : public engine::Component, public rules::SeatView, public match::
   engine::ui::Text* mName = nullptr;
   engine::ui::Text* mBetAmount = nullptr;
   engine::Node* mBetPill = nullptr;
+  engine::ui::Text* mCaption = nullptr;  // under the seat: the computer's level
+  localization::LKeys mCaptionKey = localization::LKeys::CLASSIC;
   engine::ui::Text* mPlayerStatusText = nullptr;
   engine::Node* mWinTypeBubble = nullptr;
   engine::ui::Text* mWinType = nullptr;

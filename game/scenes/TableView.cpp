@@ -109,6 +109,11 @@ void TableView::hideOverlay() {
   if (mOverlayCanvas) mOverlayCanvas->setActive(false);
 }
 
+void TableView::showSeatCaption(int seat, localization::LKeys caption) {
+  if (seat >= 0 && size_t(seat) < mPlayerProfiles.size() && mPlayerProfiles[size_t(seat)])
+    mPlayerProfiles[size_t(seat)]->showCaption(caption);
+}
+
 void TableView::showSortButton(bool shown) {
   if (mSortButton) mSortButton->node().setActive(shown);
 }

@@ -62,6 +62,7 @@ class TableView : public engine::Component, public match::MatchView {
   void showKnockButton(bool shown, const std::string& caption) override;
   void showPassButton(bool shown) override;
   void showSortButton(bool shown) override;
+  void showSeatCaption(int seat, localization::LKeys caption) override;
   void showMoveLine(int seat, const std::string& text, float seconds) override;
   void hideMoveLine() override;
   const std::string& moveLineText() const;

@@ -384,3 +384,18 @@ TEST(MenuRules, GuestNamesAreCleanedAndShortenedAndTheWinRateReadsWithTwoDecimal
 }
 
 }  // namespace
+
+TEST_F(IntroFlow, TheExpertOpponentSwitchIsStoredAndShownAtTheNextTable) {
+  returningPlayer();
+  boot();
+  waitForMainMenu();
+  tapNode(node("IntroCanvas/MainMenuScreen/IconShelf/SettingsButton"));
+  advance(1.0);
+  ASSERT_TRUE(screenUp(UIScreens::SettingsScreen));
+  EXPECT_FALSE(ui().expertTickMark->isOn());
+  tapNode(node("IntroCanvas/SettingsScreen/Box/ExpertRow/Switch"));
+  EXPECT_TRUE(ui().expertTickMark->isOn());
+  EXPECT_EQ(PlayerPreference::computerLevel(), rules::ComputerLevel::Expert);
+  tapNode(node("IntroCanvas/SettingsScreen/Box/ExpertRow/Switch"));
+  EXPECT_EQ(PlayerPreference::computerLevel(), rules::ComputerLevel::Classic);
+}

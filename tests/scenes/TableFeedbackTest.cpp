@@ -8,6 +8,7 @@
 #include "engine/render/DeckCatalog.h"
 #include "rules/BestMelds.h"
 #include "scenes/UIGameOverPanel.h"
+#include "services/PlayerPreference.h"
 #include "tests/match/Hands.h"
 
 using namespace scenetest;
@@ -80,3 +81,14 @@ TEST_F(TableFeedbackTest, TheOpponentsGinIsLabelledGinAndNothingWaitsForOthersOf
 }
 
 }  // namespace
+
+TEST_F(TableFeedbackTest, TheOpponentsSeatSaysWhichComputerPlays) {
+  for (auto level : {rules::ComputerLevel::Classic, rules::ComputerLevel::Expert}) {
+    game::PlayerPreference::setComputerLevel(level);
+    openTable(false, dealOrder(kLooseHand, kLooseOpponent, "6,s,"));
+    runUntil([&] { return table().mIsMyTurn; });
+    ASSERT_TRUE(view().mPlayerProfiles[1]->mCaption);
+    EXPECT_EQ(view().mPlayerProfiles[1]->mCaption->text(),
+              level == rules::ComputerLevel::Expert ? "Expert" : "Classic");
+  }
+}

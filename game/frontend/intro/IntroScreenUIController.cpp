@@ -296,6 +296,13 @@ void IntroScreenUIController::ShowSettingsScreen() {
   colourLanguageButtons();
   if (musicTickMark) musicTickMark->setIsOn(PlayerPreference::isMusicEnabled(), false);
   if (sfxTickMark) sfxTickMark->setIsOn(PlayerPreference::isSFXEnabled(), false);
+  if (expertTickMark) expertTickMark->setIsOn(PlayerPreference::computerLevel() == rules::ComputerLevel::Expert, false);
+}
+
+void IntroScreenUIController::ToggleExpert() {
+  const bool expert = PlayerPreference::computerLevel() != rules::ComputerLevel::Expert;
+  PlayerPreference::setComputerLevel(expert ? rules::ComputerLevel::Expert : rules::ComputerLevel::Classic);
+  if (expertTickMark) expertTickMark->setIsOn(expert, false);
 }
 
 void IntroScreenUIController::ToggleMusic() {

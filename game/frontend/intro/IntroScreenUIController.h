@@ -69,7 +69,7 @@ class IntroScreenUIController : public UIController {
   engine::Color avatarDeselectedColor{1.0f, 1.0f, 1.0f, 0.15f};
 
   // --- settings screen
-  engine::Ref<engine::ui::Toggle> musicTickMark, sfxTickMark;
+  engine::Ref<engine::ui::Toggle> musicTickMark, sfxTickMark, expertTickMark;
   std::array<engine::Ref<engine::ui::Image>, 6> settingsLanguageButtons;
   engine::Color languageSelectedColor{0.95f, 0.7f, 0.24f, 1.0f};
   engine::Color languageDeselectedColor{1.0f, 1.0f, 1.0f, 0.12f};
@@ -87,6 +87,8 @@ class IntroScreenUIController : public UIController {
   void ShowSettingsScreen();
   void ToggleMusic();
   void ToggleSFX();
+  // The computer opponent between the classic and the expert player.
+  void ToggleExpert();
   void ChangeLanguage(std::string_view langCode);
   void ShowGameRulesWindow();
   void ShowHowToPlayWindow();
