@@ -9,6 +9,7 @@
 // stopping one cancels it.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ class RelayManager : public engine::Component {
   static inline engine::Event<int> onRelayNewGameEvent;
   // The round trip to the room service in milliseconds, every 5 s.
   static inline engine::Event<int> onRelayPingBroadcastEvent;
+
+  // Hears every message that arrives, before it is checked: for timing the
+  // relay hop in tests and measurements.
+  static inline std::function<void(const engine::net::RemoteCall&)> sArrivalProbe;
 
   static constexpr const char* kAppVersion = "v4.1";
   static constexpr int kPrivateCodeAttempts = 5;

@@ -81,6 +81,7 @@ bool RelayManager::send(const std::string& method, RpcTarget target, std::vector
 }
 
 void RelayManager::onRemoteCall(const engine::net::RemoteCall& call) {
+  if (sArrivalProbe) sArrivalProbe(call);
   const auto& shapes = catalogue();
   const auto shape = std::find_if(shapes.begin(), shapes.end(), [&](const Shape& s) { return call.method == s.name; });
   if (shape == shapes.end()) {

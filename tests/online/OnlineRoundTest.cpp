@@ -117,9 +117,36 @@ TEST_F(OnlineRound, TwoTablesPlayARoundInStepAndScoreItAlike) {
   EXPECT_EQ(a.mPlayers[1].mID, b.mPlayers[0].mID);
   EXPECT_EQ(a.mCardsDeck.mDeck, b.mCardsDeck.mDeck);
 
-  everyFrame = [&] { expectSameTables(a, b); };
+  // The relay hop: from the frame in which a table threw a card to the
+  // message's arrival at the other table.
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::time_point> thrownAt[2];
+  std::vector<double> hopMs;
+  size_t pileA = 0, pileB = 0;
+  online::RelayManager::sArrivalProbe = [&](const engine::net::RemoteCall& call) {
+    if (call.method != "onCardDiscardedByOtherPlayer") return;
+    auto& sent = thrownAt[call.sender == a.mPlayers[0].mID ? 0 : 1];
+    if (sent.empty()) return;
+    hopMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent.front()).count());
+    sent.erase(sent.begin());
+  };
+  everyFrame = [&] {
+    expectSameTables(a, b);
+    // A card thrown by a table's own seat this frame.
+    const auto& pa = a.round().discardPile();
+    if (pa.size() > pileA && a.mPlayerIndex == 0) thrownAt[0].push_back(Clock::now());
+    const auto& pb = b.round().discardPile();
+    if (pb.size() > pileB && b.mPlayerIndex == 0) thrownAt[1].push_back(Clock::now());
+    pileA = pa.size();
+    pileB = pb.size();
+  };
   ASSERT_TRUE(until([&] { return !endedA.empty() && !endedB.empty(); }, 600));
   everyFrame = nullptr;
+  online::RelayManager::sArrivalProbe = nullptr;
+  ASSERT_GT(hopMs.size(), 5u);
+  std::sort(hopMs.begin(), hopMs.end());
+  std::printf("relay hop over loopback: median %.2f ms, p99 %.2f ms over %zu discards\n", hopMs[hopMs.size() / 2],
+              hopMs[std::min(hopMs.size() - 1, hopMs.size() * 99 / 100)], hopMs.size());
   EXPECT_GT(comparisons, 100);
 
   const rules::RoundOutcome& oa = endedA.front();
