@@ -19,6 +19,7 @@
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
+#include "tests/match/DealOrder.h"
 #include "tests/server/support/TestServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -194,6 +195,33 @@ TEST_F(OnlineRound, NextRoundStartsAfterTheCountdownAndASlowerTableKeepsItsDeal)
       EXPECT_EQ(endedA[round].winnerSeat, 1 - endedB[round].winnerSeat);
     }
   }
+  EXPECT_EQ(a.mPlayers[0].getTotalPoints(), b.mPlayers[1].getTotalPoints());
+  EXPECT_EQ(a.mPlayers[1].getTotalPoints(), b.mPlayers[0].getTotalPoints());
+}
+
+TEST_F(OnlineRound, AGinOnTheMastersDeckIsScoredAlikeOnBothTables) {
+  match::GameScene& a = makeTable(7);
+  ASSERT_TRUE(until([&] { return inRoom(a); }, 10));
+  // The master deals its own seat first: a hand already in melds, whatever it draws.
+  a.mCardsDeck.setDeck(
+      gametest::dealOrder({"2,h,", "3,h,", "4,h,", "5,h,", "7,c,", "7,d,", "7,s,", "9,s,", "10,s,", "j,s,"},
+                          {"a,c,", "2,c,", "3,d,", "5,d,", "8,h,", "9,h,", "j,d,", "q,c,", "k,c,", "4,s,"}, "k,h,",
+                          {"k,d,", "k,s,", "q,d,", "2,d,"}));
+  match::GameScene& b = makeTable(8);
+  std::vector<rules::RoundOutcome> endedA, endedB;
+  a.roundFinished.subscribe([&](const rules::RoundOutcome& o) { endedA.push_back(o); });
+  b.roundFinished.subscribe([&](const rules::RoundOutcome& o) { endedB.push_back(o); });
+  everyFrame = [&] { expectSameTables(a, b); };
+  ASSERT_TRUE(until([&] { return !endedA.empty() && !endedB.empty(); }, 300));
+  everyFrame = nullptr;
+  const rules::RoundOutcome& oa = endedA.front();
+  const rules::RoundOutcome& ob = endedB.front();
+  EXPECT_EQ(oa.end, rules::RoundEnd::Gin);
+  EXPECT_EQ(ob.end, rules::RoundEnd::Gin);
+  EXPECT_EQ(oa.knockerSeat, 0);
+  EXPECT_EQ(ob.knockerSeat, 1);
+  EXPECT_EQ(oa.score.points, ob.score.points);
+  EXPECT_GT(oa.score.points, 0);
   EXPECT_EQ(a.mPlayers[0].getTotalPoints(), b.mPlayers[1].getTotalPoints());
   EXPECT_EQ(a.mPlayers[1].getTotalPoints(), b.mPlayers[0].getTotalPoints());
 }
