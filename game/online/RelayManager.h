@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -94,6 +95,9 @@ class RelayManager : public engine::Component {
   void onWaitTimeOut();
   // A table of substitute players, dealt as a first deal.
   void createGameWithDummyPlayers();
+  // The local time's seconds and hundredths a private table's code is made
+  // of; tests set it to make a code collide.
+  static inline std::function<std::pair<int, int>()> sCodeClock;
   // One of our 17 first names for a computer substitute, at random.
   static std::string substituteName();
   // The private table's code from a local time: seconds and hundredths.

@@ -37,6 +37,15 @@ constexpr const char* kSubstituteNames[17] = {"Ava",   "Ben",  "Clara", "Dan",  
                                               "Grace", "Hugo", "Iris",  "Jonas", "Kira",  "Leo",
                                               "Maya",  "Nico", "Olga",  "Paul",  "Rosa"};
 
+std::pair<int, int> localSecondsAndHundredths() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
+  return {local.tm_sec, int(std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10)};
+}
+
 }  // namespace
 
 void RelayManager::reportFailure(bool joinFailed) {
@@ -171,13 +180,8 @@ void RelayManager::onJoinedLobby() {
 void RelayManager::createPrivateTable() {
   std::string code;
   if (mCodeAttempts == 0) {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
-    const int hundredths = int(std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10);
-    code = roomCodeAt(local.tm_sec, hundredths);
+    const auto [seconds, hundredths] = sCodeClock ? sCodeClock() : localSecondsAndHundredths();
+    code = roomCodeAt(seconds, hundredths);
   } else {
     // The code from the clock is taken: another one at random.
     code = roomCodeAt(engine::Random::shared().range(0, 60), engine::Random::shared().range(0, 100));

@@ -60,6 +60,7 @@ class Matchmaking : public testing::Test {
     GameConsts::PVT_ROOM_CODE.clear();
   }
   void TearDown() override {
+    RelayManager::sCodeClock = nullptr;
     online::ServerChoice::reset();
     GameConsts::PLAY_MODE = PlayMode::Offline;
     GameConsts::GAME_TYPE = GameType::Knock;
@@ -176,6 +177,22 @@ TEST_F(Matchmaking, PrivateTableIsJoinedByItsCodeAndNeverByMatchmaking) {
   ASSERT_TRUE(until([&] { return host.match.seats.size() == 2 && guest.match.seats.size() == 2; }));
   EXPECT_EQ(guest.room(), host.room());
   EXPECT_EQ(host.match.seats[1].actor, guest.actor());
+}
+
+TEST_F(Matchmaking, ATakenCodeIsReplacedByAnother) {
+  // A table of the same code is open already.
+  RelayManager::sCodeClock = [] { return std::make_pair(5, 67); };
+  Client& first = join(PlayMode::PlayWithFriends, GameType::Knock, 200, PvtTableMode::Create);
+  ASSERT_TRUE(until([&] { return !first.match.code.empty(); }));
+  EXPECT_EQ(first.match.code, "0567");
+  Client& second = join(PlayMode::PlayWithFriends, GameType::Knock, 200, PvtTableMode::Create);
+  ASSERT_TRUE(until([&] { return !second.match.code.empty() || second.match.joinFailed > 0; }));
+  RelayManager::sCodeClock = nullptr;
+  EXPECT_EQ(second.match.joinFailed, 0);
+  EXPECT_EQ(second.match.code.size(), 4u);
+  EXPECT_NE(second.match.code, "0567");
+  EXPECT_EQ(second.room(), second.match.code);
+  EXPECT_NE(first.room(), second.room());
 }
 
 TEST_F(Matchmaking, WrongCodeFailsWithItsDialog) {
