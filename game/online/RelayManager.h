@@ -98,6 +98,11 @@ class RelayManager : public engine::Component {
   // The local time's seconds and hundredths a private table's code is made
   // of; tests set it to make a code collide.
   static inline std::function<std::pair<int, int>()> sCodeClock;
+  // Whether the title data's "relaygameversion" (-1 when absent, 0 when it
+  // is not a number) names a newer version than the configuration's.
+  static bool CheckIfNewVersionAvailable(int relayRemoteGameVersion, int gameVersion) {
+    return relayRemoteGameVersion >= 0 && relayRemoteGameVersion > gameVersion;
+  }
   // One of our 17 first names for a computer substitute, at random.
   static std::string substituteName();
   // The private table's code from a local time: seconds and hundredths.

@@ -258,6 +258,14 @@ TEST_F(Matchmaking, MalformedOrMisplacedMessagesChangeNothing) {
   peer.disconnect();
 }
 
+TEST(NewVersion, OnlyANewerNumberCounts) {
+  EXPECT_FALSE(RelayManager::CheckIfNewVersionAvailable(-1, 1));  // no "relaygameversion"
+  EXPECT_FALSE(RelayManager::CheckIfNewVersionAvailable(0, 1));   // not a number
+  EXPECT_FALSE(RelayManager::CheckIfNewVersionAvailable(1, 1));
+  EXPECT_TRUE(RelayManager::CheckIfNewVersionAvailable(2, 1));
+  EXPECT_FALSE(RelayManager::CheckIfNewVersionAvailable(-1, -5));
+}
+
 TEST(RoomCode, SecondsThenHundredths) {
   EXPECT_EQ(RelayManager::roomCodeAt(5, 67), "0567");
   EXPECT_EQ(RelayManager::roomCodeAt(59, 0), "5900");
