@@ -16,6 +16,7 @@
 #include "server/chat/DevSessionVerifier.h"
 #include "server/common/Log.h"
 #include "server/net/Listener.h"
+#include "server/net/TlsCredentials.h"
 #include "server/net/WebSocketHub.h"
 
 namespace server::app {
@@ -54,7 +55,11 @@ struct ServerApp::Impl {
         hub(*rateClock),
         rooms(*rateClock, options.roomLimits),
         chat(chooseVerifier(options, backend.get(), io), *rateClock, options.chatLimits),
+        tls(options.tlsCertificate.empty()
+                ? nullptr
+                : std::make_unique<net::TlsCredentials>(options.tlsCertificate, options.tlsKey)),
         signals(io),
+        reloadSignals(io),
         shutdownTimer(io),
         idleTimer(io),
         exitTimer(io) {}
@@ -68,8 +73,10 @@ struct ServerApp::Impl {
   net::WebSocketHub hub;
   room::RoomService rooms;
   chat::ChatService chat;
+  std::unique_ptr<net::TlsCredentials> tls;  // only with --tls-cert and --tls-key
   std::shared_ptr<net::Listener> listener;
   asio::signal_set signals;
+  asio::signal_set reloadSignals;
   asio::steady_timer shutdownTimer;
   asio::steady_timer idleTimer;
   asio::steady_timer exitTimer;
@@ -106,12 +113,31 @@ struct ServerApp::Impl {
     });
   }
 
+  void reloadCertificates() {
+    if (!tls) return;
+    const std::string problem = tls->reload();
+    if (problem.empty()) {
+      log::info("server", "TLS certificate and key read again");
+    } else {
+      log::error("server", "TLS certificate kept: " + problem);
+    }
+  }
+
+  void reloadOnHangUp() {
+    reloadSignals.async_wait([this](boost::system::error_code ec, int) {
+      if (ec || stopping) return;
+      reloadCertificates();
+      reloadOnHangUp();
+    });
+  }
+
   void beginShutdown() {
     if (stopping) return;
     stopping = true;
     log::info("server", "shutting down");
     if (listener) listener->stop();
     signals.cancel();
+    reloadSignals.cancel();
     idleTimer.cancel();
     exitTimer.cancel();
     hub.closeAll(net::CloseCode::GoingAway, "server shutting down");
@@ -144,7 +170,8 @@ void ServerApp::start() {
   const auto& options = mImpl->options;
   try {
     const tcp::endpoint endpoint(asio::ip::make_address(options.listenHost), options.listenPort);
-    mImpl->listener = std::make_shared<net::Listener>(mImpl->io, endpoint, mImpl->router, mImpl->hub);
+    mImpl->listener = std::make_shared<net::Listener>(mImpl->io, endpoint, mImpl->router, mImpl->hub, net::HttpLimits{},
+                                                      mImpl->tls.get());
   } catch (const boost::system::system_error& e) {
     throw std::runtime_error("cannot listen on " + options.listenHost + ":" + std::to_string(options.listenPort) +
                              ": " + e.code().message());
@@ -173,6 +200,12 @@ void ServerApp::stopOnSignals() {
     log::info("server", "received signal " + std::to_string(signal));
     impl->beginShutdown();
   });
+  mImpl->reloadSignals.add(SIGHUP);
+  mImpl->reloadOnHangUp();
+}
+
+void ServerApp::reloadCertificates() {
+  asio::post(mImpl->io, [impl = mImpl.get()] { impl->reloadCertificates(); });
 }
 
 HttpRouter& ServerApp::router() { return mImpl->router; }

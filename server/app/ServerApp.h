@@ -33,7 +33,10 @@ class ServerApp {
   // Safe from any thread: stops accepting, closes every connection cleanly
   // (waiting a moment for the close handshakes), then ends run().
   void stop();
-  void stopOnSignals();  // SIGINT and SIGTERM
+  void stopOnSignals();  // SIGINT and SIGTERM; SIGHUP reads the TLS certificate and key again
+  // Safe from any thread: reads the TLS files again for the connections
+  // accepted from then on (a failure keeps the old ones and is logged).
+  void reloadCertificates();
 
   HttpRouter& router();
   chat::ChatService& chat();

@@ -69,6 +69,16 @@ std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
          "stop once no client has been connected for SECONDS (default: serve until stopped)")
       ->type_name("SECONDS")
       ->check(CLI::Range(1, 86400));
+  app->add_option_function<std::string>(
+         "--tls-cert", [&options](const std::string& value) { options.tlsCertificate = value; },
+         "serve TLS only (https://, wss://) with this PEM certificate chain; SIGHUP reads it again")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
+  app->add_option_function<std::string>(
+         "--tls-key", [&options](const std::string& value) { options.tlsKey = value; },
+         "the PEM private key of --tls-cert")
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile);
   app->add_flag("--dev-auth", options.devAuth, "also accept development chat identities \"dev:USERID\"")
       ->disable_flag_override();
   app->add_flag("--dev-social", options.devSocial, "serve the social-network stand-in under /social/")
@@ -107,6 +117,10 @@ ParsedArguments parseArguments(ServerOptions& options, const std::vector<std::st
     app->parse(reversed);
   } catch (const CLI::ParseError& error) {
     parsed.error = describe(*app, error, arguments);
+    return parsed;
+  }
+  if (options.tlsCertificate.empty() != options.tlsKey.empty()) {
+    parsed.error = "--tls-cert and --tls-key go together";
     return parsed;
   }
   parsed.words = app->remaining();

@@ -25,6 +25,10 @@ struct ServerOptions {
   // in-process tests of the relay and chat may leave both empty.
   std::filesystem::path dataDir;
   std::string databaseUrl;
+  // With both, the port speaks only TLS (https://, wss://): PEM files of the
+  // certificate chain and of its private key.
+  std::filesystem::path tlsCertificate;
+  std::filesystem::path tlsKey;
   bool devAuth = false;
   bool devSocial = false;
   bool help = false;

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     app.stopOnSignals();
     server::log::info("server", "data folder " + options.dataDir.string() + ", backend on " +
                                     describeDatabase(options) + ", open-file limit " + std::to_string(fileLimit) +
+                                    (options.tlsCertificate.empty() ? ", in the clear" : ", TLS only") +
                                     (options.devAuth ? ", development chat identities accepted" : "") +
                                     (options.devSocial ? ", social-network stand-in served" : ""));
     std::cout << "ginrummy-server listening on " << app.host() << ":" << app.port() << std::endl;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <type_traits>
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/websocket.hpp>
@@ -46,24 +47,33 @@ std::string lowerCase(boost::beast::string_view text) {
 
 }  // namespace
 
-HttpSession::HttpSession(tcp::socket socket, const HttpRouter& router, WebSocketHub& hub, HttpLimits limits)
-    : mStream(std::move(socket)),
+template <class Stream>
+HttpSession<Stream>::HttpSession(Stream stream, const HttpRouter& router, WebSocketHub& hub, HttpLimits limits,
+                                 std::shared_ptr<boost::asio::ssl::context> tls)
+    : mTls(std::move(tls)),
+      mStream(std::move(stream)),
       mRouter(router),
       mHub(hub),
       mLimits(limits),
-      mRemoteAddress(addressOf(mStream.socket())) {}
+      mRemoteAddress(addressOf(beast::get_lowest_layer(mStream).socket())) {}
 
-void HttpSession::start() { readRequest(); }
+template <class Stream>
+void HttpSession<Stream>::start() {
+  readRequest();
+}
 
-void HttpSession::readRequest() {
+template <class Stream>
+void HttpSession<Stream>::readRequest() {
   mParser.emplace();
   mParser->header_limit(static_cast<std::uint32_t>(mLimits.maxHeaderBytes));
   mParser->body_limit(mLimits.maxBodyBytes);
-  mStream.expires_after(mLimits.readTimeout);
-  http::async_read(mStream, mBuffer, *mParser, beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+  beast::get_lowest_layer(mStream).expires_after(mLimits.readTimeout);
+  http::async_read(mStream, mBuffer, *mParser,
+                   beast::bind_front_handler(&HttpSession::onRead, this->shared_from_this()));
 }
 
-void HttpSession::onRead(beast::error_code ec, std::size_t) {
+template <class Stream>
+void HttpSession<Stream>::onRead(beast::error_code ec, std::size_t) {
   if (ec == http::error::end_of_stream || ec == beast::error::timeout) return shutdown();
   // An answer to HEAD carries no body: the client reads none, and any body
   // bytes would be taken for the start of the next answer.
@@ -95,14 +105,15 @@ void HttpSession::onRead(beast::error_code ec, std::size_t) {
   // The answer may come from another thread; it is written on ours. No
   // further request is read until then, so answers keep their order.
   mRouter.dispatch(
-      std::move(plain), [self = shared_from_this(), keepAlive = request.keep_alive()](HttpResponse response) {
+      std::move(plain), [self = this->shared_from_this(), keepAlive = request.keep_alive()](HttpResponse response) {
         boost::asio::post(self->mStream.get_executor(), [self, keepAlive, response = std::move(response)]() mutable {
           self->answer(std::move(response), keepAlive);
         });
       });
 }
 
-void HttpSession::upgrade() {
+template <class Stream>
+void HttpSession<Stream>::upgrade() {
   const std::string target = toString(mParser->get().target());
   const std::string path(HttpRouter::pathOf(target));
   const WebSocketEndpoint* endpoint = mHub.find(path);
@@ -113,25 +124,28 @@ void HttpSession::upgrade() {
     return answer(HttpRouter::apiError(ErrorCode::InvalidRequest, "Sec-WebSocket-Key must be 16 bytes in base64"),
                   false);
   }
-  auto connection = std::make_shared<WebSocketConnection>(std::move(mStream), *endpoint, mHub, mRemoteAddress);
+  auto connection =
+      std::make_shared<WebSocketConnection<Stream>>(std::move(mStream), *endpoint, mHub, mRemoteAddress, mTls);
   connection->start(mParser->release());
 }
 
-void HttpSession::answer(HttpResponse response, bool keepAlive) {
+template <class Stream>
+void HttpSession<Stream>::answer(HttpResponse response, bool keepAlive) {
   mResponse = std::make_shared<StringResponse>(static_cast<http::status>(response.status), 11);
   mResponse->set(http::field::server, "ginrummy-server");
   mResponse->set(http::field::content_type, response.contentType);
   mResponse->body() = std::move(response.body);
   mResponse->keep_alive(keepAlive);
   mResponse->prepare_payload();  // HEAD too: Content-Length tells what GET would send
-  mStream.expires_after(mLimits.readTimeout);
-  auto done = beast::bind_front_handler(&HttpSession::onWrite, shared_from_this(), keepAlive);
+  beast::get_lowest_layer(mStream).expires_after(mLimits.readTimeout);
+  auto done = beast::bind_front_handler(&HttpSession::onWrite, this->shared_from_this(), keepAlive);
   if (!mHeadOnly) return http::async_write(mStream, *mResponse, std::move(done));
   mHeadSerializer.emplace(*mResponse);
   http::async_write_header(mStream, *mHeadSerializer, std::move(done));
 }
 
-void HttpSession::onWrite(bool keepAlive, beast::error_code ec, std::size_t) {
+template <class Stream>
+void HttpSession<Stream>::onWrite(bool keepAlive, beast::error_code ec, std::size_t) {
   mHeadSerializer.reset();
   mResponse.reset();
   if (ec) return;
@@ -139,9 +153,22 @@ void HttpSession::onWrite(bool keepAlive, beast::error_code ec, std::size_t) {
   readRequest();
 }
 
-void HttpSession::shutdown() {
-  beast::error_code ignored;
-  mStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+template <class Stream>
+void HttpSession<Stream>::shutdown() {
+  if constexpr (std::is_same_v<Stream, TlsStream>) {
+    // close_notify first, so that the client can tell the end from a cut.
+    beast::get_lowest_layer(mStream).expires_after(std::chrono::seconds(5));
+    mStream.async_shutdown([self = this->shared_from_this()](beast::error_code) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->mStream).socket().shutdown(tcp::socket::shutdown_send, ignored);
+    });
+  } else {
+    beast::error_code ignored;
+    mStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  }
 }
+
+template class HttpSession<PlainStream>;
+template class HttpSession<TlsStream>;
 
 }  // namespace server::net

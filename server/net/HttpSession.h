@@ -1,14 +1,17 @@
 #pragma once
-// One accepted TCP connection speaking HTTP/1.1: routes plain requests, hands
-// WebSocket upgrades on a known path to a WebSocketConnection. Header and body
-// sizes are bounded and a slow sender is timed out.
+// One accepted connection speaking HTTP/1.1, in the clear or over TLS:
+// routes plain requests, hands WebSocket upgrades on a known path to a
+// WebSocketConnection. Header and body sizes are bounded and a slow sender is
+// timed out.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 
 #include "server/net/HttpRouter.h"
 #include "server/net/WebSocketHub.h"
@@ -21,9 +24,16 @@ struct HttpLimits {
   std::chrono::seconds readTimeout{30};
 };
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+using PlainStream = boost::beast::tcp_stream;
+using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+
+// Instantiated for PlainStream and TlsStream (after its handshake).
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket socket, const HttpRouter& router, WebSocketHub& hub, HttpLimits limits);
+  // `tls` is the context a TLS stream was made with, kept alive with it.
+  HttpSession(Stream stream, const HttpRouter& router, WebSocketHub& hub, HttpLimits limits,
+              std::shared_ptr<boost::asio::ssl::context> tls = nullptr);
   void start();
 
  private:
@@ -36,7 +46,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void onWrite(bool keepAlive, boost::beast::error_code ec, std::size_t bytes);
   void shutdown();
 
-  boost::beast::tcp_stream mStream;
+  std::shared_ptr<boost::asio::ssl::context> mTls;  // before the stream that refers to it
+  Stream mStream;
   boost::beast::flat_buffer mBuffer;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> mParser;
   std::shared_ptr<StringResponse> mResponse;

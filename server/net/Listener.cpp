@@ -7,9 +7,16 @@ namespace server::net {
 namespace beast = boost::beast;
 using tcp = boost::asio::ip::tcp;
 
+namespace {
+
+// A client that connects and never finishes its handshake holds a socket no longer.
+constexpr std::chrono::seconds kHandshakeTimeout{10};
+
+}  // namespace
+
 Listener::Listener(boost::asio::io_context& io, const tcp::endpoint& endpoint, const HttpRouter& router,
-                   WebSocketHub& hub, HttpLimits limits)
-    : mIo(io), mAcceptor(io), mRetryTimer(io), mRouter(router), mHub(hub), mLimits(limits) {
+                   WebSocketHub& hub, HttpLimits limits, const TlsCredentials* tls)
+    : mAcceptor(io), mRetryTimer(io), mRouter(router), mHub(hub), mLimits(limits), mTls(tls) {
   mAcceptor.open(endpoint.protocol());
   mAcceptor.set_option(boost::asio::socket_base::reuse_address(true));
   mAcceptor.bind(endpoint);
@@ -42,8 +49,24 @@ void Listener::onAccept(beast::error_code ec, tcp::socket socket) {
     return;
   }
   socket.set_option(tcp::no_delay(true), ec);
-  std::make_shared<HttpSession>(std::move(socket), mRouter, mHub, mLimits)->start();
+  if (mTls) {
+    startTls(std::move(socket));
+  } else {
+    std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), mRouter, mHub, mLimits)->start();
+  }
   acceptNext();
+}
+
+void Listener::startTls(tcp::socket socket) {
+  auto context = mTls->current();
+  auto stream = std::make_shared<TlsStream>(PlainStream(std::move(socket)), *context);
+  beast::get_lowest_layer(*stream).expires_after(kHandshakeTimeout);
+  stream->async_handshake(boost::asio::ssl::stream_base::server, [self = shared_from_this(), stream,
+                                                                  context](beast::error_code handshakeError) {
+    if (handshakeError) return;  // a port scan, plain HTTP, an old client: nothing to log
+    std::make_shared<HttpSession<TlsStream>>(std::move(*stream), self->mRouter, self->mHub, self->mLimits, context)
+        ->start();
+  });
 }
 
 }  // namespace server::net

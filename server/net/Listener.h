@@ -1,5 +1,6 @@
 #pragma once
-// Accepts TCP connections on one address and starts an HttpSession for each.
+// Accepts TCP connections on one address and starts an HttpSession for each,
+// after a TLS handshake when the listener has credentials.
 #include <memory>
 
 #include <boost/asio/io_context.hpp>
@@ -8,6 +9,7 @@
 
 #include "server/net/HttpRouter.h"
 #include "server/net/HttpSession.h"
+#include "server/net/TlsCredentials.h"
 #include "server/net/WebSocketHub.h"
 
 namespace server::net {
@@ -16,7 +18,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
  public:
   // Binds and listens at once; throws boost::system::system_error on failure.
   Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, const HttpRouter& router,
-           WebSocketHub& hub, HttpLimits limits = {});
+           WebSocketHub& hub, HttpLimits limits = {}, const TlsCredentials* tls = nullptr);
 
   void start();
   void stop();
@@ -25,13 +27,14 @@ class Listener : public std::enable_shared_from_this<Listener> {
  private:
   void acceptNext();
   void onAccept(boost::beast::error_code ec, boost::asio::ip::tcp::socket socket);
+  void startTls(boost::asio::ip::tcp::socket socket);
 
-  boost::asio::io_context& mIo;
   boost::asio::ip::tcp::acceptor mAcceptor;
   boost::asio::steady_timer mRetryTimer;
   const HttpRouter& mRouter;
   WebSocketHub& mHub;
   HttpLimits mLimits;
+  const TlsCredentials* mTls;
   bool mStopped = false;
 };
 

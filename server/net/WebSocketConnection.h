@@ -1,6 +1,7 @@
 #pragma once
-// A server-side WebSocket connection: accepts the upgrade, reads text frames
-// into its service, writes queued frames in order, closes with a logged reason.
+// A server-side WebSocket connection, in the clear or over TLS: accepts the
+// upgrade, reads text frames into its service, writes queued frames in order,
+// closes with a logged reason.
 //
 // Beast answers the upgrade; after that the connection speaks the framing
 // itself, so that every frame queued while one handler runs leaves in a
@@ -13,21 +14,36 @@
 #include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "server/net/HttpSession.h"
 #include "server/net/Peer.h"
 #include "server/net/WebSocketFrames.h"
 #include "server/net/WebSocketHub.h"
 
 namespace server::net {
 
-class WebSocketConnection : public Peer, public std::enable_shared_from_this<WebSocketConnection> {
+// What the frames travel on once Beast has answered the upgrade: the bare
+// socket in the clear (no timer per operation), the TLS stream otherwise.
+template <class Stream>
+struct FrameTransport {
+  using type = boost::asio::ip::tcp::socket;
+};
+template <>
+struct FrameTransport<TlsStream> {
+  using type = TlsStream;
+};
+
+// Instantiated for PlainStream and TlsStream.
+template <class Stream>
+class WebSocketConnection : public Peer, public std::enable_shared_from_this<WebSocketConnection<Stream>> {
  public:
-  WebSocketConnection(boost::beast::tcp_stream&& stream, const WebSocketEndpoint& endpoint, WebSocketHub& hub,
-                      std::string remoteAddress);
+  WebSocketConnection(Stream&& stream, const WebSocketEndpoint& endpoint, WebSocketHub& hub, std::string remoteAddress,
+                      std::shared_ptr<boost::asio::ssl::context> tls);
 
   void start(boost::beast::http::request<boost::beast::http::string_body> upgrade);
 
@@ -49,10 +65,13 @@ class WebSocketConnection : public Peer, public std::enable_shared_from_this<Web
   void flush();
   void onWrite(boost::beast::error_code ec, std::size_t bytes);
   void finish(const std::string& reason);
+  void shutdownTls();
+  boost::asio::ip::tcp::socket& socket();
 
-  std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> mHandshake;
+  std::shared_ptr<boost::asio::ssl::context> mTls;  // before the streams that refer to it
+  std::optional<boost::beast::websocket::stream<Stream>> mHandshake;
   boost::beast::http::request<boost::beast::http::string_body> mUpgrade;
-  boost::asio::ip::tcp::socket mSocket;
+  std::optional<typename FrameTransport<Stream>::type> mTransport;  // once the upgrade is answered
   boost::asio::steady_timer mCloseTimer;
   FrameReader mReader;
   std::vector<char> mIn;  // received bytes not yet read as frames
@@ -70,6 +89,7 @@ class WebSocketConnection : public Peer, public std::enable_shared_from_this<Web
   bool mOpen = false;
   bool mClosing = false;  // a close frame is queued or sent; nothing else goes out
   bool mSendShutDown = false;
+  bool mPeerClosed = false;  // the peer's close frame has come
   bool mFinished = false;
   std::string mCloseReason;  // what the log says when the connection ends
 };
