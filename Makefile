@@ -1,13 +1,17 @@
 # The two commands of the README: `make play` and `make test`.
-.PHONY: play test deps build-release build-asan bench clean
+.PHONY: play test deps build-release build-asan build-fuzz build-tsan bench fuzz tsan clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# How long `make fuzz` runs each fuzz target; `make test` runs each 15 s.
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS = websocket_frames relay_and_chat backend_requests text_rules
 
 play: deps build-release
 	./build/release/game/app/ginrummy
 
-test: deps build-asan
+test: deps build-asan build-fuzz
 	ctest --preset asan -j $(JOBS)
+	./scripts/run-fuzzers 15 $(FUZZ_TARGETS)
 
 deps:
 	@./scripts/install-deps
@@ -19,6 +23,20 @@ build-release:
 build-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
+
+build-fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target $(addprefix ginrummy-fuzz-,$(FUZZ_TARGETS))
+
+fuzz: deps build-fuzz
+	./scripts/run-fuzzers $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+build-tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+
+tsan: deps build-tsan
+	ctest --preset tsan -j $(JOBS)
 
 bench: deps build-release
 	for b in build/release/benchmarks/*/ginrummy-bench-*; do "$$b"; done

@@ -17,6 +17,7 @@ std::optional<std::size_t> countPlainCharacters(std::string_view text) {
 
 std::optional<std::string> displayNameAsKept(std::string_view name) {
   if (name.size() > kMaxDisplayNameBytes) return std::nullopt;
+  // As kept, 25 characters are at most 100 bytes, however composing changed them.
   auto composed = base::utf8::toNfc(name);
   if (!composed) return std::nullopt;
   std::size_t count = 0;
