@@ -53,6 +53,10 @@ TEST(CommandLine, ParsesKnownOptionsAndNamesTheFault) {
       {{"--listen"}, "--listen needs a value (HOST:PORT)"},
       {{"--listen", "nowhere"}, "--listen: expected an IP address and a port, e.g. 127.0.0.1:0"},
       {{"--dev-auth=yes"}, "--dev-auth takes no value"},
+      {{"--tls-cert", "/etc/hostname"}, "--tls-cert and --tls-key go together"},
+      {{"--tls-key", "/etc/hostname"}, "--tls-cert and --tls-key go together"},
+      {{"--tls-cert", "/nonexistent/cert.pem", "--tls-key", "/etc/hostname"},
+       "--tls-cert: File does not exist: /nonexistent/cert.pem"},
   };
   for (const auto& c : cases) {
     ServerOptions options;

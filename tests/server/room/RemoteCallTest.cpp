@@ -22,7 +22,8 @@ TEST_F(RemoteCalls, EachTargetReachesExactlyItsPlayers) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.target) + " " + std::to_string(k.actor));
-    rpc(*b, "onAckTurnOver", k.target, {integer(2)}, k.actor);
+    // Json::array: one value in braces is a copy of it under clang, a list under GCC.
+    rpc(*b, "onAckTurnOver", k.target, Json::array({integer(2)}), k.actor);
     if (k.toA) {
       EXPECT_EQ(a->expect("rpc")["method"], "onAckTurnOver");
     }
