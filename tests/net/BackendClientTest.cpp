@@ -79,13 +79,15 @@ TEST_F(BackendClientTest, AServerThatIsGoneIsANetworkFailure) {
   EXPECT_FALSE(unset.setServer("ws://127.0.0.1:1"));
 }
 
-TEST_F(BackendClientTest, AServerWithoutTheBackendIsAnUnexpectedAnswer) {
+TEST_F(BackendClientTest, AServerWithoutTheBackendAnswersThatThePathIsUnknown) {
   servertest::TestServer relayOnly;
   ASSERT_TRUE(client.setServer("http://127.0.0.1:" + std::to_string(relayOnly.port())));
   const auto answer = await([&](BackendDone done) { client.loginWithCustomId("player-1", true, done); });
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error->code, BackendError::unexpectedAnswer);
-  EXPECT_NE(answer.error->message.find("404"), std::string::npos) << answer.error->message;
+  // The server's own errors come in the backend's shape, so the client reads
+  // the code instead of guessing from the HTTP status.
+  EXPECT_EQ(answer.error->code, int(protocol::backend::ErrorCode::UnknownPath));
+  EXPECT_EQ(answer.error->message, "no such resource");
   EXPECT_FALSE(client.isLoggedIn());
 }
 
