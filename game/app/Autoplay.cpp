@@ -95,9 +95,10 @@ AutoplayReport playGames(engine::World& world, int games) {
     }
     if (report.games >= games) break;
     // The result panel's new-game button: the table reloads a second later.
-    auto* hud = match::GameManager::instance
-                    ? dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController)
-                    : nullptr;
+    auto* hud =
+        match::GameManager::instance
+            ? dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController.get())
+            : nullptr;
     if (hud)
       hud->RetryGame();
     else
@@ -171,9 +172,10 @@ AutoplayReport playOnlineGames(engine::World& world, int games,
       break;
     }
     // The next game goes through matchmaking again.
-    auto* hud = match::GameManager::instance
-                    ? dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController)
-                    : nullptr;
+    auto* hud =
+        match::GameManager::instance
+            ? dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController.get())
+            : nullptr;
     if (hud)
       hud->RetryGame();
     else

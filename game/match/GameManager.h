@@ -12,7 +12,7 @@ class GameScene;
 class GameManager : public engine::Singleton<GameManager> {
  public:
   // The game-screen HUD, registered by the HUD when it starts.
-  engine::Component* gameSceneUIController = nullptr;
+  engine::Ref<engine::Component> gameSceneUIController;
   // The table of the round just ended; gone with its scene.
   engine::Ref<GameScene> mGameComp;
 

@@ -27,7 +27,8 @@ using game::GameConsts;
 using localization::LKeys;
 
 void GameSceneUIController::awake() {
-  if (match::GameManager::instance) match::GameManager::instance->gameSceneUIController = this;
+  if (match::GameManager::instance)
+    match::GameManager::instance->gameSceneUIController = engine::refTo<engine::Component>(*this);
 }
 
 void GameSceneUIController::start() {
@@ -55,8 +56,8 @@ void GameSceneUIController::onDisable() {
 
 void GameSceneUIController::onDestroy() {
   cancelInvoke();
-  if (match::GameManager::instance && match::GameManager::instance->gameSceneUIController == this)
-    match::GameManager::instance->gameSceneUIController = nullptr;
+  if (match::GameManager::instance && match::GameManager::instance->gameSceneUIController.get() == this)
+    match::GameManager::instance->gameSceneUIController = {};
 }
 
 int GameSceneUIController::coinsShown() const {

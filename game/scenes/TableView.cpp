@@ -20,7 +20,7 @@ using localization::LKeys;
 
 GameSceneUIController* TableView::hud() const {
   if (!match::GameManager::instance) return nullptr;
-  return dynamic_cast<GameSceneUIController*>(match::GameManager::instance->gameSceneUIController);
+  return dynamic_cast<GameSceneUIController*>(match::GameManager::instance->gameSceneUIController.get());
 }
 
 std::string TableView::localize(LKeys key) { return scenes::localize(key); }

@@ -107,7 +107,7 @@ void TableFixture::drag(engine::Vec2 from, engine::Vec2 to, int steps) {
 scenes::TableView& TableFixture::view() const { return *mTable->node().getComponent<scenes::TableView>(); }
 
 scenes::GameSceneUIController& TableFixture::hud() const {
-  return *dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController);
+  return *dynamic_cast<scenes::GameSceneUIController*>(match::GameManager::instance->gameSceneUIController.get());
 }
 
 engine::Node* TableFixture::cardNode(int seat, const std::string& cardStr) const {
