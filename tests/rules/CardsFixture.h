@@ -37,6 +37,14 @@ class Cards {
   std::vector<std::unique_ptr<rules::Card>> mOwned;
 };
 
+// "5,s, 6,s," -> {"5,s,", "6,s,"}.
+inline std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string item; in >> item;) out.push_back(item);
+  return out;
+}
+
 inline std::string str(const rules::CardList& cards) {
   std::string out;
   for (const rules::Card* card : cards) out += (out.empty() ? "" : " ") + card->mCardStr;

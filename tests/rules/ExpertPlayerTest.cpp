@@ -11,15 +11,9 @@
 #include "rules/ExpertPlayer.h"
 
 using namespace rules;
+using rulestest::words;
 
 namespace {
-
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string item; in >> item;) out.push_back(item);
-  return out;
-}
 
 std::vector<std::string> fullPack() {
   std::vector<std::string> pack;

@@ -10,15 +10,9 @@
 
 using namespace rules;
 using rulestest::str;
+using rulestest::words;
 
 namespace {
-
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string item; in >> item;) out.push_back(item);
-  return out;
-}
 
 const char* kYou = "5,h, 2,c, k,h, 7,s, a,c, 9,d, 3,h, j,s, 4,c, 10,d,";
 const char* kOther = "2,d, 6,c, 8,h, q,s, 4,d, 9,c, j,h, 3,s, 7,d, k,c,";

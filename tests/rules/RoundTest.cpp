@@ -15,15 +15,9 @@
 
 using namespace rules;
 using rulestest::str;
+using rulestest::words;
 
 namespace {
-
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string item; in >> item;) out.push_back(item);
-  return out;
-}
 
 // A round dealt from a scripted deck: seat 0 gets `you`, seat 1 `other`,
 // then the upcard and the given top of the stock.
