@@ -8,6 +8,9 @@
 #include <string>
 #include <system_error>
 
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
 #include "scenes/Scenes.h"
 
 namespace bench {
@@ -66,6 +69,15 @@ double residentMegabytes() {
   long resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+int runOffscreen(int argc, char** argv) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench

@@ -34,4 +34,7 @@ double processSeconds();
 // Resident memory of the process in MB.
 double residentMegabytes();
 
+// Runs the registered benchmarks with SDL's offscreen video and no sound.
+int runOffscreen(int argc, char** argv);
+
 }  // namespace bench

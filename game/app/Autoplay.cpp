@@ -27,6 +27,23 @@ match::GameScene* findTable(engine::World& world) {
   return table ? table->getComponent<match::GameScene>() : nullptr;
 }
 
+// Adds each round of `table` to `report`, and sets `finishedSeat` to the
+// winner's seat when its game is over.
+void countGame(match::GameScene& table, AutoplayReport& report, int& finishedSeat) {
+  table.roundFinished.subscribe([&report](const match::RoundOutcome& o) {
+    ++report.rounds;
+    if (o.drawn) {
+      ++report.drawnRounds;
+      return;
+    }
+    ++report.knocks;
+    if (o.score.bonus == rules::RoundBonus::Gin) ++report.gins;
+    if (o.score.bonus == rules::RoundBonus::BigGin) ++report.bigGins;
+    if (o.score.bonus == rules::RoundBonus::Undercut) ++report.undercuts;
+  });
+  table.gameFinished.subscribe([&finishedSeat](int seat) { finishedSeat = seat; });
+}
+
 }  // namespace
 
 std::string AutoplayReport::toJson() const {
@@ -69,18 +86,7 @@ AutoplayReport playGames(engine::World& world, int games) {
     if (!table) break;
     engine::Ref<match::GameScene> current = engine::refTo(*table);
     int finishedSeat = -2;
-    table->roundFinished.subscribe([&report](const match::RoundOutcome& o) {
-      ++report.rounds;
-      if (o.drawn) {
-        ++report.drawnRounds;
-        return;
-      }
-      ++report.knocks;
-      if (o.score.bonus == rules::RoundBonus::Gin) ++report.gins;
-      if (o.score.bonus == rules::RoundBonus::BigGin) ++report.bigGins;
-      if (o.score.bonus == rules::RoundBonus::Undercut) ++report.undercuts;
-    });
-    table->gameFinished.subscribe([&finishedSeat](int seat) { finishedSeat = seat; });
+    countGame(*table, report, finishedSeat);
     std::uint64_t frames = 0;
     while (finishedSeat == -2 && frames < kFrameLimitPerGame && current.get()) {
       world.advanceFrames(1);
@@ -131,18 +137,7 @@ AutoplayReport playOnlineGames(engine::World& world, int games,
     if (!table) break;
     engine::Ref<match::GameScene> current = engine::refTo(*table);
     int finishedSeat = -2;
-    table->roundFinished.subscribe([&report](const match::RoundOutcome& o) {
-      ++report.rounds;
-      if (o.drawn) {
-        ++report.drawnRounds;
-        return;
-      }
-      ++report.knocks;
-      if (o.score.bonus == rules::RoundBonus::Gin) ++report.gins;
-      if (o.score.bonus == rules::RoundBonus::BigGin) ++report.bigGins;
-      if (o.score.bonus == rules::RoundBonus::Undercut) ++report.undercuts;
-    });
-    table->gameFinished.subscribe([&finishedSeat](int seat) { finishedSeat = seat; });
+    countGame(*table, report, finishedSeat);
     std::uint64_t frames = 0;
     while (finishedSeat == -2 && frames < kFrameLimitPerGame && current.get()) {
       world.advanceFrames(1);

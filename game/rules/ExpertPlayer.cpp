@@ -11,19 +11,12 @@ namespace rules {
 
 namespace {
 
-uint64_t mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
 // A small generator of its own, so that a decision depends on nothing but
 // the view and the salt.
 class Draws {
  public:
   explicit Draws(uint64_t seed) : mState(seed) {}
-  uint64_t next() { return mix(mState += 0x632BE59BD9B4E019ull); }
+  uint64_t next() { return rules::mixBits(mState += 0x632BE59BD9B4E019ull); }
   int below(int count) { return int((next() >> 33) % uint64_t(count)); }
 
  private:
@@ -65,10 +58,10 @@ bool knowledgeOf(const SeatObservation& view, Knowledge& known) {
 }
 
 uint64_t seedOf(const SeatObservation& view, const Knowledge& known, uint64_t salt) {
-  uint64_t h = mix(salt ^ known.hand);
-  for (const Card* card : view.discardPile) h = mix(h ^ uint64_t(bitOfCard(card) + 1));
-  h = mix(h ^ known.opponentKnown ^ (uint64_t(view.stockCount) << 1) ^ (view.firstPick ? 1u : 0u));
-  return mix(h ^ (view.hasDrawn ? 0x5A5A5A5Aull : 0));
+  uint64_t h = rules::mixBits(salt ^ known.hand);
+  for (const Card* card : view.discardPile) h = rules::mixBits(h ^ uint64_t(bitOfCard(card) + 1));
+  h = rules::mixBits(h ^ known.opponentKnown ^ (uint64_t(view.stockCount) << 1) ^ (view.firstPick ? 1u : 0u));
+  return rules::mixBits(h ^ (view.hasDrawn ? 0x5A5A5A5Aull : 0));
 }
 
 // The opponent's possible hands, each weighed by how well it explains what

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "CardMask.h"
+#include "HalfSequences.h"
 #include "Player.h"
 #include "ScratchCards.h"
 #include "Spread.h"
@@ -111,32 +112,9 @@ int groupCardsOfOneDeck(const CardList& cards, CardMask hand, std::vector<Meld>&
 // the order they were found. `cards` keeps only the cards in none.
 Card* halfSequenceDiscard(CardList& cards) {
   ScratchCards inHalves(cards.size());  // the half sequences' cards, one after the other
-  ScratchCards meld(cards.size());
-  size_t index = 0;
-  while (index < cards.size()) {
-    meld.clear();
-    meld.push(cards[index]);
-    bool gapUsed = false;
-    for (size_t other = 0; other < cards.size(); ++other) {
-      if (other == index) continue;
-      Card* visited = cards[other];
-      const Card* last = meld.back();
-      if (!Spread::isHalfSequence(last, visited)) continue;
-      if (Spread::getRankDifference(last, visited) == 2) {
-        if (!gapUsed) meld.push(visited);
-        gapUsed = true;
-      } else {
-        meld.push(visited);
-      }
-    }
-    if (meld.size() >= 2) {
-      for (Card* card : meld) {
-        removeCard(cards, card);
-        inHalves.push(card);
-      }
-    }
-    ++index;
-  }
+  removeHalfSequences(cards, [&inHalves](const ScratchCards& half) {
+    for (Card* card : half) inHalves.push(card);
+  });
   for (Card* card : cards)
     if (card->mCanDiscard) return card;
   for (Card* card : inHalves)

@@ -6,6 +6,15 @@
 
 namespace rules {
 
+// Spreads the bits of `x` over the whole word (splitmix64's finaliser): seeds
+// made from counters or sums become independent-looking streams.
+inline uint64_t mixBits(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
 class Random {
  public:
   explicit Random(uint64_t seed) : mEngine(seed) {}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "CardMask.h"
+#include "HalfSequences.h"
 #include "ScratchCards.h"
 
 namespace rules {
@@ -190,34 +191,9 @@ bool Spread::isValidSet(const Meld& meld, int cardCount) {
   return true;
 }
 
-// Each half sequence takes at most one step of two ranks. Its cards share one
-// suit, so they stay in the order they were added.
 std::vector<Meld> Spread::getHalfSequences(CardList& cards) {
   std::vector<Meld> result;
-  ScratchCards meld(cards.size());
-  size_t index = 0;
-  while (index < cards.size()) {
-    meld.clear();
-    meld.push(cards[index]);
-    bool gapUsed = false;
-    for (size_t other = 0; other < cards.size(); ++other) {
-      if (other == index) continue;
-      Card* visited = cards[other];
-      const Card* last = meld.back();
-      if (!isHalfSequence(last, visited)) continue;
-      if (getRankDifference(last, visited) == 2) {
-        if (!gapUsed) meld.push(visited);
-        gapUsed = true;
-      } else {
-        meld.push(visited);
-      }
-    }
-    if (meld.size() >= 2) {
-      for (Card* card : meld) removeCard(cards, card);
-      result.emplace_back(meld.toList());
-    }
-    ++index;
-  }
+  removeHalfSequences(cards, [&result](const ScratchCards& half) { result.emplace_back(half.toList()); });
   return result;
 }
 

@@ -13,13 +13,6 @@ using rules::Round;
 
 namespace {
 
-uint64_t mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
 // One game's figures, kept per game so that the sum does not depend on which
 // thread played which game.
 struct GameRecord {
@@ -39,14 +32,15 @@ class GamePlayer {
     // Side a sits in seat 0 in even games; a pair of games shares its deals.
     const int seatOfA = int(index % 2);
     mSideOfSeat = {seatOfA == 0 ? 0 : 1, seatOfA == 0 ? 1 : 0};
-    Round round(rules::Random(mix(mOptions.seed ^ mix(uint64_t(index / 2)))));
+    Round round(rules::Random(rules::mixBits(mOptions.seed ^ rules::mixBits(uint64_t(index / 2)))));
     for (int seat = 0; seat < Round::kSeats; ++seat) {
       round.seat(seat).mIsAI = true;
       round.setEvaluation(seat, rules::EvalMode::Grouped);
     }
     round.newGame();
     for (int seat = 0; seat < Round::kSeats; ++seat)
-      player(seat).beginGame(seat, mix(mOptions.seed + uint64_t(index) * 2 + uint64_t(mSideOfSeat[size_t(seat)])));
+      player(seat).beginGame(seat,
+                             rules::mixBits(mOptions.seed + uint64_t(index) * 2 + uint64_t(mSideOfSeat[size_t(seat)])));
 
     int winnerSeat = -1;
     bool stopped = false;
