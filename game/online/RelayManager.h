@@ -184,6 +184,9 @@ class RelayManager : public engine::Component {
   std::unique_ptr<LocalServerStarter> mStarter;
   std::string mLastError;
   int mCodeAttempts = 0;
+  // A random room's name was taken once: by a player who looked at the same
+  // moment, whose room is worth joining before another is made.
+  bool mLookedAgain = false;
   std::vector<std::string> mLogged;
   // Who has acknowledged the deal and the turn: one each, however often sent.
   std::vector<int32_t> mDealAcks;

@@ -142,6 +142,12 @@ void RelayManager::bindEvents() {
   };
   e.onJoinedLobby = [this] { onJoinedLobby(); };
   e.onJoinRandomFailed = [this](const std::string&, const std::string&) {
+    // Looked again after losing the name and still nothing open: a name of
+    // our own at once.
+    if (mLookedAgain) {
+      onCreateRoomFailed();
+      return;
+    }
     mCodeAttempts = 0;
     CreateRoom("CBRoom" + floatText(world().time().deltaTime()), GameConsts::NUM_OF_PLAYERS, false);
   };
@@ -164,6 +170,7 @@ void RelayManager::bindEvents() {
 }
 
 void RelayManager::onJoinedLobby() {
+  mLookedAgain = false;
   if (GameConsts::PLAY_MODE != PlayMode::PlayWithFriends) {
     // Stakes are no criterion: only the table type and the size.
     mClient->joinRandomRoom({{"RT", Value{tableType()}}}, GameConsts::NUM_OF_PLAYERS);
@@ -203,7 +210,14 @@ void RelayManager::onCreateRoomFailed() {
     return;
   }
   // Frames often last alike, so "CBRoom" and the frame's duration can name a
-  // room that exists: the next try adds a random number.
+  // room that exists. Most often another player looked for a table at the
+  // same moment and has just opened it: look once more, and join it.
+  if (!mLookedAgain) {
+    mLookedAgain = true;
+    mClient->joinRandomRoom({{"RT", Value{tableType()}}}, GameConsts::NUM_OF_PLAYERS);
+    return;
+  }
+  // Otherwise the next try adds a random number.
   if (mCodeAttempts++ < kPrivateCodeAttempts) {
     CreateRoom("CBRoom" + floatText(world().time().deltaTime()) + "-" +
                    std::to_string(engine::Random::shared().range(0, 1000000)),

@@ -128,6 +128,17 @@ TEST_F(Matchmaking, SameTableTypeMeetsWhateverTheStakesAndSeatsLocalPlayerFirst)
   EXPECT_NE(c.room(), a.room());
 }
 
+TEST_F(Matchmaking, TwoPlayersLookingAtTheSameMomentMeet) {
+  // Both find nothing open and name their room alike from the frame's
+  // duration: the one whose name was taken joins the other's room.
+  Client& a = join(PlayMode::Online, GameType::Knock, 100);
+  Client& b = join(PlayMode::Online, GameType::Knock, 100);
+  ASSERT_TRUE(until([&] { return a.match.seats.size() == 2 && b.match.seats.size() == 2; }));
+  EXPECT_EQ(a.room(), b.room());
+  EXPECT_TRUE(a.match.seats[1].isRealPlayer);
+  EXPECT_TRUE(b.match.seats[1].isRealPlayer);
+}
+
 TEST_F(Matchmaking, DifferentTableTypesNeverMeet) {
   Client& a = join(PlayMode::Online, GameType::Knock, 100);
   ASSERT_TRUE(until([&] { return a.inRoom(); }));

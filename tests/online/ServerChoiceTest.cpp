@@ -15,6 +15,7 @@
 #include "online/LocalServer.h"
 #include "online/ServerAddress.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -43,18 +44,6 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::seconds timeout) 
   return done();
 }
 
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "online-test-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
 TEST(ServerChoice, OptionThenEnvironmentThenAsset) {
   EXPECT_EQ(online::chooseServerUrl(std::string("ws://a:1"), "ws://b:2", "ws://c:3"), "ws://a:1");
   EXPECT_EQ(online::chooseServerUrl(std::nullopt, "ws://b:2", "ws://c:3"), "ws://b:2");
@@ -63,15 +52,15 @@ TEST(ServerChoice, OptionThenEnvironmentThenAsset) {
 }
 
 TEST(ServerChoice, AssetAddressIsReadWhenPresent) {
-  TempFolder folder;
-  const fs::path file = folder.path / "GameData.json";
+  testsupport::TempFolder folder;
+  const fs::path file = folder.path() / "GameData.json";
   std::ofstream(file) << R"({"gameVersion": 1, "serverUrl": "ws://10.0.0.2:47800"})";
   EXPECT_EQ(online::readAssetServerUrl(file), "ws://10.0.0.2:47800");
   std::ofstream(file) << R"({"gameVersion": 1, "serverUrl": 5})";
   EXPECT_EQ(online::readAssetServerUrl(file), "");
   std::ofstream(file) << "not json";
   EXPECT_EQ(online::readAssetServerUrl(file), "");
-  EXPECT_EQ(online::readAssetServerUrl(folder.path / "missing.json"), "");
+  EXPECT_EQ(online::readAssetServerUrl(folder.path() / "missing.json"), "");
   // The shipped asset names none: the embedded default.
   EXPECT_EQ(online::readAssetServerUrl(fs::path(GINRUMMY_SOURCE_DIR) / "assets" / "config" / "GameData.json"), "");
 }
@@ -84,11 +73,11 @@ TEST(ServerChoice, OnlyWebSocketAddressesAreUsable) {
 }
 
 TEST(EmbeddedServer, StartedOnceSharedAndGoneWhenIdle) {
-  TempFolder folder;
+  testsupport::TempFolder folder;
   online::LocalServerPlan plan;
   plan.port = freePort();
   plan.program = GINRUMMY_SERVER_PROGRAM;
-  plan.dataFolder = folder.path / "server";
+  plan.dataFolder = folder.path() / "server";
   plan.idleExitSeconds = 1;
 
   const online::LocalServerResult first = online::ensureLocalServer(plan);
@@ -119,15 +108,15 @@ TEST(EmbeddedServer, StartedOnceSharedAndGoneWhenIdle) {
 }
 
 TEST(EmbeddedServer, ServerThatCannotStartIsAnErrorNotAHang) {
-  TempFolder folder;
+  testsupport::TempFolder folder;
   online::LocalServerPlan plan;
   plan.port = freePort();
-  plan.dataFolder = folder.path / "server";
+  plan.dataFolder = folder.path() / "server";
   plan.startTimeout = 30s;
 
   plan.program = "";
   EXPECT_FALSE(online::ensureLocalServer(plan).ok());
-  plan.program = folder.path / "no-such-server";
+  plan.program = folder.path() / "no-such-server";
   EXPECT_FALSE(online::ensureLocalServer(plan).ok());
   // A program that ends without ever listening is noticed at its end, long before the timeout.
   plan.program = "/bin/true";
@@ -139,12 +128,12 @@ TEST(EmbeddedServer, ServerThatCannotStartIsAnErrorNotAHang) {
 }
 
 TEST(EmbeddedServer, StarterAnswersOnTheMainThread) {
-  TempFolder folder;
+  testsupport::TempFolder folder;
   engine::MainThreadQueue queue;
   online::LocalServerPlan plan;
   plan.port = freePort();
-  plan.program = folder.path / "no-such-server";
-  plan.dataFolder = folder.path / "server";
+  plan.program = folder.path() / "no-such-server";
+  plan.dataFolder = folder.path() / "server";
   std::optional<online::LocalServerResult> answer;
   online::LocalServerStarter starter(queue);
   starter.start(plan, [&](const online::LocalServerResult& r) { answer = r; });
