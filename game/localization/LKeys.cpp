@@ -259,7 +259,8 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "BONUSUNDERCUT",
                                                                  "EXPERTOPPONENT",
                                                                  "CLASSIC",
-                                                                 "EXPERT"};
+                                                                 "EXPERT",
+                                                                 "INVITATIONCOPIED"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

@@ -273,10 +273,12 @@ enum class LKeys : int32_t {
   // The computer opponent's level: the settings switch and the seat caption.
   EXPERTOPPONENT = 251,
   CLASSIC = 252,
-  EXPERT = 253
+  EXPERT = 253,
+  // The toast after a private table's invitation went to the clipboard.
+  INVITATIONCOPIED = 254
 };
 
-inline constexpr int32_t LKEYS_COUNT = 254;
+inline constexpr int32_t LKEYS_COUNT = 255;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.
