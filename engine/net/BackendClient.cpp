@@ -13,6 +13,7 @@ struct BackendClient::State {
   std::shared_ptr<HttpConnection> connection;
   std::string ticket;
   std::string accountId;
+  std::string refusal;
 };
 
 namespace {
@@ -56,23 +57,38 @@ BackendClient::~BackendClient() {
 }
 
 bool BackendClient::setServer(const std::string& url) {
-  // The same authority rules as the WebSocket addresses of the other services.
-  constexpr std::string_view scheme = "http://";
-  if (!std::string_view(url).starts_with(scheme)) return false;
-  const auto parsed = parseWebSocketUrl("ws://" + url.substr(scheme.size()), "/");
-  if (!parsed || parsed->path != "/") return false;
+  const auto parsed = parseHttpUrl(url);
+  if (!parsed) {
+    mState->refusal = "not a backend address (https://HOST:PORT): " + url;
+    return false;
+  }
+  mState->refusal = connectionRefusal(*parsed, mIo.security());
+  if (!mState->refusal.empty()) return false;
   if (mState->connection) mState->connection->close();
-  mState->connection = HttpConnection::create(mIo.context(), parsed->host, parsed->port);
+  mState->connection = HttpConnection::create(mIo, parsed->host, parsed->port, parsed->secure);
   // A ticket is only ever shown to the server that issued it.
-  logout();
+  mState->ticket.clear();
+  mState->accountId.clear();
   return true;
 }
+
+const std::string& BackendClient::refusal() const { return mState->refusal; }
 
 bool BackendClient::isLoggedIn() const { return !mState->ticket.empty(); }
 const std::string& BackendClient::accountId() const { return mState->accountId; }
 const std::string& BackendClient::sessionTicket() const { return mState->ticket; }
 
-void BackendClient::logout() {
+void BackendClient::logout(BackendDone done) {
+  if (mState->ticket.empty()) {
+    if (done) {
+      mMainThread.post([weak = std::weak_ptr(mState), done = std::move(done)] {
+        if (weak.lock()) done(BackendResult{});
+      });
+    }
+    return;
+  }
+  // The call carries the ticket; it is forgotten here before the answer.
+  call(api::kLogout, json::object(), std::move(done));
   mState->ticket.clear();
   mState->accountId.clear();
 }

@@ -55,16 +55,21 @@ class BackendClient {
   BackendClient(const BackendClient&) = delete;
   BackendClient& operator=(const BackendClient&) = delete;
 
-  // "http://HOST:PORT"; ends the session of another server. False (and no
-  // change) for anything else.
+  // "https://HOST:PORT" (or "http://HOST:PORT" on loopback, or anywhere
+  // when the I/O thread's security allows plain connections); forgets the
+  // session of another server. False (and no change) for anything else;
+  // refusal() then says why.
   bool setServer(const std::string& url);
+  const std::string& refusal() const;
 
   bool isLoggedIn() const;
   const std::string& accountId() const;
   // For the chat service's sign-in, which takes the same session.
   const std::string& sessionTicket() const;
-  // Forgets the session; later calls are refused by the server as not authorised.
-  void logout();
+  // Ends the session on the server (its ticket stops working at once) and
+  // forgets it here; later calls are refused as not authorised. `done`, if
+  // given, hears how the server took it; the session is forgotten either way.
+  void logout(BackendDone done = nullptr);
 
   // Logins keep the session on success. Data: {"accountId", "newlyCreated",
   // "payload", ...} (the ticket is taken out).

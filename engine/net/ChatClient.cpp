@@ -32,6 +32,10 @@ bool ChatClient::connect(const std::string& url, const std::string& token) {
   if (mSession) return false;
   const auto parsed = parseWebSocketUrl(url, protocol::chat::path);
   if (!parsed || token.empty()) return false;
+  if (const auto refusal = connectionRefusal(*parsed, mIo.security()); !refusal.empty()) {
+    engine::log::warning("chat service: " + refusal);
+    return false;
+  }
   mRefusal.clear();
   mSession = WebSocketSession::create(
       mIo, mMainThread,

@@ -38,7 +38,9 @@ class ChatClient {
 
   ChatEvents events;
 
-  // url: "ws://HOST:PORT" (path "/chat" implied) or with an explicit path.
+  // url: "wss://HOST:PORT" or "ws://HOST:PORT" (path "/chat" implied) or
+  // with an explicit path. A plain address that the I/O thread's security
+  // does not allow (ClientTls.h) is refused.
   bool connect(const std::string& url, const std::string& token);
   void disconnect();
 

@@ -3,16 +3,19 @@
 // Requests leave one at a time in the order given; each is answered once, on
 // the I/O thread, with the server's status and body or with a network
 // failure. The connection is opened on first use and again after the server
-// closes it.
+// closes it. A secure connection speaks TLS and checks the server's
+// certificate and host name (ClientTls.h).
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include "engine/net/IoThread.h"
 
 namespace engine::net {
 
@@ -31,8 +34,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     std::string value;
   };
 
-  static std::shared_ptr<HttpConnection> create(boost::asio::io_context& io, std::string host, std::string port);
-  HttpConnection(boost::asio::io_context& io, std::string host, std::string port);
+  static std::shared_ptr<HttpConnection> create(IoThread& io, std::string host, std::string port, bool secure);
+  HttpConnection(IoThread& io, std::string host, std::string port, bool secure);
+  ~HttpConnection();
 
   // Any thread. A POST with a JSON body.
   void post(std::string target, std::vector<Header> headers, std::string body, Done done);
@@ -48,20 +52,29 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     bool retried = false;
   };
 
+  // The stream of the open connection, over TLS or not; made anew for each.
+  struct Streams;
+  template <class Step>
+  void withStream(Step&& step);
+  boost::beast::tcp_stream& tcpLayer();
+
   void startNext();
   void connect();
   void send();
+  void onTlsHandshake(boost::beast::error_code ec);
   void onAnswered(boost::beast::error_code ec);
   void failCurrent(const std::string& why);
   void dropSocket();
 
+  IoThread& mIoThread;
   boost::asio::io_context& mIo;
   std::string mHost;
   std::string mPort;
+  bool mSecure;
 
   // I/O thread only.
   boost::asio::ip::tcp::resolver mResolver;
-  boost::beast::tcp_stream mStream;
+  std::unique_ptr<Streams> mStreams;
   boost::beast::flat_buffer mBuffer;
   Response mResponse;
   std::deque<Pending> mQueue;

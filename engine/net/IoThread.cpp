@@ -2,8 +2,8 @@
 
 namespace engine::net {
 
-IoThread::IoThread()
-    : mWork(boost::asio::make_work_guard(mIo)), mThread([this] {
+IoThread::IoThread(ClientSecurity security)
+    : mTls(std::move(security)), mWork(boost::asio::make_work_guard(mIo)), mThread([this] {
         mIo.run();
         mFinished.set_value();
       }) {}

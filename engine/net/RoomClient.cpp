@@ -63,6 +63,10 @@ bool RoomClient::connect(const std::string& url, const std::string& appVersion, 
       nickname.size() > protocol::limits::maxNameLength) {
     return false;
   }
+  if (const auto refusal = connectionRefusal(*parsed, mIo.security()); !refusal.empty()) {
+    engine::log::warning("room service: " + refusal);
+    return false;
+  }
   mVersion = appVersion;
   mNickname = nickname;
   mOutgoing.clear();

@@ -54,7 +54,9 @@ class RoomClient {
 
   RoomEvents events;
 
-  // url: "ws://HOST:PORT" (path "/relay" implied) or with an explicit path.
+  // url: "wss://HOST:PORT" or "ws://HOST:PORT" (path "/relay" implied) or
+  // with an explicit path. A plain address that the I/O thread's security
+  // does not allow (ClientTls.h) is refused.
   bool connect(const std::string& url, const std::string& appVersion, const std::string& nickname);
   void disconnect();
 

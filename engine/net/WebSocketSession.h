@@ -2,7 +2,7 @@
 // A client WebSocket connection run on the I/O thread. Its methods may be
 // called from the main thread; what it reports is posted to the main-thread
 // queue and runs at the start of the next frame. Frames leave in the order
-// they were given.
+// they were given. A wss:// address is dialled over TLS (ClientTls.h).
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -12,7 +12,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/IoThread.h"
@@ -56,10 +55,19 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   void detach() { mDetached = true; }
 
   WebSocketSession(IoThread& io, MainThreadQueue& mainThread, Handlers handlers);
+  ~WebSocketSession();
 
  private:
+  // The WebSocket stream, over TLS or not; made when the address is known.
+  struct Streams;
+  template <class Step>
+  void withStream(Step&& step);
+  boost::beast::tcp_stream& tcpLayer();
+
   void onResolved(boost::beast::error_code ec, boost::asio::ip::tcp::resolver::results_type results);
   void onConnected(boost::beast::error_code ec, boost::asio::ip::tcp::endpoint endpoint);
+  void onTlsHandshake(boost::beast::error_code ec);
+  void startWebSocketHandshake();
   void onHandshake(boost::beast::error_code ec);
   void readNext();
   void writeNext();
@@ -68,6 +76,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   void finish(CloseKind kind, std::string reason);
   void deliver(std::function<void(Handlers&)> call);
 
+  IoThread& mIoThread;
   boost::asio::io_context& mIo;
   MainThreadQueue& mMainThread;
   Handlers mHandlers;
@@ -75,7 +84,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
 
   // I/O thread only.
   boost::asio::ip::tcp::resolver mResolver;
-  boost::beast::websocket::stream<boost::beast::tcp_stream> mWs;
+  std::unique_ptr<Streams> mStreams;
   boost::asio::steady_timer mCloseTimer;
   boost::asio::steady_timer mKeepAliveTimer;
   std::chrono::milliseconds mKeepAliveInterval{10'000};

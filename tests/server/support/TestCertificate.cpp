@@ -26,7 +26,8 @@ void writePem(const std::filesystem::path& path, const std::function<int(FILE*)>
 
 }  // namespace
 
-TestCertificate makeTestCertificate(const std::filesystem::path& folder, const std::string& commonName) {
+TestCertificate makeTestCertificate(const std::filesystem::path& folder, const std::string& commonName,
+                                    const std::string& altNames) {
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
   check(key != nullptr, "the key");
   std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), &X509_free);
@@ -43,8 +44,8 @@ TestCertificate makeTestCertificate(const std::filesystem::path& folder, const s
   X509V3_CTX context;
   X509V3_set_ctx_nodb(&context);
   X509V3_set_ctx(&context, cert.get(), cert.get(), nullptr, nullptr, 0);
-  for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"},
-                                   std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+  for (const auto& [nid, value] :
+       {std::pair{NID_subject_alt_name, altNames.c_str()}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
     check(extension != nullptr, "an extension");
     X509_add_ext(cert.get(), extension, -1);
