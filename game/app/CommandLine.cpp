@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "engine/app/OptionReader.h"
+#include "engine/net/ClientTls.h"
 #include "online/ServerAddress.h"
 
 namespace ginapp {
@@ -61,11 +63,18 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     o.deck = value;
     return true;
   });
-  reader.value("--server", "a ws://HOST:PORT address", [&o](const std::string& value) {
+  reader.value("--server", "a wss://HOST:PORT or ws://HOST:PORT address", [&o](const std::string& value) {
     if (!online::isUsableServerUrl(value)) return false;
     o.server = value;
     return true;
   });
+  reader.value("--ca", "a PEM file of certificate authorities", [&o](const std::string& value) {
+    std::error_code error;
+    if (value.empty() || !std::filesystem::is_regular_file(value, error)) return false;
+    o.authorityFile = value;
+    return true;
+  });
+  reader.flag("--insecure", [&o] { o.insecure = true; });
   reader.flag("--online", [&o] { o.online = true; });
   reader.value("--private", "create, or join followed by a four-digit code", [&o](const std::string& value) {
     if (value != "create" && value != "join") return false;
@@ -92,12 +101,18 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     parsed.error = "--private runs with --online";
   } else if (o.privateMode == "join" && !isRoomCode(o.privateCode)) {
     parsed.error = "--private join needs a four-digit code";
+  } else if (o.server && !o.insecure) {
+    const auto url = engine::net::parseWebSocketUrl(*o.server, "/relay");
+    if (url && !engine::net::connectionRefusal(*url, {}).empty()) {
+      parsed.error = "--server: " + engine::net::connectionRefusal(*url, {}) + ", or allow it with --insecure";
+    }
   }
   return parsed;
 }
 
 std::string usage() {
   return "usage: ginrummy [--scene GameScene] [--window WxH] [--data-dir DIR] [--deck NAME] [--server URL]\n"
+         "       [--ca FILE] [--insecure]\n"
          "       (boots into the main menu; --scene GameScene opens an offline table at once)\n"
          "       ginrummy --headless --autoplay --games N [--seed S] [--coins C] [--data-dir DIR]\n"
          "       ginrummy --headless --autoplay --online [--server URL] [--private create|join CODE] --games N ...\n"

@@ -7,9 +7,13 @@
 //   --coins C                  the starting balance
 //   --data-dir DIR             where the profile and preferences live
 //   --deck NAME                the card deck (id or name of an installed deck)
-//   --server URL               the online services (ws://HOST:PORT); without it
+//   --server URL               the online services (wss://HOST:PORT, or
+//                              ws://HOST:PORT on this machine); without it
 //                              $GINRUMMY_SERVER, the configuration asset, or the
 //                              embedded default server on loopback
+//   --ca FILE                  trust the certificate authorities in this PEM
+//                              file instead of the system's
+//   --insecure                 allow plain ws:// and http:// to other machines
 //   --online                   with --autoplay: play against whoever the room
 //                              service brings (--private create|join CODE for a
 //                              private table)
@@ -32,6 +36,8 @@ struct GameOptions {
   std::optional<std::string> dataDir;
   std::string deck;
   std::optional<std::string> server;
+  std::optional<std::string> authorityFile;  // --ca
+  bool insecure = false;
   bool online = false;
   // "create", or "join" with privateCode; empty for random matchmaking.
   std::string privateMode;

@@ -12,6 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/net/ClientTls.h"
 #include "engine/platform/DataFolder.h"
 #include "frontend/config/GameData.h"
 #include "frontend/config/GameSkins.h"
@@ -68,6 +69,7 @@ fs::path makeTemporaryFolder() {
 // embedded default, started from the server program beside the game.
 void chooseServer(const GameOptions& options, const fs::path& dataFolder) {
   online::ServerChoice::reset();
+  engine::net::setDefaultClientSecurity({options.authorityFile.value_or(""), options.insecure});
   const std::string asset =
       online::readAssetServerUrl(fs::path(GINRUMMY_SOURCE_ASSET_DIR) / "config" / "GameData.json");
   if (auto url = online::chooseServerUrl(options.server, std::getenv("GINRUMMY_SERVER"), asset))

@@ -37,6 +37,12 @@ TEST(GameCommandLine, ReadsEachOptionAndRefusesWhatItCannotRead) {
       {{"--bogus"}, false, "unknown option --bogus"},
       {{"--server", "ws://127.0.0.1:47800"}, false, ""},
       {{"--server", "http://127.0.0.1:47800"}, false, "--server"},
+      {{"--server", "wss://game.example:443"}, false, ""},
+      {{"--server", "ws://game.example:47800"}, false, "--insecure"},
+      {{"--server", "ws://game.example:47800", "--insecure"}, false, ""},
+      {{"--ca", __FILE__}, false, ""},  // any file that exists; it is read when a connection needs it
+      {{"--ca", "/nonexistent/authorities.pem"}, false, "--ca"},
+      {{"--ca"}, false, "--ca"},
       {{"--autoplay", "--online", "--private", "create", "--games", "1"}, true, ""},
       {{"--autoplay", "--online", "--private", "join", "0567"}, true, ""},
       {{"--autoplay", "--online", "--private", "join", "56a7"}, true, "four-digit"},
