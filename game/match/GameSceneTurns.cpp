@@ -44,14 +44,14 @@ void GameScene::setTurn(int32_t playerID) {
       showDiscardPileGlowAnimation(false);
       return;
     }
-    if (you.mIsFirstPick) showPass(true);
-    mIsMyTurn = true;
     if (isAutoplay()) {
       // Headless online play: the computer's rules play the local seat.
       mIsMyTurn = false;
       startRoutine(playAI());
       return;
     }
+    if (you.mIsFirstPick) showPass(true);
+    mIsMyTurn = true;
   } else if (isComputerSeat(seat)) {
     showDeckGlowAnimation(false);
     showDiscardPileGlowAnimation(false);

@@ -29,6 +29,14 @@ std::string readAssetServerUrl(const std::filesystem::path& gameDataFile) {
 
 bool isUsableServerUrl(const std::string& url) { return engine::net::parseWebSocketUrl(url, "/relay").has_value(); }
 
+bool chosenServerIsLocal() {
+  if (ServerChoice::url.empty()) return true;
+  const auto parsed = engine::net::parseWebSocketUrl(ServerChoice::url, "/relay");
+  if (!parsed) return false;
+  const std::string& host = parsed->host;
+  return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
 void ServerChoice::reset() {
   url.clear();
   serverProgram.clear();

@@ -25,6 +25,11 @@ std::string readAssetServerUrl(const std::filesystem::path& gameDataFile);
 // ws://HOST:PORT with a numeric port (secure addresses come with TLS).
 bool isUsableServerUrl(const std::string& url);
 
+// Whether the services chosen at start-up are on this machine: the embedded
+// default, or a named server at a loopback address. Such a server needs no
+// route to the outside.
+bool chosenServerIsLocal();
+
 // What the game decided at start-up; the room manager reads it.
 struct ServerChoice {
   // The named server; empty for the embedded default.

@@ -5,6 +5,7 @@
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiServices.h"
 #include "engine/ui/UiTweens.h"
 #include "match/GameManager.h"
@@ -44,6 +45,8 @@ void GameSceneUIController::onEnable() {
   mCoinsToken = game::Currency::OnPlayerCoinsUpdatedEvent.subscribe(coins);
   mOfflineCoinsToken = game::PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.subscribe(coins);
   mXpToken = game::PlayerProfile::onPlayerXPModifiedEvent.subscribe([this](int xp) { OnPlayerXPModified(xp); });
+  mPingToken =
+      online::RelayManager::onRelayPingBroadcastEvent.subscribe([this](int ping) { OnRelayPingBroadcast(ping); });
   if (auto* input = engine::ui::inputSystem()) mBackToken = input->onBackKey.subscribe([this] { HandleBack(); });
 }
 
@@ -51,6 +54,7 @@ void GameSceneUIController::onDisable() {
   game::Currency::OnPlayerCoinsUpdatedEvent.unsubscribe(mCoinsToken);
   game::PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.unsubscribe(mOfflineCoinsToken);
   game::PlayerProfile::onPlayerXPModifiedEvent.unsubscribe(mXpToken);
+  online::RelayManager::onRelayPingBroadcastEvent.unsubscribe(mPingToken);
   if (auto* input = engine::ui::inputSystem()) input->onBackKey.unsubscribe(mBackToken);
 }
 
@@ -67,6 +71,13 @@ int GameSceneUIController::coinsShown() const {
   } catch (...) {
     return 0;
   }
+}
+
+void GameSceneUIController::OnRelayPingBroadcast(int ping) {
+  if (!pingLabel) return;
+  if (auto* text = pingLabel->getComponent<engine::ui::Text>())
+    text->setText(game::Game::GetLocTxt(LKeys::PING) + ": " + std::to_string(ping) + "ms");
+  pingLabel->setActive(true);
 }
 
 // --- screens and windows ------------------------------------------------------
@@ -247,7 +258,7 @@ void GameSceneUIController::updateBetAmount(int totalBet, bool isAnimate) {
 }
 
 void GameSceneUIController::showChatButton() {
-  if (mChatButton) mChatButton->setActive(game::GameConsts::PLAY_MODE != game::PlayMode::Offline);
+  if (mChatButton) mChatButton->setActive(chatAvailable && game::GameConsts::PLAY_MODE != game::PlayMode::Offline);
 }
 
 void GameSceneUIController::HideChatWindow() {

@@ -31,6 +31,8 @@ class GameSceneUIController : public engine::Component {
   engine::ui::Text* mPointsOPPNT = nullptr;
   engine::ui::Text* mRound = nullptr;
   engine::Node* mChatButton = nullptr;
+  // Whether the table has a chat to open; until then its button stays hidden.
+  bool chatAvailable = false;
   std::array<engine::Node*, 7> screens{};   // by UIScreens value
   std::array<engine::Node*, 13> windows{};  // by UIWindows value
   bool gamePaused = false;
@@ -65,6 +67,8 @@ class GameSceneUIController : public engine::Component {
 
   void OnPlayerCoinsUpdated(int prevBalance, int curBalance);
   void OnPlayerXPModified(int xp);
+  // The room service's round trip, shown on the ping label.
+  void OnRelayPingBroadcast(int ping);
 
   int coinsShown() const;
 
@@ -82,7 +86,7 @@ class GameSceneUIController : public engine::Component {
   UIScreens mScreen = UIScreens::None;
   UIWindows mWindow = UIWindows::None;
   bool mTweeningUI = false;
-  engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mBackToken;
+  engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mBackToken, mPingToken;
 };
 
 }  // namespace scenes

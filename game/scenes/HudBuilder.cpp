@@ -43,11 +43,12 @@ void buildTopBar(Node& root, GameSceneUIController& hud) {
   coin(coins, "Coin", {24, 23}, 28);
   hud.gamePlayScreenCoinsLabel =
       &kit::labelAt(coins, "Amount", {46, 0, 150, 46}, "0", 23.0f, palette::gold, HorizontalAlign::Right, true);
-  Node& ping = kit::place(root, "Ping", {1050, 70, 210, 24});
+  // Under the score board, where it hides nothing.
+  Node& ping = kit::place(root, "Ping", {1050, 214, 210, 24});
   kit::label(ping, localize(LKeys::PING) + ": 0ms", 15.0f, palette::muted);
   ping.setActive(false);
   hud.pingLabel = &ping;
-  Node& chat = kit::place(root, "ChatButton", {96, 20, 58, 58});
+  Node& chat = kit::place(root, "ChatButton", {20, 92, 58, 58});
   kit::panel(chat, palette::pass, 29.0f);
   chat.setActive(false);
   hud.mChatButton = &chat;

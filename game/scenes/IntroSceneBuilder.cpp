@@ -12,6 +12,7 @@
 #include "frontend/intro/AppPlatform.h"
 #include "frontend/ui/DialogBox.h"
 #include "frontend/ui/UILocalizedText.h"
+#include "online/ServerAddress.h"
 #include "scenes/CardPicture.h"
 #include "scenes/Felt.h"
 #include "scenes/PersistentManagers.h"
@@ -187,6 +188,7 @@ void buildIntroScene(engine::Scene& scene) {
   ui.sceneEx = engine::refTo(ex);
   ex.uiController = engine::refTo(ui);
   ui.applicationVersion = game::config::GameSkinData::gameSkin().currentGameData().bundleVersion;
+  ex.roomServiceIsLocal = online::chosenServerIsLocal();
   ex.loadGameScenes = [&ex, &world] { ex.invoke("loadGameScenes", 0.0, [&world] { loadGameTable(world); }); };
 
   addNotificationHandler(controllers);
@@ -199,6 +201,7 @@ void buildIntroScene(engine::Scene& scene) {
   buildBetSelectionWindow(parts);
   buildStatisticsWindow(parts);
   buildHelpWindows(parts);
+  buildPrivateTableWindows(parts);
   buildDailyRewardWindow(parts);
   game::frontend::DialogBox::create(scene);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Geometry.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "frontend/intro/IntroSceneEx.h"
 #include "frontend/intro/IntroScreenUIController.h"
@@ -56,6 +57,8 @@ game::frontend::UIButton& styledButton(Node& parent, std::string name, const Rec
                                        std::function<void()> action);
 // An invisible area that calls `action` when tapped.
 Node& tapArea(Node& parent, std::string name, const RectF& rect, std::function<void()> action);
+// A framed one-line text field with a localized placeholder.
+engine::ui::InputField& inputField(Node& parent, std::string name, const RectF& rect, LKeys placeholderKey);
 // A gold coin drawn as rings.
 Node& coinIcon(Node& parent, std::string name, engine::Vec2 center, float size);
 // A fan of card faces, for the splash and the menu's title.
@@ -68,6 +71,8 @@ void buildGuestLoginWindow(IntroParts& parts);
 void buildBetSelectionWindow(IntroParts& parts);
 void buildStatisticsWindow(IntroParts& parts);
 void buildHelpWindows(IntroParts& parts);
+// Play with Friends: create a private table, or join one by its code.
+void buildPrivateTableWindows(IntroParts& parts);
 // The daily-reward wheel, driven by a FortuneWheelManager while it is open.
 void buildDailyRewardWindow(IntroParts& parts);
 

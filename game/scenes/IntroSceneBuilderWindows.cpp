@@ -25,28 +25,7 @@ namespace {
 constexpr int kAvatarsPerRow = 7;
 
 engine::ui::InputField& nameField(Node& box, const RectF& rect) {
-  Node& frame = kit::place(box, "NameField", rect);
-  kit::panel(frame, {0, 0, 0, 0.45f}, 20.0f, 2.0f, colors::edge);
-  Node& fieldNode = frame.createChild("Field");
-  engine::ui::rectOf(fieldNode).stretch(24, 6, 24, 6);
-  auto& field = fieldNode.addComponent<engine::ui::InputField>();
-  auto makeText = [&fieldNode](const char* name, Color color) -> engine::ui::Text& {
-    Node& node = fieldNode.createChild(name);
-    engine::ui::rectOf(node).stretch();
-    auto& text = node.addComponent<engine::ui::Text>();
-    text.setFontSize(30.0f);
-    text.setColor(color);
-    text.setWrap(false);
-    text.setRichText(false);
-    text.setAlignment(HorizontalAlign::Left, engine::render::VerticalAlign::Middle);
-    text.setRaycastTarget(false);
-    return text;
-  };
-  engine::ui::Text& placeholder = makeText("Placeholder", {1, 1, 1, 0.4f});
-  placeholder.setText(game::Game::GetLocTxt(LKeys::ENTERTHEGUESTNAME));
-  placeholder.node().addComponent<localization::UILocalizedText>(LKeys::ENTERTHEGUESTNAME);
-  field.setTextComponent(&makeText("Text", colors::cream));
-  field.setPlaceholder(&placeholder);
+  auto& field = inputField(box, "NameField", rect, LKeys::ENTERTHEGUESTNAME);
   field.setCharacterLimit(game::frontend::kMaxGuestNameLength);
   field.setCharacterFilter(game::frontend::isGuestNameCharacter);
   return field;
@@ -99,6 +78,32 @@ void moveHelpPages(Node& rulesBox, Node& howToBox, Node& canvas) {
 }
 
 }  // namespace
+
+engine::ui::InputField& inputField(Node& parent, std::string name, const RectF& rect, LKeys placeholderKey) {
+  Node& frame = kit::place(parent, std::move(name), rect);
+  kit::panel(frame, {0, 0, 0, 0.45f}, 20.0f, 2.0f, colors::edge);
+  Node& fieldNode = frame.createChild("Field");
+  engine::ui::rectOf(fieldNode).stretch(24, 6, 24, 6);
+  auto& field = fieldNode.addComponent<engine::ui::InputField>();
+  auto makeText = [&fieldNode](const char* nodeName, Color color) -> engine::ui::Text& {
+    Node& node = fieldNode.createChild(nodeName);
+    engine::ui::rectOf(node).stretch();
+    auto& text = node.addComponent<engine::ui::Text>();
+    text.setFontSize(30.0f);
+    text.setColor(color);
+    text.setWrap(false);
+    text.setRichText(false);
+    text.setAlignment(HorizontalAlign::Left, engine::render::VerticalAlign::Middle);
+    text.setRaycastTarget(false);
+    return text;
+  };
+  engine::ui::Text& placeholder = makeText("Placeholder", {1, 1, 1, 0.4f});
+  placeholder.setText(game::Game::GetLocTxt(placeholderKey));
+  placeholder.node().addComponent<localization::UILocalizedText>(placeholderKey);
+  field.setTextComponent(&makeText("Text", colors::cream));
+  field.setPlaceholder(&placeholder);
+  return field;
+}
 
 void buildGuestLoginWindow(IntroParts& parts) {
   Node& box = addWindow(parts, "GuestLoginWindow", UIWindows::GuestLoginWindow, {860, 560}, LKeys::LOGINASGUEST, false);

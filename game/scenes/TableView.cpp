@@ -4,6 +4,7 @@
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiServices.h"
 #include "engine/ui/UiTweens.h"
 #include "match/GameManager.h"
 #include "match/GameScene.h"
@@ -151,6 +152,17 @@ void TableView::showChoice(const std::string& title, const std::string& text, co
                            const std::string& no, std::function<void()> onYes, std::function<void()> onNo) {
   if (TableDialogs::instance)
     TableDialogs::instance->showChoice(title, text, yes, no, std::move(onYes), std::move(onNo));
+}
+
+void TableView::closeDialogs() {
+  if (TableDialogs::instance) TableDialogs::instance->cancelOpenDialog();
+}
+
+void TableView::shareText(const std::string& /*subject*/, const std::string& text) {
+  engine::Clipboard* clipboard = engine::ui::clipboard();
+  if (clipboard == nullptr) return;
+  clipboard->setText(text);
+  showToast(localize(localization::LKeys::INVITATIONCOPIED), 3.0f);
 }
 
 void TableView::playSound(game::AudioClips clip, bool replace) { TableSounds::playEffect(clip, replace); }

@@ -81,6 +81,9 @@ class TableView : public engine::Component, public match::MatchView {
                    std::function<void()> onClose) override;
   void showChoice(const std::string& title, const std::string& text, const std::string& yes, const std::string& no,
                   std::function<void()> onYes, std::function<void()> onNo) override;
+  void closeDialogs() override;
+  // The desktop has no share sheet: the invitation goes to the clipboard.
+  void shareText(const std::string& subject, const std::string& text) override;
   void playSound(game::AudioClips clip, bool replace) override;
   void updateRound(int round) override;
   void updatePoints(int pointsYou, int pointsOppnt) override;

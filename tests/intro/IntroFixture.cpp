@@ -1,5 +1,7 @@
 #include "IntroFixture.h"
 
+#include "online/ServerAddress.h"
+
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "frontend/config/GameSkins.h"
@@ -30,6 +32,10 @@ void IntroFixture::SetUp() {
   ASSERT_TRUE(game::Game::InitLocalization());
   platform.reachability.setReachable(false);
   game::Game::setReachability(&platform.reachability);
+  // A room service elsewhere, so that online play needs the network a test
+  // gives or takes.
+  online::ServerChoice::reset();
+  online::ServerChoice::url = "ws://192.0.2.1:47800";
   game::frontend::AppPlatform::set(&platform.addressOpener, &platform.quitFlag);
 
   engine::app::AppOptions options;
@@ -56,6 +62,7 @@ void IntroFixture::TearDown() {
   game::frontend::AppPlatform::setNotificationClient(nullptr);
   game::Game::setReachability(nullptr);
   game::Game::reset();
+  online::ServerChoice::reset();
   game::config::GameSkinData::reset();
   game::PlayerPreference::setStore(nullptr);
   game::ServiceHooks::reset();

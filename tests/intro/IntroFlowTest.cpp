@@ -4,11 +4,13 @@
 
 #include "IntroFixture.h"
 #include "engine/core/Node.h"
+#include "engine/ui/InputField.h"
 #include "frontend/intro/AppPlatform.h"
 #include "frontend/intro/GuestName.h"
 #include "frontend/intro/MenuRules.h"
 #include "frontend/ui/DialogBox.h"
 #include "localization/LocalizationTable.h"
+#include "online/ServerAddress.h"
 #include "scenes/Scenes.h"
 #include "scenes/TableView.h"
 #include "services/Game.h"
@@ -398,4 +400,42 @@ TEST_F(IntroFlow, TheExpertOpponentSwitchIsStoredAndShownAtTheNextTable) {
   EXPECT_EQ(PlayerPreference::computerLevel(), rules::ComputerLevel::Expert);
   tapNode(node("IntroCanvas/SettingsScreen/Box/ExpertRow/Switch"));
   EXPECT_EQ(PlayerPreference::computerLevel(), rules::ComputerLevel::Classic);
+}
+
+TEST_F(IntroFlow, AFriendsTableIsJoinedByAFourDigitCodeTypedInItsWindow) {
+  returningPlayer();
+  // The room service on this machine needs no route to the outside.
+  online::ServerChoice::url = "ws://127.0.0.1:1";
+  boot();
+  waitForMainMenu();
+  tapNode(node("IntroCanvas/MainMenuScreen/PlayWithFriends"));
+  advance(0.6);
+  ASSERT_TRUE(windowUp(UIWindows::PlayWithFrndsWindow));
+  tapNode(node("IntroCanvas/PlayWithFriendsWindow/Box/JoinRoom"));
+  advance(0.6);
+  ASSERT_TRUE(windowUp(UIWindows::GameModeSelWindow));
+
+  auto& field = *node("IntroCanvas/JoinTableWindow/Box/CodeField/Field").getComponent<engine::ui::InputField>();
+  const std::string join = "IntroCanvas/JoinTableWindow/Box/Join";
+  tapNode(node(join));
+  ASSERT_TRUE(dialogUp());
+  EXPECT_EQ(dialogBody(), Game::GetLocTxt(LKeys::EMPTYROOMCODE));
+  answerDialog(true);
+
+  tapNode(node("IntroCanvas/JoinTableWindow/Box/CodeField"));
+  app->input().textInput("4a2");
+  EXPECT_EQ(field.text(), "42") << "digits only";
+  tapNode(node(join));
+  ASSERT_TRUE(dialogUp());
+  EXPECT_EQ(dialogBody(), Game::GetLocTxt(LKeys::ENTERVALIDROOMCODE));
+  answerDialog(true);
+
+  tapNode(node("IntroCanvas/JoinTableWindow/Box/CodeField"));
+  app->input().textInput("0719");
+  EXPECT_EQ(field.text(), "4207") << "four digits at most";
+  tapNode(node(join));
+  EXPECT_EQ(activeSceneName(), scenes::kGameSceneName);
+  EXPECT_EQ(GameConsts::PLAY_MODE, PlayMode::PlayWithFriends);
+  EXPECT_EQ(GameConsts::PVT_TABLE_MODE, game::PvtTableMode::Join);
+  EXPECT_EQ(GameConsts::PVT_ROOM_CODE, "4207");
 }

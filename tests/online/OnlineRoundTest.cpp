@@ -226,6 +226,32 @@ TEST_F(OnlineRound, AGinOnTheMastersDeckIsScoredAlikeOnBothTables) {
   EXPECT_EQ(a.mPlayers[1].getTotalPoints(), b.mPlayers[0].getTotalPoints());
 }
 
+TEST_F(OnlineRound, ARoundDrawnAtTwoStockCardsCountsForNobodyOnEitherTable) {
+  // At a table where the computer's rules play for gin, the master's deck
+  // of this seed runs the stock down to its last two cards.
+  GameConsts::GAME_TYPE = game::GameType::NoKnock;
+  match::GameScene& a = makeTable(29);
+  ASSERT_TRUE(until([&] { return inRoom(a); }, 10));
+  match::GameScene& b = makeTable(30);
+  std::vector<rules::RoundOutcome> endedA, endedB;
+  a.roundFinished.subscribe([&](const rules::RoundOutcome& o) { endedA.push_back(o); });
+  b.roundFinished.subscribe([&](const rules::RoundOutcome& o) { endedB.push_back(o); });
+  everyFrame = [&] { expectSameTables(a, b); };
+  ASSERT_TRUE(until([&] { return !endedA.empty() && !endedB.empty(); }, 900));
+  everyFrame = nullptr;
+  GameConsts::GAME_TYPE = game::GameType::Knock;
+  const rules::RoundOutcome& oa = endedA.front();
+  const rules::RoundOutcome& ob = endedB.front();
+  ASSERT_TRUE(oa.drawn) << "the deck of this seed no longer gives a drawn round: ended by " << int(oa.end);
+  EXPECT_TRUE(ob.drawn);
+  EXPECT_EQ(a.round().deck().getCount(), 2);
+  EXPECT_EQ(b.round().deck().getCount(), 2);
+  for (const match::GameScene* t : {&a, &b}) {
+    EXPECT_EQ(t->mPlayers[0].getTotalPoints(), 0);
+    EXPECT_EQ(t->mPlayers[1].getTotalPoints(), 0);
+  }
+}
+
 // A peer that speaks the room protocol and sends what it likes.
 struct RawPeer {
   RawPeer(engine::net::IoThread& io, engine::MainThreadQueue& queue) : client(io, queue) {

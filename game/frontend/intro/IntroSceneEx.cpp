@@ -58,7 +58,7 @@ void IntroSceneEx::onChooseBetAmount(int val) {
 }
 
 bool IntroSceneEx::canReachRelay() {
-  if (onlinePlayAvailable && Game::isConnectedToInternet()) return true;
+  if (roomServiceIsLocal || Game::isConnectedToInternet()) return true;
   showCheckConnection();
   return false;
 }

@@ -3,10 +3,10 @@
 // a game with its coin check, the private-table buttons and the statistics
 // panel.
 //
-// Online play and private tables need the relay service, which this edition
-// does not ship: until `onlinePlayAvailable` is set, their buttons answer
-// with the no-connection dialog those paths show when no connection can be
-// made.
+// Online play and private tables need the room service. One on this machine
+// (the embedded default) is reached without a route to the outside; any
+// other needs the network, and without it their buttons answer with the
+// no-connection dialog.
 #include <functional>
 #include <vector>
 
@@ -28,7 +28,8 @@ class IntroSceneEx : public engine::Component {
   engine::Ref<IntroScreenUIController> uiController;
   // Loads "GameScene" alone and "GameSceneHUD" on top; set by the scene builder.
   std::function<void()> loadGameScenes;
-  bool onlinePlayAvailable = false;
+  // Whether the room service runs on this machine; set by the scene builder.
+  bool roomServiceIsLocal = false;
   // The stakes the bet selection window offers.
   std::vector<int> betAmounts{100, 250, 500, 1000, 2500, 5000};
 
