@@ -141,6 +141,8 @@ void GameScene::initPlayers() {
 void GameScene::updateLocalPlayerProfile() {
   if (mPlayers.empty()) return;
   mPlayers[YOU].mName = game::PlayerProfile::playerName();
+  // The room learns the avatar the player chose, not the seat's guest one.
+  if (game::PlayerPreference::store()) mPlayers[YOU].mGuestProfID = game::PlayerPreference::avatarIndex();
   mPlayers[YOU].updateProfileInfo();
   invoke("invokeProfileDelayed", 0.5, [this] {
     if (mPlayers.empty()) return;
