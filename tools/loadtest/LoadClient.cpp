@@ -1,40 +1,79 @@
 #include "tools/loadtest/LoadClient.h"
 
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
 namespace loadtest {
 
 namespace beast = boost::beast;
+namespace websocket = beast::websocket;
 using tcp = boost::asio::ip::tcp;
 
-LoadClient::LoadClient(boost::asio::io_context& io, int index, const Hooks& hooks)
-    : mWs(io), mHooks(hooks), mIndex(index) {}
+LoadClient::LoadClient(boost::asio::io_context& io, int index, const Hooks& hooks, boost::asio::ssl::context* tls)
+    : mHooks(hooks), mIndex(index) {
+  if (tls) {
+    mSecure = std::make_unique<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>(io, *tls);
+    // The tool's own certificate names 127.0.0.1; it is checked as a client would.
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(mSecure->next_layer().native_handle()), "127.0.0.1");
+  } else {
+    mPlain = std::make_unique<websocket::stream<beast::tcp_stream>>(io);
+  }
+}
+
+template <class Step>
+void LoadClient::withStream(Step&& step) {
+  if (mSecure) {
+    step(*mSecure);
+  } else {
+    step(*mPlain);
+  }
+}
+
+beast::tcp_stream& LoadClient::tcpLayer() {
+  return mSecure ? beast::get_lowest_layer(*mSecure) : beast::get_lowest_layer(*mPlain);
+}
 
 void LoadClient::connect(const tcp::endpoint& endpoint, std::string path) {
-  beast::get_lowest_layer(mWs).expires_after(std::chrono::seconds(20));
-  beast::get_lowest_layer(mWs).async_connect(endpoint, [self = shared_from_this(), path = std::move(path),
-                                                        endpoint](beast::error_code ec) {
-    if (ec) return self->fail("connect: " + ec.message());
-    beast::error_code ignored;
-    beast::get_lowest_layer(self->mWs).socket().set_option(tcp::no_delay(true), ignored);
-    self->mWs.async_handshake("127.0.0.1:" + std::to_string(endpoint.port()), path, [self](beast::error_code hsError) {
-      if (hsError) return self->fail("handshake: " + hsError.message());
-      beast::get_lowest_layer(self->mWs).expires_never();
-      self->mOpen = true;
-      self->mWs.text(true);
-      if (self->mHooks.onOpen) self->mHooks.onOpen(*self);
-      self->readNext();
-      if (!self->mQueue.empty() && !self->mWriting) self->writeNext();
-    });
+  tcpLayer().expires_after(std::chrono::seconds(20));
+  tcpLayer().async_connect(
+      endpoint, [self = shared_from_this(), path = std::move(path), endpoint](beast::error_code ec) {
+        if (ec) return self->fail("connect: " + ec.message());
+        beast::error_code ignored;
+        self->tcpLayer().socket().set_option(tcp::no_delay(true), ignored);
+        if (!self->mSecure) return self->startWebSocket(endpoint, path);
+        self->mSecure->next_layer().async_handshake(boost::asio::ssl::stream_base::client,
+                                                    [self, endpoint, path](beast::error_code tlsError) {
+                                                      if (tlsError) return self->fail("TLS: " + tlsError.message());
+                                                      self->startWebSocket(endpoint, path);
+                                                    });
+      });
+}
+
+void LoadClient::startWebSocket(const tcp::endpoint& endpoint, const std::string& path) {
+  withStream([&](auto& ws) {
+    ws.async_handshake("127.0.0.1:" + std::to_string(endpoint.port()), path,
+                       [self = shared_from_this(), &ws](beast::error_code hsError) {
+                         if (hsError) return self->fail("handshake: " + hsError.message());
+                         self->tcpLayer().expires_never();
+                         self->mOpen = true;
+                         ws.text(true);
+                         if (self->mHooks.onOpen) self->mHooks.onOpen(*self);
+                         self->readNext();
+                         if (!self->mQueue.empty() && !self->mWriting) self->writeNext();
+                       });
   });
 }
 
 void LoadClient::readNext() {
-  mWs.async_read(mBuffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-    if (ec) return self->fail(ec.message());
-    const auto received = Clock::now();
-    const std::string text = beast::buffers_to_string(self->mBuffer.data());
-    self->mBuffer.consume(self->mBuffer.size());
-    self->mHooks.onText(*self, text, received);
-    self->readNext();
+  withStream([this](auto& ws) {
+    ws.async_read(mBuffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->fail(ec.message());
+      const auto received = Clock::now();
+      const std::string text = beast::buffers_to_string(self->mBuffer.data());
+      self->mBuffer.consume(self->mBuffer.size());
+      self->mHooks.onText(*self, text, received);
+      self->readNext();
+    });
   });
 }
 
@@ -46,11 +85,13 @@ void LoadClient::send(std::string text) {
 
 void LoadClient::writeNext() {
   mWriting = true;
-  mWs.async_write(boost::asio::buffer(mQueue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-    self->mWriting = false;
-    if (ec) return self->fail("write: " + ec.message());
-    self->mQueue.pop_front();
-    if (!self->mQueue.empty()) self->writeNext();
+  withStream([this](auto& ws) {
+    ws.async_write(boost::asio::buffer(mQueue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->mWriting = false;
+      if (ec) return self->fail("write: " + ec.message());
+      self->mQueue.pop_front();
+      if (!self->mQueue.empty()) self->writeNext();
+    });
   });
 }
 
@@ -58,7 +99,7 @@ void LoadClient::close() {
   if (mDone) return;
   mDone = true;
   beast::error_code ignored;
-  beast::get_lowest_layer(mWs).socket().close(ignored);
+  tcpLayer().socket().close(ignored);
 }
 
 void LoadClient::fail(const std::string& why) {

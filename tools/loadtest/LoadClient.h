@@ -1,7 +1,7 @@
 #pragma once
-// One WebSocket client of the load tool: connects, writes queued text frames
-// in order and hands every received frame to its owner, all on one
-// io_context (the owner's shard thread).
+// One WebSocket client of the load tool: connects (over TLS when given a
+// context), writes queued text frames in order and hands every received
+// frame to its owner, all on one io_context (the owner's shard thread).
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -9,7 +9,9 @@
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 
 namespace loadtest {
@@ -24,18 +26,24 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
     std::function<void(LoadClient&, const std::string& why)> onClosed;
   };
 
-  LoadClient(boost::asio::io_context& io, int index, const Hooks& hooks);
+  // `tls`: null for plain ws://; else it must outlive the client.
+  LoadClient(boost::asio::io_context& io, int index, const Hooks& hooks, boost::asio::ssl::context* tls = nullptr);
   void connect(const boost::asio::ip::tcp::endpoint& endpoint, std::string path);
   void send(std::string text);
   void close();
   int index() const { return mIndex; }
 
  private:
+  template <class Step>
+  void withStream(Step&& step);
+  boost::beast::tcp_stream& tcpLayer();
+  void startWebSocket(const boost::asio::ip::tcp::endpoint& endpoint, const std::string& path);
   void readNext();
   void writeNext();
   void fail(const std::string& why);
 
-  boost::beast::websocket::stream<boost::beast::tcp_stream> mWs;
+  std::unique_ptr<boost::beast::websocket::stream<boost::beast::tcp_stream>> mPlain;
+  std::unique_ptr<boost::beast::websocket::stream<boost::beast::ssl_stream<boost::beast::tcp_stream>>> mSecure;
   boost::beast::flat_buffer mBuffer;
   std::deque<std::string> mQueue;
   const Hooks& mHooks;

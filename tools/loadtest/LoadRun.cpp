@@ -63,8 +63,8 @@ void Shard::addRoom(int roomIndex) {
   auto room = std::make_unique<Room>(mIo);
   room->index = roomIndex;
   const int local = static_cast<int>(mRooms.size());
-  room->creator = std::make_shared<LoadClient>(mIo, local * 2, mHooks);
-  room->joiner = std::make_shared<LoadClient>(mIo, local * 2 + 1, mHooks);
+  room->creator = std::make_shared<LoadClient>(mIo, local * 2, mHooks, mSettings.tls);
+  room->joiner = std::make_shared<LoadClient>(mIo, local * 2 + 1, mHooks, mSettings.tls);
   mRooms.push_back(std::move(room));
 }
 
@@ -183,7 +183,8 @@ void Shard::stop() {
   mThread.join();
 }
 
-Probe::Probe(RunState& state, tcp::endpoint server, tcp::endpoint echo) : mTimer(mIo), mState(state) {
+Probe::Probe(RunState& state, tcp::endpoint server, tcp::endpoint echo, boost::asio::ssl::context* tls)
+    : mTimer(mIo), mState(state) {
   mRelayHooks.onText = [this](LoadClient& client, const std::string& text, Clock::time_point received) {
     onRelayText(client, text, received);
   };
@@ -196,9 +197,9 @@ Probe::Probe(RunState& state, tcp::endpoint server, tcp::endpoint echo) : mTimer
   mEchoHooks.onClosed = [this](LoadClient&, const std::string& why) {
     reportFailure(mState, "echo probe closed: " + why);
   };
-  mSender = std::make_shared<LoadClient>(mIo, 0, mRelayHooks);
-  mReceiver = std::make_shared<LoadClient>(mIo, 1, mRelayHooks);
-  mEcho = std::make_shared<LoadClient>(mIo, 2, mEchoHooks);
+  mSender = std::make_shared<LoadClient>(mIo, 0, mRelayHooks, tls);
+  mReceiver = std::make_shared<LoadClient>(mIo, 1, mRelayHooks, tls);
+  mEcho = std::make_shared<LoadClient>(mIo, 2, mEchoHooks, tls);
   mSender->connect(server, "/relay");
   mSender->send(hello("probe-sender"));
   mReceiver->connect(server, "/relay");

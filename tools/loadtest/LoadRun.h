@@ -23,6 +23,8 @@ struct RunSettings {
   int threads = 2;
   int rampPerSecond = 2000;
   std::chrono::milliseconds turnInterval{2000};
+  // The clients' TLS context (--tls); null for plain ws://.
+  boost::asio::ssl::context* tls = nullptr;
 };
 
 // What all threads share; the phase decides which samples count.
@@ -70,7 +72,8 @@ class Shard {
 // through the echo server, sampled by phase.
 class Probe {
  public:
-  Probe(RunState& state, boost::asio::ip::tcp::endpoint server, boost::asio::ip::tcp::endpoint echo);
+  Probe(RunState& state, boost::asio::ip::tcp::endpoint server, boost::asio::ip::tcp::endpoint echo,
+        boost::asio::ssl::context* tls);
   ~Probe();
   bool ready() const { return mReady.load(); }
   void stop();

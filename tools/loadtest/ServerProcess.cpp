@@ -16,7 +16,8 @@
 
 namespace loadtest {
 
-ServerProcess::ServerProcess(const std::string& binary, const std::filesystem::path& workFolder) {
+ServerProcess::ServerProcess(const std::string& binary, const std::filesystem::path& workFolder,
+                             const std::vector<std::string>& extraArguments) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   const std::string logPath = (workFolder / "server.log").string();
@@ -29,6 +30,7 @@ ServerProcess::ServerProcess(const std::string& binary, const std::filesystem::p
     if (log >= 0) dup2(log, STDERR_FILENO);
     close(out[0]);
     std::vector<std::string> args{binary, "--listen", "127.0.0.1:0", "--data-dir", dataDir};
+    args.insert(args.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

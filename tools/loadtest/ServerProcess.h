@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace loadtest {
 
 class ServerProcess {
  public:
   // Throws std::runtime_error when the server does not report its address.
-  ServerProcess(const std::string& binary, const std::filesystem::path& workFolder);
+  // `extraArguments` follow the tool's own (e.g. the TLS files).
+  ServerProcess(const std::string& binary, const std::filesystem::path& workFolder,
+                const std::vector<std::string>& extraArguments = {});
   ~ServerProcess();  // SIGTERM, then SIGKILL if it does not exit in 5 s
 
   std::uint16_t port() const { return mPort; }

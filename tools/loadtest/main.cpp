@@ -1,7 +1,9 @@
 // ginrummy-loadtest: starts a ginrummy-server on a loopback port, fills it
 // with two-player rooms that play a turn's calls every turn interval, and
 // prints the relay latency, a bare WebSocket echo baseline, and the server's
-// memory and CPU. Bounded in clients and time; stops by itself.
+// memory and CPU. With --tls every connection (the relay's and the echo's)
+// speaks TLS with a certificate the tool makes for the run and checks.
+// Bounded in clients and time; stops by itself.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include <boost/asio/ssl.hpp>
+
+#include "server/net/SelfSignedCertificate.h"
+#include "server/net/TlsCredentials.h"
 #include "tools/loadtest/EchoServer.h"
 #include "tools/loadtest/LoadRun.h"
 #include "tools/loadtest/Percentiles.h"
@@ -36,17 +42,19 @@ struct Options {
   int threads = 2;
   int rampPerSecond = 2000;
   int turnMillis = 2000;
+  bool tls = false;
 };
 
 const char* usage =
     "usage: ginrummy-loadtest --server PATH [--clients N] [--seconds S] [--threads T] [--ramp PER_SECOND]\n"
-    "                         [--turn-ms MS]\n"
+    "                         [--turn-ms MS] [--tls]\n"
     "  --server PATH   the ginrummy-server program to start on a loopback port\n"
     "  --clients N     even number of clients, 2..20000 (default 2000), two per room\n"
     "  --seconds S     length of the measured load phase, 1..300 (default 20)\n"
     "  --threads T     client threads of this tool, 1..16 (default 2)\n"
     "  --ramp N        new clients per second while filling (default 2000)\n"
-    "  --turn-ms MS    time between a room's turns (default 2000)\n";
+    "  --turn-ms MS    time between a room's turns (default 2000)\n"
+    "  --tls           every connection over TLS (wss://), the server with --tls-cert/--tls-key\n";
 
 bool parseInt(std::string_view text, int min, int max, int& out) {
   int value = 0;
@@ -75,6 +83,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   number("--threads", 1, 16, options.threads);
   number("--ramp", 100, 100'000, options.rampPerSecond);
   number("--turn-ms", 100, 60'000, options.turnMillis);
+  app.add_flag("--tls", options.tls);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ArgumentMismatch&) {
@@ -142,22 +151,37 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   try {
-    ServerProcess server(options.server, workFolder);
-    EchoServer echo;
+    // For --tls: one certificate for the server and the echo, which the
+    // clients trust and check as the game does.
+    std::optional<server::net::TlsCredentials> serving;
+    std::optional<boost::asio::ssl::context> clientTls;
+    std::vector<std::string> serverArguments;
+    if (options.tls) {
+      const auto files = server::net::makeSelfSignedCertificate(workFolder, "loadtest", "IP:127.0.0.1");
+      serving.emplace(files.certificate, files.key);
+      clientTls.emplace(boost::asio::ssl::context::tls_client);
+      clientTls->load_verify_file(files.certificate.string());
+      clientTls->set_verify_mode(boost::asio::ssl::verify_peer);
+      serverArguments = {"--tls-cert", files.certificate.string(), "--tls-key", files.key.string()};
+    }
+    boost::asio::ssl::context* tls = clientTls ? &*clientTls : nullptr;
+    ServerProcess server(options.server, workFolder, serverArguments);
+    EchoServer echo(serving ? serving->current().get() : nullptr);
     const auto loopback = boost::asio::ip::make_address("127.0.0.1");
     const boost::asio::ip::tcp::endpoint serverEndpoint(loopback, server.port());
     const boost::asio::ip::tcp::endpoint echoEndpoint(loopback, echo.port());
-    std::printf("ginrummy-loadtest: server pid %d on 127.0.0.1:%u, echo on %u, work folder %s\n", server.pid(),
-                server.port(), echo.port(), workFolder.c_str());
+    std::printf("ginrummy-loadtest: server pid %d on 127.0.0.1:%u, echo on %u, %s, work folder %s\n", server.pid(),
+                server.port(), echo.port(), options.tls ? "TLS" : "plain", workFolder.c_str());
 
     RunSettings settings;
     settings.clients = options.clients;
     settings.threads = options.threads;
     settings.rampPerSecond = options.rampPerSecond;
     settings.turnInterval = std::chrono::milliseconds(options.turnMillis);
+    settings.tls = tls;
     RunState state;
 
-    Probe probe(state, serverEndpoint, echoEndpoint);
+    Probe probe(state, serverEndpoint, echoEndpoint, tls);
     if (!waitUntil([&] { return probe.ready(); }, 10s, [] {})) throw std::runtime_error("the probe room did not form");
     state.phase = Phase::Idle;
     std::this_thread::sleep_for(3s);
@@ -212,8 +236,9 @@ int main(int argc, char** argv) {
     const double peakMiB = static_cast<double>(after.peakResidentKiB) / 1024.0;
 
     std::printf(
-        "\nginrummy-loadtest: %d clients in %d two-player rooms (%d seated), a turn every %d ms, %d s measured\n",
-        options.clients, rooms, state.seated.load(), options.turnMillis, options.seconds);
+        "\nginrummy-loadtest: %d clients in %d two-player rooms (%d seated), a turn every %d ms, %d s measured, %s\n",
+        options.clients, rooms, state.seated.load(), options.turnMillis, options.seconds,
+        options.tls ? "over TLS" : "plain");
     std::printf("relay latency (send to receipt, one hop through the server):\n");
     printLine("all rooms under load", relayLoad);
     printLine("probe call, idle server", relayProbeIdle);
