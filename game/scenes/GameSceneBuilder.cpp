@@ -193,8 +193,11 @@ void buildGameScene(engine::Scene& scene) {
   view.mKnockAnimation = &knock;
 
   Node& overlay = kit::place(root, "OverlayCanvas", {0, 0, 1280, 720});
-  kit::panel(overlay, {0, 0, 0, 0.35f});
-  view.mProgressText = &kit::labelAt(overlay, "Progress", {340, 320, 600, 80}, "", 28.0f, palette::paper);
+  kit::panel(overlay, {0, 0, 0, 0.5f});
+  // The waiting text on a card of its own, readable over the table's cards.
+  Node& progressBox = kit::place(overlay, "ProgressBox", {300, 280, 680, 150});
+  kit::panel(progressBox, {0.04f, 0.09f, 0.08f, 1.0f}, 24.0f, 2.0f, palette::gold).setRaycastTarget(false);
+  view.mProgressText = &kit::labelAt(progressBox, "Progress", {20, 10, 640, 130}, "", 28.0f, palette::paper);
   overlay.setActive(false);
   view.mOverlayCanvas = &overlay;
 

@@ -109,6 +109,7 @@ TEST_F(OnlineTableTest, APrivateTablesInvitationGoesToTheClipboardAndTheFriendJo
   const std::string invitation = engine::ui::clipboard()->text();
   EXPECT_NE(invitation.find("\"" + code + "\""), std::string::npos) << invitation;
   EXPECT_EQ(dialogs.toastText(), view().localize(localization::LKeys::INVITATIONCOPIED));
+  writePicture("private-table-waiting.png");
 
   match::GameScene& friendTable = openPeer(PlayMode::PlayWithFriends, PvtTableMode::Join, code);
   ASSERT_TRUE(until(
