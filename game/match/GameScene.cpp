@@ -204,25 +204,34 @@ void GameScene::onPlayTimeOut(int seatId) {
   for (rules::Player& seat : mPlayers)
     if (seat.mSeatID == seatId) expired = &seat;
   if (!expired) return;
-  auto leaveForMenu = [this, expired] {
+  // Another table's timer with the same seat number is none of this one's.
+  Timer* own = timer(seatId);
+  if (!own || !own->hasExpired()) return;
+  auto ownTimeout = [this, expired] {
     hideTurnIndicator();
-    mRelayMgr->disconnectFromRelay();
+    stopTimers();
+    mIsMyTurn = false;
     expired->mIsConnected = false;
-    mView->showMessage(mView->localize(LKeys::TIMEOUT), mView->localize(LKeys::TIMEOUTMSG), mView->localize(LKeys::OK),
-                       [this] { mView->returnToMainMenu(); });
+    showMatchEnd(mView->localize(LKeys::TIMEOUT), mView->localize(LKeys::TIMEOUTMSG));
   };
   if (mRelayMgr->mIsPlayingWithAi) {
     // The substitute's own timer has no effect.
-    if (seatId == YOU) leaveForMenu();
+    if (seatId == YOU) {
+      ownTimeout();
+      mRelayMgr->disconnectFromRelay();
+    }
     return;
   }
-  if (Timer* t = timer(seatId)) t->stopTimer();
+  own->stopTimer();
   expired->mIsConnected = false;
   if (seatId == YOU) {
-    leaveForMenu();
+    ownTimeout();
+    // The master decides; this table leaves once it has, or soon after.
+    mRelayMgr->onOwnTimeout();
     return;
   }
-  if (mRelayMgr->isConnected()) invoke("delayedTimeout", 1.0, [this, seatId] { mRelayMgr->onTimeOut(seatId); });
+  const int32_t playerID = expired->mID;
+  if (mRelayMgr->isConnected()) invoke("delayedTimeout", 1.0, [this, playerID] { mRelayMgr->onTimeOut(playerID); });
 }
 
 void GameScene::onApplicationPause(bool paused) {

@@ -98,6 +98,9 @@ class GameScene : public engine::Component, public online::RelayMatch {
   engine::Event<const RoundOutcome&> roundFinished;
   // Raised once a game is over and settled, with the winner's seat.
   engine::Event<int> gameFinished;
+  // Every coin movement of this table's games: the stake (negative), a
+  // refund, a pot won.
+  engine::Event<int> coinsMoved;
 
   // --- start and seating
   void beginGame();
@@ -156,14 +159,14 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void updatePlayerStats(bool meWin);
   void updateWinAchievements();
   int getCollectiveBetAmount() const;
-  void TriggerPlayGameAchievements();
+  void TriggerPlayGameAchievements() override;
 
   // --- round end and between rounds
   void onOfflineGameOver();
   void showResultScreen();
   void hideGameSceneElements();
   void resetForNewRound() override;
-  void resetForReMatch();
+  void resetForReMatch() override;
   void resetResultScreen() override;
   void onRematchRequested() override;
   void showGamePlayScreen() override;
@@ -191,8 +194,39 @@ class GameScene : public engine::Component, public online::RelayMatch {
   // The seat that is dealt first: the master's online, seat 0 offline.
   int dealStartSeat() const;
 
+  // --- online: after a game, timeouts, backgrounds, departures (GameSceneEndings.cpp)
+  bool isGameInPlay() const override { return mStakeTaken && !mGameSettled; }
+  bool isGameDecided() const override;
+  bool isGameSettled() const override { return mGameSettled; }
+  void setGameOver(bool over) override { mIsGameOver = over; }
+  void showFriendsChallenge(int32_t fromPlayerId, const std::string& playerName) override;
+  void onAllFriendsDeclinedChallenge() override;
+  void onDeclinedRematch() override;
+  void returnToMainMenu() override;
+  void onPlayerLeftWhileDealing() override;
+  void onPlayerDisconnected(int32_t playerID) override;
+  void onLeavingMatch() override;
+  void onTimeoutByOtherPlayer(int32_t playerID) override;
+  void onMyTimeout() override;
+  void onTimerStoppedByMaster(int32_t playerID) override;
+  bool hasTimedOut(int32_t playerID) const override;
+  void onOtherPlayerPaused(int32_t playerID, bool isPaused) override;
+  float elapsedTurnTime() const override;
+  int32_t timeOutCountOf(int32_t playerID) const override;
+  void onRecvRemainingTime(float elapsed, int32_t turnPlayerID, int32_t timeOutCount) override;
+  void onBackgroundTimeout() override;
+  // The rematch dialog's answers.
+  void onRematchAccepted();
+  void onRematchDeclined(int32_t requesterId);
+  // The dialog that ends a match; one per game, and its OK leaves for the menu.
+  void showMatchEnd(const std::string& title, const std::string& text);
+  bool matchEndShown() const { return mMatchEndShown; }
+
   // --- timers and pause
   void startTimer(int playerIndex);
+  // The turn continues from `elapsed`, the master's value after a return
+  // from the background.
+  void startTimer(int playerIndex, float elapsed);
   void stopTimerForOthers(int curIndex);
   void stopTimers();
   void onPlayTimeOut(int seatId);
@@ -291,6 +325,14 @@ class GameScene : public engine::Component, public online::RelayMatch {
   void tintEndedHands();
   void finishScoredRound();
   void settleGame();
+  // The coins of a game: the stake once, then at most one of a refund or a pot.
+  void takeStake();
+  void refundStake();
+  void payPot();
+  void moveCoins(int amount);
+  // Whether this table's first deal of the game is still under way.
+  bool isFirstDeal() const;
+  void endMatchForDeparture(int32_t playerID, localization::LKeys title, const std::string& text);
   void showNoCoinsDialog();
 
   GameSceneRefs mRefs;
@@ -304,6 +346,8 @@ class GameScene : public engine::Component, public online::RelayMatch {
   std::unordered_map<const rules::Card*, engine::Ref<engine::Node>> mCardNodes;
   CardLooks mLooks;
   bool mGameSettled = false;
+  bool mStakeTaken = false;
+  bool mMatchEndShown = false;
   // This round's hand went to the peer, and the peer's arrived.
   bool mHandShared = false;
   bool mPeerHandSeen = false;

@@ -22,7 +22,7 @@ void GameScene::onDeal(bool isNextMatch) {
     invoke("invokeDeal", 1.0, [this] {
       // invokeUpdateBetAmount: the stake goes into the pot once per game.
       for (rules::Player& seat : mPlayers) seat.showBetAmountAnim();
-      game::PlayerProfile::SubtractCoins(GameConsts::PLAYER_BET_AMOUNT);
+      takeStake();
       mView->playSound(AudioClips::coinSlide, true);
       mView->updateBetAmount(getCollectiveBetAmount(), true);
       updateRound();

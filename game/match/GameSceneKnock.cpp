@@ -93,11 +93,9 @@ void GameScene::updatePlayerStats(bool meWin) {
   // A game is settled once, however often its result is shown.
   if (mGameSettled) return;
   mGameSettled = true;
-  // Offline there is no backend to wait for: the local win is paid here.
-  const bool payable = GameConsts::PLAY_MODE == game::PlayMode::Offline || mRefs.backendManagerExists();
-  if (meWin && payable) {
-    updateWinAchievements();
-    game::PlayerProfile::AddCoins(getCollectiveBetAmount());
+  if (meWin) {
+    mGameSettled = false;
+    payPot();
   }
   const rules::Player* winner = getWinner();
   gameFinished.invoke(winner ? int(winner - mPlayers.data()) : -1);

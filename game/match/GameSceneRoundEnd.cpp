@@ -126,6 +126,7 @@ void GameScene::settleGame() {
   const bool meWin = winner == &mPlayers[YOU];
   mView->playSound(meWin ? AudioClips::LevelWin : AudioClips::LevelLose, true);
   updatePlayerStats(meWin);
+  mRelayMgr->onGameEnded();
   const int stake = GameConsts::getMinimumCoinsReqToPlay(GameConsts::PLAY_MODE);
   const bool affordable = game::PlayerProfile::totalCoins() >= stake;
   mView->showNewGameOffer(affordable);
@@ -172,7 +173,9 @@ void GameScene::resetForReMatch() {
   mModel.newGame();
   mRound = 0;
   isDragHandled = false;
-  mGameSettled = false;
+  // A new game at the same table: its own stake, its own settlement.
+  mGameSettled = mStakeTaken = mMatchEndShown = false;
+  for (rules::Player& seat : mPlayers) seat.mTimeOutCount = 0;
   mView->resetResultItems();
 }
 

@@ -9,12 +9,14 @@ void Timer::startTimer() {
   setFill(0.0f);
   showRing(true);
   coolingDown = true;
+  mExpired = false;
   onlineTimer = 0.0f;
   waitTime = 0.0f;
 }
 
 void Timer::stopTimer() {
   coolingDown = false;
+  mExpired = false;
   showRing(false);
   setFill(0.0f);
   onlineTimer = 0.0f;
@@ -30,6 +32,7 @@ void Timer::update() {
   if (fill < 1.0f) return;
   // The ring stays full and visible on an expired turn.
   coolingDown = false;
+  mExpired = true;
   onTimeOut.invoke(mId);
 }
 

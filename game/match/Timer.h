@@ -38,6 +38,8 @@ class Timer : public engine::Component {
   static float getRemainingTime() { return waitTime; }
   void setRemainingTime(float elapsed) { onlineTimer = elapsed; }
   bool isRingShown() const { return mRingShown; }
+  // The turn ran out and the timer has not been started or stopped since.
+  bool hasExpired() const { return mExpired; }
 
  protected:
   void update() override;
@@ -48,6 +50,7 @@ class Timer : public engine::Component {
   void setFill(float amount);
 
   bool mRingShown = false;
+  bool mExpired = false;
   bool mPauseRecorded = false;
   std::chrono::system_clock::time_point timeBeforePause{};
 };

@@ -73,8 +73,9 @@ void RelayManager::startNewMatch() {
     send("isOpponentActive", engine::net::RpcTarget::others());
     return;
   }
-  // The opponent is gone; what its departure pays comes with the departures.
-  reportFailure(false);
+  // The opponent is gone: its departure ends the game.
+  const std::vector<int32_t> ids = mGameComp->seatIds();
+  mGameComp->onPlayerDisconnected(ids.size() > 1 ? ids[1] : 0);
 }
 
 void RelayManager::onStartNextRound() {
@@ -97,6 +98,12 @@ void RelayManager::onNewMatch() {
 }
 
 void RelayManager::onApplicationPause(bool paused) {
+  // The service keeps the connection for the background timeout, then the
+  // client closes it itself.
+  if (mClient) {
+    mClient->setBackgroundTimeout(std::chrono::seconds(BACKGROUND_TIMEOUT));
+    mClient->setBackground(paused);
+  }
   if (paused) {
     timeBeforePause = world().wallClock().now();
     mPauseRecorded = true;

@@ -66,6 +66,15 @@ class RelayManager : public engine::Component {
   bool mIsWaitingForACK = false;
   bool mIsWaitingForNewMatch = false;
   bool mIsRematchRequested = false;
+  bool mIsPlayAgainSentToAll = false;
+  int mRematchReqAccCount = 0;
+  int mRematchReqDecCount = 0;  // no step raises it; copied to the others
+  std::vector<int32_t> mPausedIDs;
+  // Seconds the room service keeps a connection in the background.
+  int BACKGROUND_TIMEOUT = 60;
+  // Seconds a player whose own turn ran out waits for the master's verdict
+  // before leaving the room anyway.
+  double OWN_TIMEOUT_GRACE = 3.0;
   int mNumOfActivePlayers = 0;
   int numOfFakePlayers = 0;
   std::vector<PlayerToBet> mPlayersToBetList;
@@ -116,9 +125,27 @@ class RelayManager : public engine::Component {
   void onDealComplete();
   void onKnockByPlayer(int32_t playerID);
   void notifyGameOver();
-  void onPlayerPause(int32_t /*playerID*/, bool /*isPaused*/) {}
-  void askRemTimeFromMaster(int32_t /*playerID*/) {}
-  void onTimeOut(int32_t /*seat*/) {}
+  // The application goes to or comes back from the background: the other
+  // player is told, the master hands its role on first, and both leave at once.
+  void onPlayerPause(int32_t playerID, bool isPaused);
+  void askRemTimeFromMaster(int32_t playerID);
+  // The other player's turn ran out here; the master decides ("stopTimer",
+  // the award, "onTimeOutForYou"), once per player and game.
+  void onTimeOut(int32_t playerID);
+  // The local player's turn ran out: it leaves once the master has decided,
+  // or after OWN_TIMEOUT_GRACE.
+  void onOwnTimeout();
+
+  // --- after a game at a private table
+  // The table has settled its game: a rematch may be asked for and answered.
+  void onGameEnded();
+  void onRematch(const std::string& playerName);
+  void acceptRematchReq();
+  void declineRematchReq(const std::string& name, int32_t toPlayer);
+  // The master starts the rematch when two have accepted and nobody is in
+  // the background; otherwise a later try may.
+  void tryStartingReMatch();
+  bool isRematchOpen() const { return mRematchOpen; }
   void shareCardsOnGameOver(const std::string& meldStr, bool isGin, bool isBigGin);
   // The local profile, 0.5 s after the table shows it ("onProfileInfoUpdate").
   void invokeProfileDelayed(const std::string& name, const std::string& avatar, int32_t bet);
@@ -151,6 +178,8 @@ class RelayManager : public engine::Component {
   void onDestroy() override;
   // The countdown keeps real time while the application is in the background.
   void onApplicationPause(bool paused) override;
+  // A window closed mid-match leaves the room at once.
+  void onApplicationQuit() override;
 
  private:
   void countDown();
@@ -196,6 +225,23 @@ class RelayManager : public engine::Component {
   void onAckTurnOverFrom(int32_t actor);
   void onDealAckFrom(int32_t actor);
   void onStartNextRound();
+  void onPlayerLeftRoom(const engine::net::RoomPlayer& player);
+  // The messages after a game, of timeouts and of backgrounds.
+  bool onLaterMessage(const engine::net::RemoteCall& call);
+  void onRematchMessage(const engine::net::RemoteCall& call);
+  void onAcceptRematchFrom(int32_t actor);
+  void forwardRematchRequest(int32_t fromPlayerId, const std::string& playerName);
+  int roomPlayerCount() const;
+  // The leaving player's side of a match left by its own hand.
+  void leaveMatch();
+  // Whether the game is over and no new one has started.
+  bool mRematchOpen = false;
+  std::vector<int32_t> mRematchAccepted;
+  // Rematch messages that came while this table still showed the game's end.
+  std::vector<engine::net::RemoteCall> mEarlyRematchCalls;
+  std::vector<int32_t> mTimedOut;
+  bool mAwaitingTimeoutVerdict = false;
+  bool mWentBackground = false;
   // The next round's deck has arrived: the countdown of the round before
   // ends without clearing the table again.
   bool mNextRoundDealt = false;

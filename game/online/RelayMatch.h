@@ -75,6 +75,47 @@ class RelayMatch {
   virtual void onGameCompleted() {}
   // The peer's hand arrived.
   virtual void onGameOver(const std::string& /*playerCards*/, bool /*isOppntGin*/, bool /*isOppntBigGin*/) {}
+  // --- after a game, turn timeouts, backgrounds and departures
+  // The game's stake is in and its pot not yet paid, refunded or lost.
+  virtual bool isGameInPlay() const { return false; }
+  // The last round is scored and ends the game by the totals, whether or
+  // not this table has shown it yet.
+  virtual bool isGameDecided() const { return false; }
+  // The game on this table is over and settled.
+  virtual bool isGameSettled() const { return false; }
+  virtual void setGameOver(bool /*over*/) {}
+  // Round counter and points back to 0 for a new game at the same table.
+  virtual void resetForReMatch() {}
+  virtual void TriggerPlayGameAchievements() {}
+  // The rematch question from `fromPlayerId`; its answer reaches the room manager.
+  virtual void showFriendsChallenge(std::int32_t /*fromPlayerId*/, const std::string& /*playerName*/) {}
+  // Nobody is left to play a rematch with: the dialog, then the menu.
+  virtual void onAllFriendsDeclinedChallenge() {}
+  // This player declined a rematch: a moment of waiting, then the menu.
+  virtual void onDeclinedRematch() {}
+  virtual void returnToMainMenu() {}
+  // The other player left while the cards were dealt: the own stake back.
+  virtual void onPlayerLeftWhileDealing() {}
+  // The other player left during the game: the pot is won.
+  virtual void onPlayerDisconnected(std::int32_t /*playerID*/) {}
+  // This player leaves a match in progress by its own hand.
+  virtual void onLeavingMatch() {}
+  // The master decided that `playerID` ran out of time.
+  virtual void onTimeoutByOtherPlayer(std::int32_t /*playerID*/) {}
+  // The master decided that the local player ran out of time.
+  virtual void onMyTimeout() {}
+  // The master stopped the turn of `playerID`, who ran out of time ("stopTimer").
+  virtual void onTimerStoppedByMaster(std::int32_t /*playerID*/) {}
+  // Whether `playerID`'s turn ran out on this table.
+  virtual bool hasTimedOut(std::int32_t /*playerID*/) const { return false; }
+  virtual void onOtherPlayerPaused(std::int32_t /*playerID*/, bool /*isPaused*/) {}
+  // The elapsed time of the running turn, for a player back from the background.
+  virtual float elapsedTurnTime() const { return 0.0f; }
+  virtual std::int32_t timeOutCountOf(std::int32_t /*playerID*/) const { return 0; }
+  // The master's elapsed time of the turn of `turnPlayerID`.
+  virtual void onRecvRemainingTime(float /*elapsed*/, std::int32_t /*turnPlayerID*/, std::int32_t /*timeOutCount*/) {}
+  // The room service dropped this application after too long in the background.
+  virtual void onBackgroundTimeout() {}
   virtual void updateOtherPlayerInfo(std::int32_t /*playerID*/, const std::string& /*name*/,
                                      const std::string& /*avatarUrl*/, std::int32_t /*betAmount*/,
                                      const std::string& /*backendid*/) {}

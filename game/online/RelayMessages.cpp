@@ -176,7 +176,7 @@ void RelayManager::onMatchMessage(const engine::net::RemoteCall& call) {
     if (!mIsConnected) return refuse("before the match started");
     mIsDealing = mIsWaitingForDealACK = true;
     mDealAcks.clear();
-    mClient->setBackgroundTimeout(std::chrono::seconds(60));
+    mClient->setBackgroundTimeout(std::chrono::seconds(BACKGROUND_TIMEOUT));
     mGameComp->updateDeck(cards);
     return;
   }
@@ -262,11 +262,11 @@ void RelayManager::onMatchMessage(const engine::net::RemoteCall& call) {
     mIsWaitingForNewMatch = false;
     mIsDealing = mIsWaitingForDealACK = true;
     mDealAcks.clear();
-    mClient->setBackgroundTimeout(std::chrono::seconds(60));
+    mClient->setBackgroundTimeout(std::chrono::seconds(BACKGROUND_TIMEOUT));
     mGameComp->updateNextRoundDeck(cards);
     return;
   }
-  // Decoded and checked, but acted on only by the flows still to come.
+  if (onLaterMessage(call)) return;
   refuse("is not acted on by this version");
 }
 
@@ -290,19 +290,21 @@ void RelayManager::onAckTurnOverFrom(int32_t actor) {
     return;
   }
   mIsWaitingForACK = true;
-  if (!mClient->isMasterClient()) return;
   // After a knock or an exhausted stock no turn follows; one player counts once.
   if ((mGameComp && mGameComp->isRoundEnding()) ||
       std::find(mTurnAcks.begin(), mTurnAcks.end(), actor) != mTurnAcks.end()) {
     logOnce("\"onAckTurnOver\" repeated or after the round's end");
     return;
   }
+  // Every table keeps the count, so that a player who becomes the master
+  // in the middle of a turn knows what the last one had counted.
   mTurnAcks.push_back(actor);
+  if (!mClient->isMasterClient()) return;
   invoke("invokeTurnOver" + std::to_string(mTurnAcks.size()), 0.2, [this] { invokeTurnOver(); });
 }
 
 void RelayManager::invokeTurnOver() {
-  if (int(mTurnAcks.size()) >= GameConsts::NUM_OF_PLAYERS) setTurn();
+  if (mClient && mClient->isMasterClient() && int(mTurnAcks.size()) >= GameConsts::NUM_OF_PLAYERS) setTurn();
 }
 
 int32_t RelayManager::getNextPlayer(int32_t playerId) const {

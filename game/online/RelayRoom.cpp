@@ -138,7 +138,7 @@ void RelayManager::bindEvents() {
   auto& e = mClient->events;
   e.onConnected = [this] {
     // How long the service keeps the connection of a game in the background.
-    mClient->setBackgroundTimeout(std::chrono::seconds(60));
+    mClient->setBackgroundTimeout(std::chrono::seconds(BACKGROUND_TIMEOUT));
   };
   e.onJoinedLobby = [this] { onJoinedLobby(); };
   e.onJoinRandomFailed = [this](const std::string&, const std::string&) {
@@ -161,7 +161,14 @@ void RelayManager::bindEvents() {
   };
   e.onJoinedRoom = [this] { onJoinedRoom(); };
   e.onPlayerEntered = [this](const engine::net::RoomPlayer&) { onPlayerEntered(); };
+  e.onPlayerLeft = [this](const engine::net::RoomPlayer& player) { onPlayerLeftRoom(player); };
   e.onLeftRoom = [this] { stopWaitTimer(); };
+  e.onMasterChanged = [this](const engine::net::RoomPlayer&) {
+    // The role came here in the middle of a turn: the turn moves on once
+    // both have acknowledged it, as it would have on the last master.
+    if (mIsConnected && mClient->isMasterClient() && mIsWaitingForACK)
+      invoke("invokeTurnOver0", 0.2, [this] { invokeTurnOver(); });
+  };
   e.onRemoteCall = [this](const engine::net::RemoteCall& call) { onRemoteCall(call); };
   e.onDisconnected = [this](DisconnectCause cause, const std::string&) { onDisconnected(cause); };
   e.onError = [this](const std::string& request, const std::string& code, const std::string&) {
@@ -295,6 +302,9 @@ void RelayManager::onDisconnected(DisconnectCause cause) {
   if (cause == DisconnectCause::ClientRequest) return;
   if (cause == DisconnectCause::BackgroundTimeout) {
     logOnce("disconnected after too long in the background");
+    mFailed = true;
+    if (mGameComp) mGameComp->onBackgroundTimeout();
+    return;
   }
   reportFailure(false);
 }
@@ -352,6 +362,13 @@ std::string RelayManager::substituteName() {
 
 void RelayManager::onWaitTimeOver() {
   mGameStarted = true;
+  // A new game at this table: what belonged to the last one is over.
+  mRematchOpen = mIsPlayAgainSentToAll = mIsRematchRequested = false;
+  mRematchAccepted.clear();
+  mEarlyRematchCalls.clear();
+  mRematchReqAccCount = mRematchReqDecCount = 0;
+  mTimedOut.clear();
+  mNextRoundDealt = false;
   if (!mClient || int(mClient->players().size()) < GameConsts::NUM_OF_PLAYERS) return;
   sLastRole = mClient->isMasterClient() ? LastRole::Master : LastRole::Other;
   if (mGameComp) mGameComp->onPrepareForPlay();
@@ -390,6 +407,7 @@ void RelayManager::onStartFakePlay() {
 
 void RelayManager::disconnectFromRelay() {
   if (!mClient || !mClient->isConnected()) return;
+  leaveMatch();
   if (mClient->inRoom()) mClient->leaveRoom();
   if (mClient->inLobby()) mClient->leaveLobby();
   mClient->disconnect();
@@ -398,6 +416,7 @@ void RelayManager::disconnectFromRelay() {
 
 void RelayManager::disconnect() {
   if (!mClient || !mClient->isConnected()) return;
+  leaveMatch();
   if (mClient->inRoom()) mClient->leaveRoom();
   mClient->disconnect();
   mIsConnected = false;

@@ -1,0 +1,247 @@
+// How online matches end besides their last round, between two game tables
+// through a real ginrummy-server on loopback: the other player leaving at
+// every moment of a game, a turn that runs out, the background, and the
+// rematch at a private table. Each table has its own world, so that one can
+// go to the background (or be suspended) while the other plays on. The
+// coins of both are followed: one's win is always the other's stake.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/net/RoomClient.h"
+#include "engine/platform/KeyValueStore.h"
+#include "match/HeadlessTable.h"
+#include "online/ServerAddress.h"
+#include "services/GameConsts.h"
+#include "services/PlayerPreference.h"
+#include "services/PlayerProfile.h"
+#include "services/ServiceHooks.h"
+#include "tests/server/support/TestServer.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using game::GameConsts;
+using game::PlayMode;
+using localization::LKeys;
+
+struct Shown {
+  std::string title, text;
+  std::function<void()> onYes, onNo;
+};
+
+// What a player would see of the match's end.
+class EndView : public match::MatchView {
+ public:
+  std::vector<Shown> dialogs, choices;
+  std::vector<std::string> overlays;
+  int menus = 0;
+  void showMessage(const std::string& title, const std::string& text, const std::string&,
+                   std::function<void()> onClose) override {
+    dialogs.push_back({title, text, std::move(onClose), {}});
+  }
+  void showChoice(const std::string& title, const std::string& text, const std::string&, const std::string&,
+                  std::function<void()> onYes, std::function<void()> onNo) override {
+    choices.push_back({title, text, std::move(onYes), std::move(onNo)});
+  }
+  void showProgressOverlay(const std::string& text) override { overlays.push_back(text); }
+  void returnToMainMenu() override { ++menus; }
+  bool saw(LKeys title) const {
+    return std::any_of(dialogs.begin(), dialogs.end(),
+                       [&](const Shown& d) { return d.title == localization::keyName(title); });
+  }
+};
+
+std::string key(LKeys k) { return std::string(localization::keyName(k)); }
+
+// One player: a world of its own, a table, and the coins its games moved.
+struct Side {
+  std::unique_ptr<engine::World> world;
+  EndView view;
+  match::GameScene* table = nullptr;
+  int coins = 0;
+  bool frozen = false;  // suspended: its world stands still
+  int32_t actor() const { return table->relay().roomClient() ? table->relay().roomClient()->localActor() : 0; }
+  bool isMaster() const { return table->relay().roomClient() && table->relay().roomClient()->isMasterClient(); }
+  bool inRoom() const { return table->relay().roomClient() && table->relay().roomClient()->inRoom(); }
+  void pause(bool paused) { world->applicationPause(paused); }
+};
+
+class MatchEndings : public testing::Test {
+ protected:
+  void SetUp() override {
+    store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(folder.path()));
+    game::PlayerPreference::setStore(store.get());
+    game::ServiceHooks::reset();
+    game::PlayerProfile::reset();
+    game::GameConsts::reset();
+    game::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
+    online::ServerChoice::reset();
+    online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(server.port());
+    GameConsts::PLAY_MODE = PlayMode::Online;
+    coinsAtStart = game::PlayerProfile::totalCoins();
+  }
+  void TearDown() override {
+    online::RelayManager::sArrivalProbe = nullptr;
+    a.world.reset();
+    b.world.reset();
+    online::ServerChoice::reset();
+    game::PlayerPreference::setStore(nullptr);
+    game::ServiceHooks::reset();
+    game::PlayerProfile::reset();
+    game::GameConsts::reset();
+  }
+
+  void seat(Side& s, uint64_t seed, bool autoplay, float turnSeconds = 60.0f) {
+    s.world = std::make_unique<engine::World>(engine::ClockMode::Manual);
+    match::GameSceneRefs refs;
+    refs.autoplay = autoplay;
+    refs.deckSeed = seed;
+    refs.view = &s.view;
+    refs.backendManagerExists = [] { return true; };
+    s.table = &match::buildHeadlessTable(s.world->createNode("Table"), std::move(refs));
+    s.table->relay().NEW_MATCH_INTERVAL = 2;
+    for (int seatIndex = 0; seatIndex < 2; ++seatIndex) s.table->timer(seatIndex)->time = turnSeconds;
+    s.table->coinsMoved.subscribe([&s](int amount) { s.coins += amount; });
+  }
+  // Random matchmaking: `a` opens the room (and is its master), `b` joins.
+  void meet(bool autoplayA = true, bool autoplayB = true, float turnSeconds = 60.0f) {
+    seat(a, 11, autoplayA, turnSeconds);
+    ASSERT_TRUE(until([&] { return a.inRoom(); }, 10));
+    seat(b, 12, autoplayB, turnSeconds);
+  }
+  // A private table that `a` creates and `b` joins by its code.
+  void meetAtPrivateTable() {
+    GameConsts::PLAY_MODE = PlayMode::PlayWithFriends;
+    GameConsts::PVT_TABLE_MODE = game::PvtTableMode::Create;
+    seat(a, 21, true);
+    ASSERT_TRUE(until([&] { return a.inRoom(); }, 10));
+    // Past the share question: the table waits for the friend.
+    ASSERT_EQ(a.view.choices.size(), 1u);
+    a.view.choices.back().onNo();
+    GameConsts::PVT_TABLE_MODE = game::PvtTableMode::Join;
+    GameConsts::PVT_ROOM_CODE = a.table->relay().mRoomCode;
+    seat(b, 22, true);
+  }
+
+  // Frames of game time on each world that is not suspended, each with a
+  // moment of real time for the network.
+  bool until(const std::function<bool()>& done, double limitSeconds) {
+    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
+      if (done()) return true;
+      for (Side* s : {&a, &b})
+        if (s->world && !s->frozen) s->world->advanceFrames(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done();
+  }
+  void run(double seconds) {
+    until([] { return false; }, seconds);
+  }
+  bool playing(const Side& s) const { return s.table->round().phase() == rules::Phase::Playing; }
+  bool discards(const Side& s, size_t n) const { return playing(s) && s.table->round().discardPile().size() >= n; }
+  // Both totals one point short of the end: the next scored round ends the game.
+  void nearTheEnd() {
+    for (Side* s : {&a, &b})
+      for (rules::Player& p : s->table->mPlayers) p.mRoundPoints.push_back(GameConsts::MATCH_POINT - 1);
+  }
+  // Whatever the flow, the two players' coin changes add up.
+  void expectCoinsAddUp() {
+    EXPECT_EQ(a.coins + b.coins, 0) << "a " << a.coins << ", b " << b.coins;
+    EXPECT_EQ(game::PlayerProfile::totalCoins(), coinsAtStart + a.coins + b.coins);
+  }
+  int bet() const { return GameConsts::PLAYER_BET_AMOUNT; }
+
+  testsupport::TempFolder folder{"match-endings"};
+  std::unique_ptr<engine::KeyValueStore> store;
+  servertest::TestServer server;
+  Side a, b;
+  int coinsAtStart = 0;
+};
+
+// --- departures ------------------------------------------------------------------
+
+TEST_F(MatchEndings, TheOtherPlayerLeavingAtEachMomentOfAGameEndsItOnceWithTheCoinsAddingUp) {
+  enum class When { Deal, Play, Countdown };
+  struct Case {
+    const char* name;
+    When when;
+    bool closesWindow;  // the window closed rather than the quit button
+    LKeys body;
+    int stayerCoins;  // in stakes
+  };
+  const Case cases[] = {
+      {"during the deal", When::Deal, false, LKeys::PLAYERLEFTWHILEDEALING, 0},
+      {"during play", When::Play, true, LKeys::PLAYERLEFTMSG, 1},
+      {"during the countdown", When::Countdown, false, LKeys::PLAYERLEFTMSG, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a = {};
+    b = {};
+    GameConsts::PLAY_MODE = PlayMode::Online;
+    meet();
+    ASSERT_TRUE(until([&] { return a.coins == -bet() && b.coins == -bet(); }, 20));
+    if (c.when == When::Play) {
+      ASSERT_TRUE(until([&] { return discards(a, 3) && discards(b, 3); }, 60));
+    } else if (c.when == When::Countdown) {
+      ASSERT_TRUE(until(
+          [&] {
+            return a.table->round().isOver() && a.table->isGameInPlay() &&
+                   a.table->relay().mNewGameTimer < a.table->relay().NEW_MATCH_INTERVAL;
+          },
+          300));
+    }
+    ASSERT_TRUE(c.when != When::Deal || a.table->relay().mIsDealing);
+    if (c.closesWindow)
+      b.world->applicationQuit();
+    else
+      b.table->relay().disconnectFromRelay();
+    b.frozen = true;
+    ASSERT_TRUE(until([&] { return !a.view.dialogs.empty(); }, 10));
+    const int countdown = a.table->relay().mNewGameTimer;
+    run(3.0);  // nothing more comes: no second payout, no next round
+    EXPECT_EQ(a.table->relay().mNewGameTimer, countdown);
+    EXPECT_FALSE(a.table->relay().mIsWaitingForNewMatch);
+    ASSERT_EQ(a.view.dialogs.size(), 1u);
+    EXPECT_EQ(a.view.dialogs[0].title, key(LKeys::PLAYERLEFT));
+    EXPECT_EQ(a.view.dialogs[0].text.rfind(key(c.body), 0), 0u) << a.view.dialogs[0].text;
+    if (c.stayerCoins > 0) {
+      EXPECT_NE(a.view.dialogs[0].text.find("<size=40>" + std::to_string(2 * bet()) + "</size> Coins!"),
+                std::string::npos);
+    }
+    EXPECT_EQ(a.coins, c.stayerCoins * bet());
+    EXPECT_FALSE(a.inRoom());
+    expectCoinsAddUp();
+    a.view.dialogs[0].onYes();
+    EXPECT_EQ(a.view.menus, 1);
+    a.world.reset();
+    b.world.reset();
+    coinsAtStart = game::PlayerProfile::totalCoins();
+  }
+}
+
+TEST_F(MatchEndings, LeavingRightAfterTheLastRoundLeavesTheGameToItsScore) {
+  meet();
+  ASSERT_TRUE(until([&] { return playing(a) && playing(b); }, 20));
+  nearTheEnd();
+  // The leaver goes the moment the last round is decided on its table,
+  // before the other table has shown or scored anything of it.
+  ASSERT_TRUE(until([&] { return b.table->isGameDecided(); }, 600));
+  const bool bWon = b.table->round().outcome().gameWinnerSeat == 0;
+  b.table->relay().disconnectFromRelay();
+  b.frozen = true;
+  ASSERT_TRUE(until([&] { return a.table->isGameSettled(); }, 30));
+  run(2.0);
+  EXPECT_FALSE(a.view.saw(LKeys::PLAYERLEFT));
+  EXPECT_EQ(b.coins, bWon ? bet() : -bet());
+  EXPECT_EQ(a.coins, bWon ? -bet() : bet());
+  expectCoinsAddUp();
+}
+
+}  // namespace
