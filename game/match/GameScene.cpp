@@ -208,6 +208,8 @@ void GameScene::onPlayTimeOut(int seatId) {
   Timer* own = timer(seatId);
   if (!own || !own->hasExpired()) return;
   auto ownTimeout = [this, expired] {
+    // The game is lost with the turn: nothing that comes later pays it.
+    mGameSettled = true;
     hideTurnIndicator();
     stopTimers();
     mIsMyTurn = false;

@@ -139,7 +139,7 @@ void RelayManager::onRematchMessage(const engine::net::RemoteCall& call) {
   if (m == "updateRoomPlayers") {
     if (!fromMaster) return refuse("from a player who is not the master");
     if (asInt(call.args[0]) != 2) return refuse("for a table that is not of two");
-      GameConsts::PVT_TABLE_MODE = game::PvtTableMode::Join;
+    GameConsts::PVT_TABLE_MODE = game::PvtTableMode::Join;
     return;
   }
   // A rematch is asked for, answered and counted only once the game is over
@@ -189,9 +189,10 @@ void RelayManager::onTimeOut(int32_t playerID) {
   }
   mTimedOut.push_back(playerID);
   send("stopTimer", RpcTarget::others(), {Value{playerID}});
-  mGameComp->onTimeoutByOtherPlayer(playerID);
+  // The verdict leaves before the award, which ends this side's match.
   send("onTimeOutForYou", RpcTarget::player(playerID));
   mClient->flush();
+  mGameComp->onTimeoutByOtherPlayer(playerID);
 }
 
 void RelayManager::onOwnTimeout() {
@@ -310,7 +311,7 @@ bool RelayManager::onLaterMessage(const engine::net::RemoteCall& call) {
   if (m == "stopTimer") {
     if (!fromMaster || !mIsConnected) return refuse("from a player who is not the master");
     if (!isSeated(asInt(call.args[0]))) return refuse("for a player no seat holds");
-    if (!mGameComp->isGameInPlay()) return refuse("after the game was decided");
+    // It moves no coins: it only marks the seat.
     mIsTimeout = true;
     mGameComp->onTimerStoppedByMaster(asInt(call.args[0]));
     return true;

@@ -244,4 +244,54 @@ TEST_F(MatchEndings, LeavingRightAfterTheLastRoundLeavesTheGameToItsScore) {
   expectCoinsAddUp();
 }
 
+// --- turn timeouts ------------------------------------------------------------
+
+TEST_F(MatchEndings, TheOtherPlayersTurnRunningOutIsDecidedByTheMasterOnce) {
+  // The master's seat plays; the other seat waits for a player who never moves.
+  meet(true, false, 6.0f);
+  std::vector<std::string> verdicts;  // what each table heard of the timeout
+  online::RelayManager::sArrivalProbe = [&](const engine::net::RemoteCall& call) {
+    if (call.method == "stopTimer" || call.method == "onTimeOutForYou") verdicts.push_back(call.method);
+  };
+  ASSERT_TRUE(until([&] { return b.table->mIsMyTurn; }, 60));
+  ASSERT_TRUE(until([&] { return !a.view.dialogs.empty() && !b.view.dialogs.empty() && !b.inRoom(); }, 20));
+  run(3.0);
+  // The timed-out player's own dialog, once, though both its timer and the
+  // master told it.
+  ASSERT_EQ(b.view.dialogs.size(), 1u);
+  EXPECT_EQ(b.view.dialogs[0].title, key(LKeys::TIMEOUT));
+  EXPECT_EQ(b.view.dialogs[0].text, key(LKeys::TIMEOUTMSG));
+  // The master's verdict with the amount won.
+  ASSERT_EQ(a.view.dialogs.size(), 1u);
+  EXPECT_EQ(a.view.dialogs[0].title, key(LKeys::TIMEOUT));
+  EXPECT_EQ(a.view.dialogs[0].text,
+            key(LKeys::TIMEOUTMSGOPPNT) + "\n<size=40>" + std::to_string(2 * bet()) + "</size> Coins!");
+  EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), "stopTimer"), 1);
+  EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), "onTimeOutForYou"), 1);
+  EXPECT_EQ(b.table->mPlayers[0].mTimeOutCount, 1);
+  EXPECT_EQ(a.table->mPlayers[1].mTimeOutCount, 1);
+  // A second report of the same expiry counts for nothing.
+  a.table->relay().onTimeOut(b.actor());
+  EXPECT_EQ(a.view.dialogs.size(), 1u);
+  EXPECT_EQ(a.coins, bet());
+  EXPECT_EQ(b.coins, -bet());
+  expectCoinsAddUp();
+  b.view.dialogs[0].onYes();
+  EXPECT_EQ(b.view.menus, 1);
+}
+
+TEST_F(MatchEndings, TheMastersOwnTurnRunningOutIsATimeoutForTheOther) {
+  // Round 1 opens with the master's seat, whose player never moves.
+  meet(false, true, 6.0f);
+  ASSERT_TRUE(until([&] { return !a.view.dialogs.empty() && !b.view.dialogs.empty(); }, 60));
+  run(2.0);
+  ASSERT_EQ(a.view.dialogs.size(), 1u);
+  EXPECT_EQ(a.view.dialogs[0].text, key(LKeys::TIMEOUTMSG));
+  ASSERT_EQ(b.view.dialogs.size(), 1u);
+  EXPECT_EQ(b.view.dialogs[0].title, key(LKeys::TIMEOUT));
+  EXPECT_EQ(b.view.dialogs[0].text.rfind(key(LKeys::TIMEOUTMSGOPPNT), 0), 0u);
+  EXPECT_EQ(b.coins, bet());
+  expectCoinsAddUp();
+}
+
 }  // namespace
