@@ -24,6 +24,11 @@ enum class ErrorCode : int {
   ServiceUnavailable = 1123,  // storage or the social network cannot be reached
   UsersAlreadyFriends = 1183,
   TooManyRequests = 1199,
+  NoFill = 1201,               // the ad service has no creative for the unit
+  AdViewNotFound = 1202,       // no such ad view, or not of a kind that allows the call
+  RewardNotEarned = 1203,      // the rewarded video was not watched to its end
+  RewardTokenRejected = 1204,  // a forged, expired or unknown completion token
+  RewardAlreadyClaimed = 1205, // the completion token was redeemed before
 };
 
 constexpr std::string_view errorName(ErrorCode code) {
@@ -44,6 +49,11 @@ constexpr std::string_view errorName(ErrorCode code) {
     case ErrorCode::ServiceUnavailable: return "ServiceUnavailable";
     case ErrorCode::UsersAlreadyFriends: return "UsersAlreadyFriends";
     case ErrorCode::TooManyRequests: return "TooManyRequests";
+    case ErrorCode::NoFill: return "NoFill";
+    case ErrorCode::AdViewNotFound: return "AdViewNotFound";
+    case ErrorCode::RewardNotEarned: return "RewardNotEarned";
+    case ErrorCode::RewardTokenRejected: return "RewardTokenRejected";
+    case ErrorCode::RewardAlreadyClaimed: return "RewardAlreadyClaimed";
   }
   return "Unknown";
 }
@@ -52,7 +62,11 @@ constexpr int httpStatus(ErrorCode code) {
   switch (code) {
     case ErrorCode::NotAuthorized: return 401;
     case ErrorCode::AccountNotFound:
+    case ErrorCode::AdViewNotFound:
+    case ErrorCode::NoFill:
     case ErrorCode::UnknownPath: return 404;
+    case ErrorCode::RewardTokenRejected: return 403;
+    case ErrorCode::RewardAlreadyClaimed: return 409;
     case ErrorCode::MethodNotAllowed: return 405;
     case ErrorCode::RequestTooLarge: return 413;
     case ErrorCode::TooManyRequests: return 429;

@@ -1,5 +1,6 @@
 #include "server/app/AdminProgram.h"
 
+#include "server/ads/AdAdminCommands.h"
 #include "server/backend/AdminCommand.h"
 #include "server/social/SocialAdminCommands.h"
 
@@ -9,6 +10,7 @@ int runAdminCommand(const std::vector<std::string>& args, std::ostream& out, std
   backend::AdminCommands commands;
   backend::addBackendAdminCommands(commands);
   social::addSocialAdminCommands(commands);
+  ads::addAdAdminCommands(commands);
   return commands.run(args, out, err);
 }
 

@@ -2,10 +2,45 @@
 
 #include <boost/asio/post.hpp>
 
+#include <cstdlib>
+
+#include "server/ads/AdMedia.h"
+#include "server/ads/RewardToken.h"
+#include "server/common/Log.h"
+
 #include "server/backend/Clock.h"
 #include "server/storage/OpenStorage.h"
 
 namespace server::app {
+
+namespace {
+
+// The ad service signs completion tokens with GINRUMMY_AD_SIGNING_KEY (hex,
+// 16 bytes or more) so that every node accepts every node's tokens; without
+// it, a key of this process's own.
+std::shared_ptr<ads::AdService> makeAdService(std::shared_ptr<storage::SqlStorage> storage,
+                                              std::shared_ptr<backend::Clock> clock) {
+  ads::AdServiceOptions options;
+  std::error_code error;
+  options.mediaDir =
+      ads::defaultMediaDir(std::getenv("GINRUMMY_ADS_MEDIA"), std::filesystem::read_symlink("/proc/self/exe", error));
+  if (const char* key = std::getenv("GINRUMMY_AD_SIGNING_KEY"); key != nullptr && *key != '\0') {
+    if (auto parsed = ads::keyFromHex(key)) {
+      options.signingKey = *parsed;
+    } else {
+      log::error("ads", "GINRUMMY_AD_SIGNING_KEY is not hex of 16 bytes or more; using a key of this process");
+    }
+  }
+  auto service = std::make_shared<ads::AdService>(std::move(storage), std::move(clock), std::move(options));
+  try {
+    service->importHouseCatalogueOnce();
+  } catch (const std::exception& failure) {
+    log::error("ads", std::string("house catalogue not imported: ") + failure.what());
+  }
+  return service;
+}
+
+}  // namespace
 
 BackendHost::BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls)
     : mMaxQueued(maxQueuedCalls) {
@@ -13,6 +48,7 @@ BackendHost::BackendHost(const std::string& databaseUrl, bool devSocial, std::si
   auto clock = std::make_shared<backend::SystemClock>();
   if (devSocial) mSocial = std::make_shared<social::SocialStandIn>(storage, clock);
   mService = std::make_shared<backend::BackendService>(storage, clock, mSocial);
+  mAds = makeAdService(storage, clock);
 }
 
 BackendHost::~BackendHost() {
@@ -53,6 +89,8 @@ HttpRouter::DeferredHandler BackendHost::onWorker(std::function<HttpResponse(con
 void BackendHost::registerRoutes(HttpRouter& router) {
   router.addDeferredPrefix(
       "/api/", onWorker([service = mService](const HttpRequest& request) { return service->handle(request); }));
+  router.addDeferredPrefix("/ads/",
+                           onWorker([ads = mAds](const HttpRequest& request) { return ads->handle(request); }));
   if (!mSocial) return;
   router.addDeferredPrefix(
       "/social/", onWorker([social = mSocial](const HttpRequest& request) { return social->handle(request); }));

@@ -13,6 +13,7 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include "server/ads/AdService.h"
 #include "server/backend/BackendService.h"
 #include "server/net/HttpRouter.h"
 #include "server/social/SocialStandIn.h"
@@ -28,7 +29,7 @@ class BackendHost {
   BackendHost(const BackendHost&) = delete;
   BackendHost& operator=(const BackendHost&) = delete;
 
-  // "/api/" and, with the stand-in, "/social/".
+  // "/api/", "/ads/" and, with the stand-in, "/social/".
   void registerRoutes(HttpRouter& router);
   std::shared_ptr<backend::BackendService> service() const { return mService; }
 
@@ -41,6 +42,7 @@ class BackendHost {
 
   std::shared_ptr<social::SocialStandIn> mSocial;  // only with --dev-social
   std::shared_ptr<backend::BackendService> mService;
+  std::shared_ptr<ads::AdService> mAds;
   std::size_t mMaxQueued;
   std::atomic<std::size_t> mQueued{0};
   boost::asio::thread_pool mWorker{1};

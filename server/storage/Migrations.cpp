@@ -118,6 +118,42 @@ CREATE TABLE social_records (
   created_at BIGINT NOT NULL
 );
 )sql",
+      R"sql(
+CREATE TABLE ad_creatives (
+  id {serial},
+  network TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  name TEXT NOT NULL,
+  pictures TEXT NOT NULL,
+  click_url TEXT NOT NULL,
+  duration_ms BIGINT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE TABLE ad_units (
+  id TEXT PRIMARY KEY,
+  network TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE TABLE ad_views (
+  id TEXT PRIMARY KEY,
+  unit_id TEXT NOT NULL,
+  creative_id BIGINT NOT NULL,
+  network TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  duration_ms BIGINT NOT NULL,
+  served_at BIGINT NOT NULL,
+  impression_at BIGINT,
+  clicks BIGINT NOT NULL DEFAULT 0,
+  completed_at BIGINT,
+  redeemed_at BIGINT
+);
+CREATE INDEX ad_views_creative ON ad_views(creative_id);
+CREATE TABLE ad_meta (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+)sql",
   };
   return steps;
 }

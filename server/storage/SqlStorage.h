@@ -76,6 +76,14 @@ class SqlStorage final : public Storage, public SocialStore {
   void addSocialRecord(const SocialRecord& record) override;
   std::vector<SocialRecord> socialRecords(const std::optional<std::string>& kind) override;
 
+  // Runs `work(SqlConnection&)` under the storage's lock, for the parts of
+  // the server that keep tables of their own (the ad service).
+  template <class Work>
+  auto withConnection(Work&& work) {
+    std::lock_guard lock(mMutex);
+    return work(*mDb);
+  }
+
  private:
   std::optional<Account> oneAccount(std::string_view sql, const std::string& param);
 

@@ -1,5 +1,6 @@
 #include "AssetSet.h"
 
+#include "AdCreatives.h"
 #include "Avatars.h"
 #include "MusicLoop.h"
 #include "PngWriter.h"
@@ -27,6 +28,8 @@ std::vector<std::string> assetPaths() {
   for (auto name : EFFECT_NAMES) paths.push_back(EFFECT_FOLDER + std::string(name) + ".wav");
   paths.push_back(MUSIC_PATH);
   for (auto name : AVATAR_NAMES) paths.push_back(AVATAR_FOLDER + std::string(name) + ".png");
+  for (const auto& picture : adPictures()) paths.push_back(picture.path);
+  paths.emplace_back(HOUSE_CATALOGUE_PATH);
   return paths;
 }
 
@@ -42,6 +45,13 @@ std::vector<uint8_t> makeAsset(const std::string& path) {
     auto pixels = makeAvatar(name);
     if (pixels.empty()) return {};
     return encodePng(pixels, AVATAR_SIZE, AVATAR_SIZE);
+  }
+  if (path == HOUSE_CATALOGUE_PATH) {
+    const std::string text = houseCatalogueJson();
+    return std::vector<uint8_t>(text.begin(), text.end());
+  }
+  for (const auto& picture : adPictures()) {
+    if (picture.path == path) return encodePng(makeAdPicture(path), picture.width, picture.height);
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Everything the generator writes, by path under the asset folder:
-// FX/<clip>.wav, music/background.wav and avatars/<name>.png.
+// FX/<clip>.wav, music/background.wav, avatars/<name>.png and the house
+// advertising creatives under ads/.
 #include <cstdint>
 #include <filesystem>
 #include <string>
