@@ -115,12 +115,24 @@ void BackendClient::call(std::string_view path, const json& body, BackendDone do
                            [deliver = std::move(deliver)](HttpAnswer answer) mutable { deliver(readAnswer(answer)); });
 }
 
-void BackendClient::loginWithCustomId(const std::string& customId, bool createAccount, BackendDone done) {
-  call(api::kLoginWithCustomId, {{"customId", customId}, {"createAccount", createAccount}}, std::move(done), true);
+namespace {
+json withFields(json body, const json& fields) {
+  if (fields.is_object())
+    for (const auto& [key, value] : fields.items()) body.emplace(key, value);
+  return body;
+}
+}  // namespace
+
+void BackendClient::loginWithCustomId(const std::string& customId, bool createAccount, BackendDone done,
+                                      const json& fields) {
+  call(api::kLoginWithCustomId, withFields({{"customId", customId}, {"createAccount", createAccount}}, fields),
+       std::move(done), true);
 }
 
-void BackendClient::loginWithSocialToken(const std::string& accessToken, bool createAccount, BackendDone done) {
-  call(api::kLoginWithSocial, {{"accessToken", accessToken}, {"createAccount", createAccount}}, std::move(done), true);
+void BackendClient::loginWithSocialToken(const std::string& accessToken, bool createAccount, BackendDone done,
+                                         const json& fields) {
+  call(api::kLoginWithSocial, withFields({{"accessToken", accessToken}, {"createAccount", createAccount}}, fields),
+       std::move(done), true);
 }
 
 void BackendClient::linkSocialAccount(const std::string& accessToken, BackendDone done) {

@@ -72,9 +72,12 @@ class BackendClient {
   void logout(BackendDone done = nullptr);
 
   // Logins keep the session on success. Data: {"accountId", "newlyCreated",
-  // "payload", ...} (the ticket is taken out).
-  void loginWithCustomId(const std::string& customId, bool createAccount, BackendDone done);
-  void loginWithSocialToken(const std::string& accessToken, bool createAccount, BackendDone done);
+  // "payload", ...} (the ticket is taken out). `fields` adds members to the
+  // request: the title and which parts of the account the payload brings.
+  void loginWithCustomId(const std::string& customId, bool createAccount, BackendDone done,
+                         const nlohmann::json& fields = nlohmann::json::object());
+  void loginWithSocialToken(const std::string& accessToken, bool createAccount, BackendDone done,
+                            const nlohmann::json& fields = nlohmann::json::object());
   void linkSocialAccount(const std::string& accessToken, BackendDone done);
 
   void updateDisplayName(const std::string& displayName, BackendDone done);

@@ -12,6 +12,7 @@ namespace game {
 
 void BackendManager::awakeInstance() {
   attachAchievements();
+  installCurrencyHooks();
   ServiceHooks& hooks = ServiceHooks::get();
   hooks.backendLoggedInThisRun = [] { return instance != nullptr && instance->loggedInToCurrentSession(); };
   hooks.updateUserData = [](const std::string& key, const std::string& value, bool isPrivate) {
@@ -31,6 +32,8 @@ void BackendManager::destroyInstance() {
   hooks.backendLoggedInThisRun = defaults.backendLoggedInThisRun;
   hooks.updateUserData = defaults.updateUserData;
   hooks.incrementAchievement = defaults.incrementAchievement;
+  hooks.addVirtualCurrency = defaults.addVirtualCurrency;
+  hooks.subtractVirtualCurrency = defaults.subtractVirtualCurrency;
   achievements = nullptr;
 }
 

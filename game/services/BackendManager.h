@@ -2,12 +2,16 @@
 // The long-lived manager of the player's backend account: player data,
 // statistics, leaderboards, friends, title news and analytics events.
 //
-// Every operation needs a player logged in during this run
+// Logins: as a guest with the installation's device identifier, or with the
+// social network's access token; a guest can link a social identity to the
+// account. A successful login loads the account's data from the login's
+// payload and ends with onBackendSetupCompleteEvent(true).
+//
+// Every other operation needs a player logged in during this run
 // (`loggedInToCurrentSession`) and, unless noted, internet reachability;
 // without them it does nothing at all, not even calling back, so callers
 // never wait on it. Requests go through a BackendService; the offline edition
-// has none and is never logged in. The login paths, which set the session and
-// fill the account fields below, come with the accounts.
+// has none and is never logged in.
 //
 // The node that carries the manager also carries its AchievementsHandler; the
 // manager adds one with the shipped definitions when the node has none.
@@ -24,9 +28,26 @@
 #include "services/BackendTypes.h"
 #include "services/PlayerPreference.h"
 
+namespace engine {
+class DeviceIdentity;
+}
+
 namespace game {
 
 class AchievementsHandler;
+
+// What the login shows the player; the intro scene fills it in. Without it
+// nothing is shown and a dialog's continuation never runs.
+struct LoginUi {
+  using Closed = std::function<void()>;
+  std::function<void(const std::string& text)> showSplashStatus = [](const std::string&) {};
+  std::function<void(const std::string& title, const std::string& body, const std::string& button, Closed closed)>
+      showDialog = [](const std::string&, const std::string&, const std::string&, Closed) {};
+  std::function<void(const std::string& text)> showLoadingScreen = [](const std::string&) {};
+  std::function<void()> hideLoadingScreen = [] {};
+  std::function<void()> showLoginScreen = [] {};
+  std::function<void()> quitApplication = [] {};
+};
 
 class BackendManager : public engine::Singleton<BackendManager> {
  public:
@@ -54,8 +75,37 @@ class BackendManager : public engine::Singleton<BackendManager> {
   std::string profileURL;
   std::string crossPromotionDataJSON;
   bool isNewAccount = false;
+  // When the last login started (for diagnostics only).
+  double startTime = 0.0;
 
   AchievementsHandler* achievements = nullptr;
+
+  // The title of the game on the service (the configuration's backendID).
+  std::string titleId;
+  LoginUi loginUi;
+  // Where the guest login's identifier comes from.
+  void setDeviceIdentity(engine::DeviceIdentity* identity) { mDeviceIdentity = identity; }
+
+  // --- logging in
+  void Login(LoginType loginType);
+  void LoginAsGuest();
+  void LoginToFacebook();
+  void OnInitComplete();
+  void FacebookLoginWithReadPermissions();
+  void LoginToBackendWithFacebook(const std::string& token);
+  void LinkFacebookToGuestAccount();
+  void LinkFacebookToGuestAccountInitComplete();
+  void LoginToFbAndLinkToGuestAccount();
+  void LinkFacebookAccount();
+  void AccountAlreadyLinkedCallback(bool yes, bool didCancel);
+  void LinkedAccountAlreadyClaimedCallback(bool yes, bool didCancel);
+  void FBLoginErrorDialogCallback(const std::string& error);
+  void OnLoginEvent(bool success, LoginType type, bool newAccount, const std::optional<BackendError>& error);
+  void OnBackendError(const BackendError& error);
+  // Loads the account's data delivered with a login, in its fixed order.
+  void ProcessPlayerDataPayLoad(const LoginPayload& payload);
+  // Ends this device's session on the service; the next login starts anew.
+  void LogOut();
 
   bool loggedInToCurrentSession() const { return mLoggedInToCurrentSession; }
   void setLoggedInToCurrentSession(bool value) { mLoggedInToCurrentSession = value; }
@@ -94,6 +144,8 @@ class BackendManager : public engine::Singleton<BackendManager> {
  protected:
   void awakeInstance() override;
   void destroyInstance() override;
+  void onEnable() override;
+  void onDisable() override;
 
  private:
   bool canSendRequests() const;
@@ -101,8 +153,15 @@ class BackendManager : public engine::Singleton<BackendManager> {
   void reportError(const std::string& operationKey, const std::string& message);
   void attachAchievements();
 
+  void installCurrencyHooks();
+  void onGuestLoginAnswer(const BackendService::Failure& failure, const LoginResult& result);
+  void onSocialLoginAnswer(const BackendService::Failure& failure, const LoginResult& result);
+  void applyTitleData();
+
   bool mLoggedInToCurrentSession = false;
   std::unique_ptr<BackendService> mService;
+  engine::DeviceIdentity* mDeviceIdentity = nullptr;
+  engine::EventToken mLoginToken;
 };
 
 }  // namespace game

@@ -22,6 +22,20 @@ class BackendService {
 
   virtual ~BackendService() = default;
 
+  // Both logins create the account when there is none and keep the session
+  // for the requests below.
+  virtual void loginWithCustomId(const std::string& titleId, const std::string& customId,
+                                 const InfoRequestParameters& info, Answer<LoginResult> answer) = 0;
+  virtual void loginWithSocialToken(const std::string& titleId, const std::string& accessToken,
+                                    const InfoRequestParameters& info, Answer<LoginResult> answer) = 0;
+  // Ends the session on the service.
+  virtual void logout() {}
+  // Attaches a social identity to the logged-in account.
+  virtual void linkSocialAccount(const std::string& accessToken, Done done) = 0;
+  // The coins' mirror on the service; the answer carries the new balance.
+  virtual void addVirtualCurrency(int amount, Answer<int> answer) = 0;
+  virtual void subtractVirtualCurrency(int amount, Answer<int> answer) = 0;
+
   virtual void updateUserData(const std::string& key, const std::string& value, bool isPrivate, Done done) = 0;
   // One player-data key of any account; the map is empty when the key is absent.
   virtual void getUserData(const std::string& backendID, const std::string& key,

@@ -63,4 +63,35 @@ struct TitleNewsItem {
   std::string body;
 };
 
+// What a login asks the service to deliver with it. A login always asks for
+// all of it; the record is sent as it is.
+struct InfoRequestParameters {
+  bool GetUserAccountInfo = true;
+  bool GetPlayerProfile = true;
+  bool GetUserVirtualCurrency = true;
+  bool GetTitleData = true;
+  bool GetUserData = true;
+  bool GetPlayerStatistics = true;
+  bool ShowAvatarUrl = true;    // of ProfileConstraints
+  bool ShowDisplayName = true;  // of ProfileConstraints
+};
+
+// The account's data that every successful login brings along.
+struct LoginPayload {
+  // Absent when the service sent no currencies: the coins then stay local.
+  std::optional<std::map<std::string, int>> virtualCurrency;
+  std::optional<UserAccountInfo> accountInfo;
+  // The player profile's avatar address, when a profile came.
+  std::optional<std::string> profileAvatarURL;
+  std::map<std::string, std::string> userData;
+  std::map<std::string, std::string> titleData;
+  std::map<std::string, int> statistics;
+};
+
+struct LoginResult {
+  std::string backendID;
+  bool newlyCreated = false;
+  LoginPayload payload;
+};
+
 }  // namespace game

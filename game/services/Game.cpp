@@ -87,6 +87,7 @@ void Game::reset() {
   normalizedXP = 0.0f;
   uiScreen = prevUIScreen = UIScreens::SplashScreen;
   tweeningUI = false;
+  relayRemoteGameVersion = adnetPriority = -1;
   onUIStateChangedEvent.clear();
   localizationTable().setLanguage(localization::DEFAULT_LANGUAGE);
 }

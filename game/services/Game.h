@@ -63,6 +63,11 @@ class Game {
   // Back to the start values; for tests.
   static void reset();
 
+  // From the backend's title data: "relaygameversion" and "adnetpriority";
+  // -1 until a login delivered them, 0 for a value that is not a number.
+  static inline int relayRemoteGameVersion = -1;
+  static inline int adnetPriority = -1;
+
   // The free-coins notification was scheduled / the launch was checked for it, in this process.
   static inline bool didInitializeNotification = false;
   static inline bool didCheckForNotification = false;

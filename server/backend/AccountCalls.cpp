@@ -43,17 +43,34 @@ std::string newAccountId() { return randomHex(8); }
 
 }  // namespace
 
-json BackendService::loginPayload(const storage::Account& account) {
-  return {{"virtualCurrency", mStorage->balances(account.id)},
-          {"accountInfo", accountInfoJson(account)},
-          {"playerProfile",
-           {{"accountId", account.id}, {"displayName", account.displayName}, {"avatarUrl", account.avatarUrl}}},
-          {"userData", userDataJson(mStorage->userData(account.id, {}, false))},
-          {"titleData", mStorage->titleData()},
-          {"statistics", currentStatistics(account.id)}};
+// A part is left out only when the request asks for it with false.
+static bool asksFor(const json& infoRequest, const char* part) {
+  if (!infoRequest.is_object()) return true;
+  const auto member = infoRequest.find(part);
+  return member == infoRequest.end() || !member->is_boolean() || member->get<bool>();
 }
 
-Reply BackendService::startSession(const storage::Account& account, bool newlyCreated) {
+json BackendService::loginPayload(const storage::Account& account, const json& infoRequest) {
+  json payload = json::object();
+  if (asksFor(infoRequest, "GetUserVirtualCurrency")) payload["virtualCurrency"] = mStorage->balances(account.id);
+  if (asksFor(infoRequest, "GetUserAccountInfo")) payload["accountInfo"] = accountInfoJson(account);
+  if (asksFor(infoRequest, "GetPlayerProfile")) {
+    const json constraints = infoRequest.is_object() && infoRequest.contains("ProfileConstraints")
+                                 ? infoRequest["ProfileConstraints"]
+                                 : json::object();
+    json profile{{"accountId", account.id}};
+    if (asksFor(constraints, "ShowDisplayName")) profile["displayName"] = account.displayName;
+    if (asksFor(constraints, "ShowAvatarUrl")) profile["avatarUrl"] = account.avatarUrl;
+    payload["playerProfile"] = profile;
+  }
+  if (asksFor(infoRequest, "GetUserData"))
+    payload["userData"] = userDataJson(mStorage->userData(account.id, {}, false));
+  if (asksFor(infoRequest, "GetTitleData")) payload["titleData"] = mStorage->titleData();
+  if (asksFor(infoRequest, "GetPlayerStatistics")) payload["statistics"] = currentStatistics(account.id);
+  return payload;
+}
+
+Reply BackendService::startSession(const storage::Account& account, bool newlyCreated, const json& infoRequest) {
   removeExpiredSessionsNow();
   const std::string ticket = randomHex(32);  // 256 bits
   const Millis expires = mClock->nowMillis() + mLimits.ticketLifetime;
@@ -63,20 +80,22 @@ Reply BackendService::startSession(const storage::Account& account, bool newlyCr
               {"sessionTicket", ticket},
               {"ticketExpires", expires},
               {"newlyCreated", newlyCreated},
-              {"payload", loginPayload(account)}};
+              {"payload", loginPayload(account, infoRequest)}};
 }
 
 Reply BackendService::loginWithCustomId(const Call& call) {
   RequestFields fields(call.body);
   const auto customId = fields.text("customId", true, kMaxCustomIdBytes);
   const bool create = fields.flag("createAccount", false);
+  const json* info = fields.object("infoRequestParameters", false);
+  const json infoRequest = info ? *info : json(nullptr);
   if (customId && !countPlainCharacters(*customId).value_or(0)) {
     fields.reject("customId", "must be non-empty text without control characters");
   }
   if (!fields.ok()) return fields.error();
 
   const std::string hash = customIdHash(*customId);
-  if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false);
+  if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false, infoRequest);
   if (!create) return failure(ErrorCode::AccountNotFound, "no account has this custom id");
   if (!mRegistrationLimiter.allow(call.address)) {
     return failure(ErrorCode::TooManyRequests, "too many new accounts from this address; slow down");
@@ -85,12 +104,12 @@ Reply BackendService::loginWithCustomId(const Call& call) {
     mStorage->createAccount(storage::NewAccount{newAccountId(), hash, std::nullopt, "", mClock->nowMillis()});
   } catch (const storage::StorageConflict&) {
     // Another login with the same id created it a moment ago: use that one.
-    if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false);
+    if (auto account = mStorage->accountByCustomIdHash(hash)) return startSession(*account, false, infoRequest);
     throw;
   }
   const auto account = mStorage->accountByCustomIdHash(hash);
   if (!account) throw storage::StorageError("the new account vanished");
-  return startSession(*account, true);
+  return startSession(*account, true, infoRequest);
 }
 
 Reply BackendService::logout(const Call& call) {
@@ -119,6 +138,8 @@ std::optional<Reply> BackendService::verifySocialToken(RequestFields& fields, Ve
 Reply BackendService::loginWithSocial(const Call& call) {
   RequestFields fields(call.body);
   const bool create = fields.flag("createAccount", false);
+  const json* info = fields.object("infoRequestParameters", false);
+  const json infoRequest = info ? *info : json(nullptr);
   VerifiedSocialUser user;
   if (auto refused = verifySocialToken(fields, user)) return *refused;
 
@@ -141,7 +162,7 @@ Reply BackendService::loginWithSocial(const Call& call) {
   }
   mStorage->setSocialProfile(account->id, user.fullName, user.friendIds);
   account->socialName = user.fullName;
-  return startSession(*account, created);
+  return startSession(*account, created, infoRequest);
 }
 
 Reply BackendService::linkSocial(const Call& call) {

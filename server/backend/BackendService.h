@@ -73,8 +73,10 @@ class BackendService {
   Reply accountInfo(const Call& call);
   Reply updateDisplayName(const Call& call);
   Reply updateAvatarUrl(const Call& call);
-  Reply startSession(const storage::Account& account, bool newlyCreated);
-  nlohmann::json loginPayload(const storage::Account& account);
+  Reply startSession(const storage::Account& account, bool newlyCreated, const nlohmann::json& infoRequest);
+  // The parts of the account that the login's "infoRequestParameters" ask
+  // for; a login without them gets every part.
+  nlohmann::json loginPayload(const storage::Account& account, const nlohmann::json& infoRequest);
   std::optional<Reply> verifySocialToken(RequestFields& fields, VerifiedSocialUser& user);
 
   // Player data, currency, statistics, leaderboards, friends.

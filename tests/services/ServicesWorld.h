@@ -39,6 +39,28 @@ class RecordingBackend : public game::BackendService {
   Failure failure;
   std::function<void()> beforeAnswer = [] {};  // for writes
 
+  void loginWithCustomId(const std::string&, const std::string&, const game::InfoRequestParameters&,
+                         Answer<game::LoginResult> answer) override {
+    record("loginWithCustomId");
+    answer(failure, {});
+  }
+  void loginWithSocialToken(const std::string&, const std::string&, const game::InfoRequestParameters&,
+                            Answer<game::LoginResult> answer) override {
+    record("loginWithSocialToken");
+    answer(failure, {});
+  }
+  void linkSocialAccount(const std::string&, Done done) override {
+    record("linkSocialAccount");
+    done(failure);
+  }
+  void addVirtualCurrency(int, Answer<int> answer) override {
+    record("addVirtualCurrency");
+    answer(failure, 0);
+  }
+  void subtractVirtualCurrency(int, Answer<int> answer) override {
+    record("subtractVirtualCurrency");
+    answer(failure, 0);
+  }
   void updateUserData(const std::string& key, const std::string& value, bool isPrivate, Done done) override {
     record("updateUserData");
     writes.push_back({key, value, isPrivate});

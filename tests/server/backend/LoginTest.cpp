@@ -51,6 +51,27 @@ TEST_F(BackendLoginTest, ThePayloadCarriesEverythingTheGameLoadsAtLogin) {
   EXPECT_EQ(payload["statistics"][0]["value"], 4);
 }
 
+TEST_F(BackendLoginTest, TheLoginsInfoRequestChoosesThePartsOfThePayload) {
+  guest("device-1");
+  const json info{{"GetUserVirtualCurrency", false},
+                  {"GetTitleData", false},
+                  {"GetUserData", true},
+                  {"ProfileConstraints", {{"ShowAvatarUrl", false}, {"ShowDisplayName", true}}}};
+  const auto login = call(api::kLoginWithCustomId,
+                          {{"customId", "device-1"}, {"titleId", "ginrummy"}, {"infoRequestParameters", info}});
+  ASSERT_EQ(login.status, 200);
+  const auto& payload = login.body["data"]["payload"];
+  EXPECT_FALSE(payload.contains("virtualCurrency"));
+  EXPECT_FALSE(payload.contains("titleData"));
+  EXPECT_TRUE(payload.contains("userData"));
+  EXPECT_TRUE(payload.contains("accountInfo")) << "a part not named is sent";
+  EXPECT_TRUE(payload["playerProfile"].contains("displayName"));
+  EXPECT_FALSE(payload["playerProfile"].contains("avatarUrl"));
+
+  const auto refused = call(api::kLoginWithCustomId, {{"customId", "device-1"}, {"infoRequestParameters", 3}});
+  EXPECT_EQ(refused.errorCode(), 1000);
+}
+
 TEST_F(BackendLoginTest, SocialLoginIsVerifiedWithTheSocialNetwork) {
   const auto [ann, token] = socialUser("Ann Lee");
   const auto created = call(api::kLoginWithSocial, {{"accessToken", token}, {"createAccount", true}});
