@@ -170,8 +170,10 @@ void ServerApp::start() {
   const auto& options = mImpl->options;
   try {
     const tcp::endpoint endpoint(asio::ip::make_address(options.listenHost), options.listenPort);
-    mImpl->listener = std::make_shared<net::Listener>(mImpl->io, endpoint, mImpl->router, mImpl->hub, net::HttpLimits{},
-                                                      mImpl->tls.get());
+    net::HttpLimits httpLimits;
+    httpLimits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+    mImpl->listener =
+        std::make_shared<net::Listener>(mImpl->io, endpoint, mImpl->router, mImpl->hub, httpLimits, mImpl->tls.get());
   } catch (const boost::system::system_error& e) {
     throw std::runtime_error("cannot listen on " + options.listenHost + ":" + std::to_string(options.listenPort) +
                              ": " + e.code().message());

@@ -79,6 +79,12 @@ std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
          "the PEM private key of --tls-cert")
       ->type_name("FILE")
       ->check(CLI::ExistingFile);
+  app->add_option_function<int>(
+         "--max-connections-per-address",
+         [&options](int count) { options.maxConnectionsPerAddress = static_cast<std::size_t>(count); },
+         "connections one client address may hold at once (default 128; 0: no limit)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 1'000'000));
   app->add_flag("--dev-auth", options.devAuth, "also accept development chat identities \"dev:USERID\"")
       ->disable_flag_override();
   app->add_flag("--dev-social", options.devSocial, "serve the social-network stand-in under /social/")

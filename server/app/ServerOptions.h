@@ -40,6 +40,9 @@ struct ServerOptions {
   std::chrono::seconds exitWhenIdle{0};
 
   std::chrono::milliseconds idleLimit{30'000};
+  // Connections (HTTP and WebSocket) one client address may hold at once;
+  // past it a new one is closed before its first byte is read. 0: no limit.
+  std::size_t maxConnectionsPerAddress = 128;
   // Backend calls and chat sign-ins waiting for or running on the storage
   // worker; past this a call is answered ServiceUnavailable (1123) at once.
   std::size_t maxQueuedStorageCalls = 256;

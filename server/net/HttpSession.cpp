@@ -49,13 +49,14 @@ std::string lowerCase(boost::beast::string_view text) {
 
 template <class Stream>
 HttpSession<Stream>::HttpSession(Stream stream, const HttpRouter& router, WebSocketHub& hub, HttpLimits limits,
-                                 std::shared_ptr<boost::asio::ssl::context> tls)
+                                 std::shared_ptr<boost::asio::ssl::context> tls, std::shared_ptr<void> addressPlace)
     : mTls(std::move(tls)),
       mStream(std::move(stream)),
       mRouter(router),
       mHub(hub),
       mLimits(limits),
-      mRemoteAddress(addressOf(beast::get_lowest_layer(mStream).socket())) {}
+      mRemoteAddress(addressOf(beast::get_lowest_layer(mStream).socket())),
+      mAddressPlace(std::move(addressPlace)) {}
 
 template <class Stream>
 void HttpSession<Stream>::start() {
@@ -124,8 +125,8 @@ void HttpSession<Stream>::upgrade() {
     return answer(HttpRouter::apiError(ErrorCode::InvalidRequest, "Sec-WebSocket-Key must be 16 bytes in base64"),
                   false);
   }
-  auto connection =
-      std::make_shared<WebSocketConnection<Stream>>(std::move(mStream), *endpoint, mHub, mRemoteAddress, mTls);
+  auto connection = std::make_shared<WebSocketConnection<Stream>>(std::move(mStream), *endpoint, mHub, mRemoteAddress,
+                                                                  mTls, std::move(mAddressPlace));
   connection->start(mParser->release());
 }
 

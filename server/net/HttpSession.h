@@ -22,6 +22,9 @@ struct HttpLimits {
   std::size_t maxHeaderBytes = 8 * 1024;
   std::size_t maxBodyBytes = 64 * 1024;
   std::chrono::seconds readTimeout{30};
+  // Connections one client address may hold at once (AddressConnections);
+  // 0: no limit.
+  std::size_t maxConnectionsPerAddress = 0;
 };
 
 using PlainStream = boost::beast::tcp_stream;
@@ -31,9 +34,11 @@ using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 template <class Stream>
 class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
  public:
-  // `tls` is the context a TLS stream was made with, kept alive with it.
+  // `tls` is the context a TLS stream was made with, kept alive with it;
+  // `addressPlace` is the connection's place in its address's count, handed
+  // on to the WebSocket connection an upgrade makes.
   HttpSession(Stream stream, const HttpRouter& router, WebSocketHub& hub, HttpLimits limits,
-              std::shared_ptr<boost::asio::ssl::context> tls = nullptr);
+              std::shared_ptr<boost::asio::ssl::context> tls = nullptr, std::shared_ptr<void> addressPlace = nullptr);
   void start();
 
  private:
@@ -57,6 +62,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   WebSocketHub& mHub;
   HttpLimits mLimits;
   std::string mRemoteAddress;
+  std::shared_ptr<void> mAddressPlace;
 };
 
 }  // namespace server::net

@@ -16,7 +16,13 @@ constexpr std::chrono::seconds kHandshakeTimeout{10};
 
 Listener::Listener(boost::asio::io_context& io, const tcp::endpoint& endpoint, const HttpRouter& router,
                    WebSocketHub& hub, HttpLimits limits, const TlsCredentials* tls)
-    : mAcceptor(io), mRetryTimer(io), mRouter(router), mHub(hub), mLimits(limits), mTls(tls) {
+    : mAcceptor(io),
+      mRetryTimer(io),
+      mRouter(router),
+      mHub(hub),
+      mLimits(limits),
+      mPerAddress(limits.maxConnectionsPerAddress),
+      mTls(tls) {
   mAcceptor.open(endpoint.protocol());
   mAcceptor.set_option(boost::asio::socket_base::reuse_address(true));
   mAcceptor.bind(endpoint);
@@ -48,25 +54,42 @@ void Listener::onAccept(beast::error_code ec, tcp::socket socket) {
     });
     return;
   }
+  const auto remote = socket.remote_endpoint(ec);
+  auto place = ec ? nullptr : mPerAddress.admit(remote.address());
+  if (!place) {
+    // Gone already, or one address too many: no handshake, no session.
+    const std::size_t refused = mPerAddress.refusedSoFar();
+    if (!ec && (refused == 1 || refused % 1000 == 0)) {
+      log::warning("listener", std::to_string(refused) + " connection(s) refused so far: an address held " +
+                                   std::to_string(mLimits.maxConnectionsPerAddress) + " already");
+    }
+    beast::error_code ignored;
+    socket.close(ignored);
+    return acceptNext();
+  }
   socket.set_option(tcp::no_delay(true), ec);
   if (mTls) {
-    startTls(std::move(socket));
+    startTls(std::move(socket), std::move(place));
   } else {
-    std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), mRouter, mHub, mLimits)->start();
+    std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), mRouter, mHub, mLimits, nullptr,
+                                               std::move(place))
+        ->start();
   }
   acceptNext();
 }
 
-void Listener::startTls(tcp::socket socket) {
+void Listener::startTls(tcp::socket socket, std::shared_ptr<void> addressPlace) {
   auto context = mTls->current();
   auto stream = std::make_shared<TlsStream>(PlainStream(std::move(socket)), *context);
   beast::get_lowest_layer(*stream).expires_after(kHandshakeTimeout);
-  stream->async_handshake(boost::asio::ssl::stream_base::server, [self = shared_from_this(), stream,
-                                                                  context](beast::error_code handshakeError) {
-    if (handshakeError) return;  // a port scan, plain HTTP, an old client: nothing to log
-    std::make_shared<HttpSession<TlsStream>>(std::move(*stream), self->mRouter, self->mHub, self->mLimits, context)
-        ->start();
-  });
+  stream->async_handshake(boost::asio::ssl::stream_base::server,
+                          [self = shared_from_this(), stream, context,
+                           addressPlace = std::move(addressPlace)](beast::error_code handshakeError) mutable {
+                            if (handshakeError) return;  // a port scan, plain HTTP, an old client: nothing to log
+                            std::make_shared<HttpSession<TlsStream>>(std::move(*stream), self->mRouter, self->mHub,
+                                                                     self->mLimits, context, std::move(addressPlace))
+                                ->start();
+                          });
 }
 
 }  // namespace server::net

@@ -31,8 +31,10 @@ constexpr std::size_t kKeptBufferBytes = 64 * 1024;
 template <class Stream>
 WebSocketConnection<Stream>::WebSocketConnection(Stream&& stream, const WebSocketEndpoint& endpoint, WebSocketHub& hub,
                                                  std::string remoteAddress,
-                                                 std::shared_ptr<boost::asio::ssl::context> tls)
+                                                 std::shared_ptr<boost::asio::ssl::context> tls,
+                                                 std::shared_ptr<void> addressPlace)
     : mTls(std::move(tls)),
+      mAddressPlace(std::move(addressPlace)),
       mCloseTimer(stream.get_executor()),
       mReader(endpoint.limits.maxFrameBytes),
       mEndpoint(endpoint),

@@ -42,8 +42,9 @@ struct FrameTransport<TlsStream> {
 template <class Stream>
 class WebSocketConnection : public Peer, public std::enable_shared_from_this<WebSocketConnection<Stream>> {
  public:
+  // `addressPlace`: the connection's place in its address's count.
   WebSocketConnection(Stream&& stream, const WebSocketEndpoint& endpoint, WebSocketHub& hub, std::string remoteAddress,
-                      std::shared_ptr<boost::asio::ssl::context> tls);
+                      std::shared_ptr<boost::asio::ssl::context> tls, std::shared_ptr<void> addressPlace = nullptr);
 
   void start(boost::beast::http::request<boost::beast::http::string_body> upgrade);
 
@@ -69,6 +70,7 @@ class WebSocketConnection : public Peer, public std::enable_shared_from_this<Web
   boost::asio::ip::tcp::socket& socket();
 
   std::shared_ptr<boost::asio::ssl::context> mTls;  // before the streams that refer to it
+  std::shared_ptr<void> mAddressPlace;
   std::optional<boost::beast::websocket::stream<Stream>> mHandshake;
   boost::beast::http::request<boost::beast::http::string_body> mUpgrade;
   std::optional<typename FrameTransport<Stream>::type> mTransport;  // once the upgrade is answered

@@ -155,14 +155,16 @@ int main(int argc, char** argv) {
     // clients trust and check as the game does.
     std::optional<server::net::TlsCredentials> serving;
     std::optional<boost::asio::ssl::context> clientTls;
-    std::vector<std::string> serverArguments;
+    // Every client of the run comes from 127.0.0.1.
+    std::vector<std::string> serverArguments{"--max-connections-per-address", "0"};
     if (options.tls) {
       const auto files = server::net::makeSelfSignedCertificate(workFolder, "loadtest", "IP:127.0.0.1");
       serving.emplace(files.certificate, files.key);
       clientTls.emplace(boost::asio::ssl::context::tls_client);
       clientTls->load_verify_file(files.certificate.string());
       clientTls->set_verify_mode(boost::asio::ssl::verify_peer);
-      serverArguments = {"--tls-cert", files.certificate.string(), "--tls-key", files.key.string()};
+      serverArguments.insert(serverArguments.end(),
+                             {"--tls-cert", files.certificate.string(), "--tls-key", files.key.string()});
     }
     boost::asio::ssl::context* tls = clientTls ? &*clientTls : nullptr;
     ServerProcess server(options.server, workFolder, serverArguments);
