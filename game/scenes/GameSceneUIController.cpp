@@ -175,7 +175,9 @@ void GameSceneUIController::RetryGame() {
       if (online::RelayManager::instance) online::RelayManager::instance->onNewMatch();
       return;
     }
+    // At a private table the same two play again, in the same room.
     showScreen(UIScreens::GameplayScreen);
+    if (online::RelayManager::instance) online::RelayManager::instance->onRematch(game::PlayerProfile::playerName());
     return;
   }
   TableDialogs* dialogs = TableDialogs::instance;

@@ -294,4 +294,89 @@ TEST_F(MatchEndings, TheMastersOwnTurnRunningOutIsATimeoutForTheOther) {
   expectCoinsAddUp();
 }
 
+// --- the rematch at a private table ----------------------------------------------
+
+TEST_F(MatchEndings, ARematchStartsExactlyOneNewGameOnceBothAcceptAndNobodyIsAway) {
+  struct Case {
+    const char* name;
+    bool masterAsks;  // else the other player asks
+    bool askedTwice;  // the request goes out twice
+    bool askerAway;   // the answering player is in the background when asked
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"asked by the master", true, false, false, true},
+      {"asked by the other player, twice", false, true, false, true},
+      {"while the other player is in the background", true, false, true, true},
+      {"declined", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a = {};
+    b = {};
+    meetAtPrivateTable();
+    ASSERT_TRUE(until([&] { return playing(a) && playing(b); }, 30));
+    nearTheEnd();
+    ASSERT_TRUE(until([&] { return a.table->relay().isRematchOpen() && b.table->relay().isRematchOpen(); }, 600));
+    EXPECT_EQ(a.coins + b.coins, 0);
+    const int coinsA = a.coins, coinsB = b.coins;
+    int decks = 0, playAgain = 0;
+    online::RelayManager::sArrivalProbe = [&](const engine::net::RemoteCall& call) {
+      if (call.method == "setDeck") ++decks;
+      if (call.method == "onPlayAgain") ++playAgain;
+    };
+    Side& asker = c.masterAsks ? a : b;
+    Side& answerer = c.masterAsks ? b : a;
+    // The private table's share question came before.
+    const size_t asked = answerer.view.choices.size();
+    if (c.askerAway) answerer.pause(true);
+    asker.table->relay().onRematch("asker");
+    if (c.askedTwice) asker.table->relay().onRematch("asker");
+    ASSERT_TRUE(until([&] { return answerer.view.choices.size() > asked; }, 10));
+    run(1.0);
+    EXPECT_EQ(playAgain, 1);
+    ASSERT_EQ(answerer.view.choices.size(), asked + 1);
+    const Shown question = answerer.view.choices.back();
+    EXPECT_EQ(question.title, key(LKeys::REMATCH));
+    EXPECT_EQ(question.text, "asker " + key(LKeys::PLAYAGAINMSG));
+    if (!c.accepted) {
+      question.onNo();
+      EXPECT_EQ(answerer.view.overlays.back(), key(LKeys::PLEASEWAIT));
+      ASSERT_TRUE(until([&] { return answerer.view.menus == 1; }, 5));
+      EXPECT_TRUE(until([&] { return !answerer.inRoom(); }, 5));
+      ASSERT_TRUE(until([&] { return asker.view.saw(LKeys::PLAYERLEFT); }, 5));
+      EXPECT_EQ(asker.view.dialogs.back().text, key(LKeys::ALLPLAYERSLEFT));
+      run(1.0);
+      EXPECT_EQ(decks, 0);
+      EXPECT_EQ(a.coins, coinsA);
+      EXPECT_EQ(b.coins, coinsB);
+    } else {
+      question.onYes();
+      if (c.askerAway) {
+        // Accepted by both, but nothing starts while a player is away.
+        run(4.0);
+        EXPECT_EQ(decks, 0);
+        answerer.pause(false);
+      }
+      ASSERT_TRUE(until([&] { return decks > 0 && a.coins == coinsA - bet() && b.coins == coinsB - bet(); }, 20));
+      EXPECT_EQ(a.table->mRound, 1);
+      EXPECT_EQ(b.table->mRound, 1);
+      EXPECT_EQ(a.table->mPlayers[0].getTotalPoints(), 0);
+      // A request that comes late, once the new game is on, starts nothing.
+      b.table->relay().roomClient()->rpc("onRequestOthersForRematch", engine::net::RpcTarget::masterClient(),
+                                         {engine::net::Value{b.actor()}, engine::net::Value{std::string("late")}});
+      b.table->relay().roomClient()->rpc("onAcceptRematchReq", engine::net::RpcTarget::masterClient());
+      run(5.0);
+      EXPECT_EQ(decks, 2);  // one deck, on each table
+      EXPECT_EQ(playAgain, 1);
+      EXPECT_EQ(a.table->mRound, b.table->mRound);
+      EXPECT_TRUE(a.table->isGameInPlay());
+    }
+    online::RelayManager::sArrivalProbe = nullptr;
+    a.world.reset();
+    b.world.reset();
+    coinsAtStart = game::PlayerProfile::totalCoins();
+  }
+}
+
 }  // namespace
