@@ -379,4 +379,67 @@ TEST_F(MatchEndings, ARematchStartsExactlyOneNewGameOnceBothAcceptAndNobodyIsAwa
   }
 }
 
+// --- the background ---------------------------------------------------------------
+
+TEST_F(MatchEndings, TheMasterGoingToTheBackgroundHandsItsRoleOnAndTheMatchGoesOn) {
+  meet();
+  ASSERT_TRUE(until([&] { return discards(a, 2) && discards(b, 2); }, 60));
+  ASSERT_TRUE(a.isMaster());
+  // A minimised desktop game keeps running: only the role moves.
+  a.pause(true);
+  ASSERT_TRUE(until([&] { return b.isMaster() && !a.isMaster(); }, 5));
+  EXPECT_FALSE(b.table->mPlayers[1].mIsActive);
+  const size_t pile = a.table->round().discardPile().size();
+  ASSERT_TRUE(until([&] { return discards(a, pile + 4) || a.table->round().isOver(); }, 120));
+  a.pause(false);
+  ASSERT_TRUE(until([&] { return b.table->mPlayers[1].mIsActive; }, 5));
+  EXPECT_TRUE(b.isMaster());
+  EXPECT_TRUE(a.view.dialogs.empty());
+  EXPECT_TRUE(b.view.dialogs.empty());
+}
+
+TEST_F(MatchEndings, AReturnWithinTheBackgroundTimeoutResumesTheTurnFromTheMastersTimer) {
+  meet();
+  ASSERT_TRUE(until([&] { return playing(a) && playing(b); }, 30));
+  // The other table is suspended the moment the master hands it the turn,
+  // before it has heard of it.
+  ASSERT_TRUE(until([&] { return a.table->mPlayerIndex == 1 && b.table->mPlayerIndex == 1; }, 60));
+  b.pause(true);
+  b.frozen = true;
+  run(4.0);
+  EXPECT_GT(a.table->timer(1)->onlineTimer, 3.5f);
+  b.frozen = false;
+  b.pause(false);
+  // Its turn starts, and the ring goes on from the master's time.
+  ASSERT_TRUE(until([&] { return b.table->timer(0)->coolingDown && b.table->timer(0)->onlineTimer > 3.5f; }, 3));
+  EXPECT_NEAR(b.table->timer(0)->onlineTimer, a.table->timer(1)->onlineTimer, 0.5f);
+  ASSERT_TRUE(until([&] { return discards(a, 3) && discards(b, 3); }, 60));
+  EXPECT_TRUE(a.view.dialogs.empty());
+  EXPECT_TRUE(b.view.dialogs.empty());
+}
+
+TEST_F(MatchEndings, TooLongInTheBackgroundEndsWithTimeOutAndThePotForTheOther) {
+  meet(true, true, 600.0f);
+  ASSERT_TRUE(until([&] { return discards(a, 2) && discards(b, 2); }, 60));
+  // Sixty seconds in play; two here. The connection stays while the keep-alive goes
+  // on (the server's idle limit is never reached), then the client closes it itself.
+  b.table->relay().BACKGROUND_TIMEOUT = 2;
+  const auto wentAway = std::chrono::steady_clock::now();
+  b.pause(true);
+  b.frozen = true;
+  ASSERT_TRUE(until([&] { return !a.view.dialogs.empty(); }, 600));
+  const double away = std::chrono::duration<double>(std::chrono::steady_clock::now() - wentAway).count();
+  EXPECT_GE(away, 1.9);
+  EXPECT_EQ(a.view.dialogs[0].title, key(LKeys::PLAYERLEFT));
+  b.frozen = false;
+  b.pause(false);
+  ASSERT_TRUE(until([&] { return !b.view.dialogs.empty(); }, 5));
+  EXPECT_EQ(b.view.dialogs[0].title, "Time out");
+  EXPECT_EQ(b.view.dialogs[0].text, "Sorry! You went background for too long!");
+  run(1.0);
+  EXPECT_EQ(a.coins, bet());
+  EXPECT_EQ(b.coins, -bet());
+  expectCoinsAddUp();
+}
+
 }  // namespace
