@@ -45,6 +45,15 @@ class Parser {
     while (i < mText.size()) {
       if (mText[i] == '<') {
         const std::size_t close = mText.find('>', i + 1);
+        if (close != std::string_view::npos && mText.substr(i + 1, close - i - 1) == "noparse") {
+          // Everything up to the closing tag is text, tags and all.
+          constexpr std::string_view kEnd = "</noparse>";
+          const std::size_t end = mText.find(kEnd, close + 1);
+          const std::size_t stop = end == std::string_view::npos ? mText.size() : end;
+          if (stop > close + 1) append(mText.substr(close + 1, stop - close - 1));
+          i = end == std::string_view::npos ? mText.size() : end + kEnd.size();
+          continue;
+        }
         if (close != std::string_view::npos && applyTag(mText.substr(i + 1, close - i - 1))) {
           i = close + 1;
           continue;
@@ -136,6 +145,19 @@ std::optional<Color> parseHexColor(std::string_view text) {
 }
 
 StyledText parseRichText(std::string_view text, const TextStyle& base) { return Parser(text, base).run(); }
+
+std::string escapeRichText(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    if (c == '<') {
+      escaped += "<noparse><</noparse>";
+    } else {
+      escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
 
 StyledText plainText(std::string_view text, const TextStyle& base) {
   StyledText result;

@@ -9,7 +9,7 @@
 
 // The rich-text subset of labels:
 //   <b>…</b>  <u>…</u>  <size=N>…</size>  <#RRGGBB>…</color>  <color=#RRGGBB>…</color>
-//   <link="id">…</link>  <br>
+//   <link="id">…</link>  <br>  <noparse>…</noparse> (text up to the closing tag, tags and all)
 // Colours take six or eight hex digits. Tags nest. A tag outside the subset,
 // or a malformed one, stays in the text as written; a closing tag with
 // nothing open is dropped.
@@ -39,6 +39,9 @@ struct StyledText {
 };
 
 StyledText parseRichText(std::string_view text, const TextStyle& base);
+// `text` written so that parseRichText shows it as it is: for text another
+// player wrote, which must never style, link or break a label.
+std::string escapeRichText(std::string_view text);
 // The whole text in one style, tags and all.
 StyledText plainText(std::string_view text, const TextStyle& base);
 

@@ -92,4 +92,33 @@ TEST(EngineRichText, ReadsHexColoursWithAlpha) {
   }
 }
 
+// Whatever another player writes shows as written, inside any markup around it.
+TEST(EngineRichText, EscapedTextShowsAsWritten) {
+  const char* texts[] = {"<b>bold</b>",
+                         "</color><size=90>big",
+                         "a < b > c",
+                         "<link=\"x\">x</link>",
+                         "</noparse><b>out</b>",
+                         "<noparse>",
+                         "<br><<>>",
+                         "plain"};
+  TextStyle base;
+  base.size = 20.0f;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const auto styled = parseRichText("<color=#FF0000>" + engine::render::escapeRichText(text) + "</color> end", base);
+    std::string shown;
+    for (const StyledRun& run : styled.runs) {
+      shown += run.text;
+      if (run.text != " end") {
+        EXPECT_EQ(hexOf(run.style.color), "#FF0000");
+        EXPECT_EQ(run.style.size, 20.0f);
+        EXPECT_FALSE(run.style.bold);
+      }
+      EXPECT_EQ(run.link, -1);
+    }
+    EXPECT_EQ(shown, std::string(text) + " end");
+  }
+}
+
 }  // namespace
