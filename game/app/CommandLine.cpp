@@ -81,6 +81,16 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     o.privateMode = value;
     return true;
   });
+  reader.value("--edition", "online or offline", [&o](const std::string& value) {
+    if (value != "online" && value != "offline") return false;
+    o.edition = value;
+    return true;
+  });
+  reader.value("--login", "guest", [&o](const std::string& value) {
+    if (value != "guest") return false;
+    o.login = value;
+    return true;
+  });
   reader.optionalValue("--notification-data", [&o](const std::string& value) { o.notificationData = value; });
 
   // "--private join CODE": the code is the word after "join".
@@ -97,6 +107,10 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     parsed.error = "--autoplay runs with --headless";
   } else if ((o.online || !o.privateMode.empty()) && !o.autoplay) {
     parsed.error = "--online and --private run with --autoplay";
+  } else if (!o.login.empty() && !headless) {
+    parsed.error = "--login runs with --headless";
+  } else if (!o.login.empty() && o.edition == "offline") {
+    parsed.error = "--login needs the online edition";
   } else if (!o.privateMode.empty() && !o.online) {
     parsed.error = "--private runs with --online";
   } else if (o.privateMode == "join" && !isRoomCode(o.privateCode)) {
@@ -116,7 +130,9 @@ std::string usage() {
          "       (boots into the main menu; --scene GameScene opens an offline table at once)\n"
          "       ginrummy --headless --autoplay --games N [--seed S] [--coins C] [--data-dir DIR]\n"
          "       ginrummy --headless --autoplay --online [--server URL] [--private create|join CODE] --games N ...\n"
+         "       ginrummy --headless --login guest [--server URL] [--data-dir DIR]\n"
          "       ginrummy --offscreen --screenshot FILE --after SECONDS\n"
+         "       (--edition online|offline: the edition instead of the configuration's)\n"
          "       (--notification-data=DATA: opened from a local notification)\n";
 }
 

@@ -17,6 +17,9 @@
 //   --online                   with --autoplay: play against whoever the room
 //                              service brings (--private create|join CODE for a
 //                              private table)
+//   --edition online|offline   the edition instead of the configuration's
+//   --login guest              with --headless: log in as a guest, load the
+//                              account and print it as JSON
 //   --notification-data=DATA   opened from a local notification carrying DATA
 // and, before everything else, `--show-notification`: the delivery run a
 // local notification's timer starts.
@@ -42,6 +45,10 @@ struct GameOptions {
   // "create", or "join" with privateCode; empty for random matchmaking.
   std::string privateMode;
   std::string privateCode;
+  // "online" or "offline"; empty for the configuration's edition.
+  std::string edition;
+  // "guest" with --headless: the headless login.
+  std::string login;
   // Read again by the notification client from the launch arguments.
   std::optional<std::string> notificationData;
   bool help = false;

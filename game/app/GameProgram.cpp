@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/HeadlessLogin.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -58,6 +59,18 @@ std::vector<std::string> guestAvatars() {
   return names;
 }
 
+// The edition asked for, else the configuration's; offline when it cannot be read.
+game::GameMode edition(const GameOptions& options) {
+  if (options.edition == "online") return game::GameMode::Online;
+  if (options.edition == "offline") return game::GameMode::Offline;
+  try {
+    return game::config::GameData::load(fs::path(GINRUMMY_SOURCE_ASSET_DIR) / "config" / "GameData.json").gameMode;
+  } catch (const std::exception& e) {
+    engine::log::warning(e.what());
+  }
+  return game::GameMode::Offline;
+}
+
 // A fresh folder for a run that must not touch the player's own data.
 fs::path makeTemporaryFolder() {
   std::string pattern = (fs::temp_directory_path() / "ginrummy-autoplay-XXXXXX").string();
@@ -89,6 +102,8 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
   if (options.coins) game::PlayerPreference::setCoins(*options.coins);
   const std::vector<std::string> avatars = guestAvatars();
   game::ServiceHooks::get().guestAvatarNames = [avatars] { return avatars; };
+  const game::GameMode mode = options.login.empty() ? edition(options) : game::GameMode::Online;
+  game::ServiceHooks::get().gameMode = [mode] { return mode; };
   // One table for the menus and the table, so both follow the language chosen.
   game::Game::setLocalizationFile(localizationFile(assets));
   game::Game::InitLocalization();
@@ -111,6 +126,9 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
   mServices.assetDir = assets;
   mServices.texts = &game::Game::localizationTable();
   chooseServer(options, dataFolder);
+  if (online::chosenServerIsLocal()) game::Game::setReachability(&mLocalServices);
+  mDeviceIdentity = std::make_unique<engine::FileDeviceIdentity>(dataFolder);
+  mServices.deviceIdentity = mDeviceIdentity.get();
   mServices.autoplay = options.autoplay;
   mServices.deckSeed = options.seed;
   if (options.seed) engine::Random::shared().seed(*options.seed);
@@ -152,7 +170,7 @@ int runGame(int argc, const char* const* argv) {
   }
 
   engine::app::AppOptions appOptions = engineArgs.options;
-  if (options.autoplay) appOptions.clock = engine::ClockMode::Manual;
+  if (options.autoplay || !options.login.empty()) appOptions.clock = engine::ClockMode::Manual;
   engine::app::Application app(appOptions);
   if (!app.ok()) {
     std::fprintf(stderr, "ginrummy: %s\n", app.error().c_str());
@@ -190,6 +208,10 @@ int runGame(int argc, const char* const* argv) {
       });
       std::cout << report.toJson() << std::endl;
       code = report.games > 0 ? 0 : 1;
+    } else if (!options.login.empty()) {
+      const HeadlessLoginReport report = logInHeadless(app.world());
+      std::cout << report.json << std::endl;
+      code = report.ok ? 0 : 1;
     } else if (options.autoplay) {
       const AutoplayReport report = playGames(app.world(), options.games);
       std::cout << report.toJson() << std::endl;

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "engine/app/AppOptions.h"
 #include "engine/platform/AddressOpener.h"
+#include "engine/platform/DeviceIdentity.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/LocalNotificationsDesktop.h"
 #include "engine/platform/Reachability.h"
@@ -43,6 +44,9 @@ class GameSession {
   std::unique_ptr<engine::KeyValueStore> mStore;
   scenes::SceneServices mServices;
   engine::SystemReachability mReachability;
+  // Services on this machine are reached without a route to the outside.
+  engine::FakeReachability mLocalServices{true};
+  std::unique_ptr<engine::FileDeviceIdentity> mDeviceIdentity;
   engine::XdgAddressOpener mAddressOpener;
   engine::PosixProcessSpawner mSpawner;
   std::unique_ptr<engine::DesktopNotificationClient> mNotifications;

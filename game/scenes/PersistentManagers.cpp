@@ -9,6 +9,7 @@
 #include "frontend/config/ConfigFile.h"
 #include "frontend/config/GameSkins.h"
 #include "match/GameManager.h"
+#include "scenes/BackendConnection.h"
 #include "scenes/TableSounds.h"
 #include "services/AdsManager.h"
 #include "services/BackendManager.h"
@@ -43,6 +44,7 @@ void ensurePersistentManagers(engine::World& world) {
   TableSounds::routeCoinJingle();
   ensure<game::BackendManager>(world, "BackendManager");
   ensure<game::FacebookManager>(world, "FacebookManager");
+  connectBackend(world);
   ensure<game::AdsManager>(world, "AdsManager");
 }
 

@@ -17,6 +17,10 @@
 #include "localization/LKeys.h"
 #include "localization/LocalizationTable.h"
 
+namespace engine {
+class DeviceIdentity;
+}
+
 namespace scenes {
 
 struct SceneServices {
@@ -28,6 +32,8 @@ struct SceneServices {
   localization::LocalizationTable* texts = nullptr;
   // The computer plays the local seat too (headless autoplay).
   bool autoplay = false;
+  // The installation's identity, the guest login's identifier.
+  engine::DeviceIdentity* deviceIdentity = nullptr;
   // Shuffles repeat for a seed; each new table takes the next seed.
   std::optional<uint64_t> deckSeed;
 

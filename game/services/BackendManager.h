@@ -104,6 +104,9 @@ class BackendManager : public engine::Singleton<BackendManager> {
   void OnBackendError(const BackendError& error);
   // Loads the account's data delivered with a login, in its fixed order.
   void ProcessPlayerDataPayLoad(const LoginPayload& payload);
+  // After the set-up: the games counters of the last login into the profile;
+  // a counter the account lacks becomes 0 there and on the service.
+  void LoadGamesCounters();
   // Ends this device's session on the service; the next login starts anew.
   void LogOut();
 

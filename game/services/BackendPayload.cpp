@@ -66,6 +66,15 @@ void BackendManager::ProcessPlayerDataPayLoad(const LoginPayload& payload) {
   onBackendSetupCompleteEvent.invoke(true);
 }
 
+void BackendManager::LoadGamesCounters() {
+  GetLocalPlayerTitleData("gamesPlayed", [](bool found, const std::string& value) {
+    PlayerProfile::setGamesPlayed(found ? integerOr0(value) : 0);
+  });
+  GetLocalPlayerTitleData("gamesWon", [](bool found, const std::string& value) {
+    PlayerProfile::setGamesWon(found ? integerOr0(value) : 0);
+  });
+}
+
 void BackendManager::applyTitleData() {
   if (const auto found = completeTitleData.find("relaygameversion"); found != completeTitleData.end())
     Game::relayRemoteGameVersion = integerOr0(found->second);

@@ -7,8 +7,11 @@
 
 namespace game {
 
+// The in-memory copy is kept in step only after a login of this run; before
+// it (or when that login failed) a change made there would reach nobody.
 bool PlayerProfile::usesOnlineSource() {
-  return ServiceHooks::get().gameMode() == GameMode::Online && Game::isConnectedToInternet();
+  const ServiceHooks& hooks = ServiceHooks::get();
+  return hooks.gameMode() == GameMode::Online && Game::isConnectedToInternet() && hooks.backendLoggedInThisRun();
 }
 
 std::string PlayerProfile::playerName() { return usesOnlineSource() ? _playerName : PlayerPreference::playerName(); }

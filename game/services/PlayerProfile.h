@@ -1,7 +1,8 @@
 #pragma once
 // The profile the game reads and writes. Each access decides where the value
-// lives: in memory, kept in step with the backend, when the build is online
-// and the device can reach the internet; otherwise in the local store.
+// lives: in memory, kept in step with the backend, when the build is online,
+// the device can reach the internet and the player logged in during this
+// run; otherwise in the local store.
 #include <functional>
 #include <memory>
 #include <string>

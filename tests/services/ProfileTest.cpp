@@ -127,8 +127,21 @@ TEST_F(ProfileTest, OnlineCurrencyClampsMirrorsAndStillAsksForTheFullAmount) {
   EXPECT_EQ(PlayerPreference::coins(), 0);
 }
 
+TEST_F(ProfileTest, BeforeALoginTheOnlineEditionKeepsEverythingLocal) {
+  // A returning player whose login failed plays on: coins won then must not vanish.
+  ServiceHooks::get().gameMode = [] { return GameMode::Online; };
+  mReachability.setReachable(true);
+  PlayerPreference::setCoins(500);
+  PlayerProfile::AddCoins(200);
+  PlayerProfile::setPlayerName("Local Name");
+  EXPECT_FALSE(PlayerProfile::usesOnlineSource());
+  EXPECT_EQ(PlayerProfile::totalCoins(), 700);
+  EXPECT_EQ(PlayerPreference::playerName(), "Local Name");
+}
+
 TEST_F(ProfileTest, ValuesSwitchSourceWithReachability) {
   ServiceHooks::get().gameMode = [] { return GameMode::Online; };
+  ServiceHooks::get().backendLoggedInThisRun = [] { return true; };
   std::vector<std::string> backendWrites;
   ServiceHooks::get().updateUserData = [&](const std::string& key, const std::string& value, bool isPrivate) {
     backendWrites.push_back(key + "=" + value + (isPrivate ? " private" : ""));

@@ -1,0 +1,56 @@
+#include "scenes/BackendConnection.h"
+
+#include <memory>
+
+#include "engine/core/World.h"
+#include "frontend/config/ConfigFile.h"
+#include "frontend/config/GameSkins.h"
+#include "online/LocalServer.h"
+#include "online/ServerAddress.h"
+#include "scenes/SceneServices.h"
+#include "services/BackendManager.h"
+#include "services/NetBackendService.h"
+#include "services/ServiceHooks.h"
+
+namespace scenes {
+
+namespace {
+
+std::string configuredTitle() {
+  try {
+    return game::config::GameSkinData::gameSkin().currentGameData().backendID;
+  } catch (const game::config::ConfigError&) {
+    return {};
+  }
+}
+
+game::NetBackendService::ResolveServer serverOfTheRelay(engine::World& world) {
+  auto starter = std::make_shared<online::LocalServerStarter>(world.mainThread());
+  return [starter](const game::NetBackendService::ServerFound& found) {
+    if (!online::ServerChoice::url.empty()) {
+      found(game::NetBackendService::httpUrlOf(online::ServerChoice::url), "");
+      return;
+    }
+    online::LocalServerPlan plan;
+    plan.port = online::ServerChoice::embeddedPort;
+    plan.program = online::ServerChoice::serverProgram;
+    plan.dataFolder = online::ServerChoice::serverDataFolder;
+    plan.idleExitSeconds = online::ServerChoice::idleExitSeconds;
+    starter->start(plan, [found](const online::LocalServerResult& result) {
+      found(result.ok() ? game::NetBackendService::httpUrlOf(result.url) : std::string(), result.error);
+    });
+  };
+}
+
+}  // namespace
+
+void connectBackend(engine::World& world) {
+  game::BackendManager* backend = game::BackendManager::instance;
+  if (backend == nullptr || backend->service() != nullptr) return;
+  if (game::ServiceHooks::get().gameMode() != game::GameMode::Online) return;
+  backend->titleId = configuredTitle();
+  if (SceneServices* s = services()) backend->setDeviceIdentity(s->deviceIdentity);
+  backend->setService(std::make_unique<game::NetBackendService>(world.mainThread(), serverOfTheRelay(world)));
+}
+
+}  // namespace scenes
