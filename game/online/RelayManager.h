@@ -72,6 +72,9 @@ class RelayManager : public engine::Component {
   std::vector<int32_t> mPausedIDs;
   // Seconds the room service keeps a connection in the background.
   int BACKGROUND_TIMEOUT = 60;
+  // Silence after which a keep-alive goes to the service, in the background
+  // too: well inside the service's idle limit (30 s).
+  double KEEP_ALIVE_SECONDS = 10.0;
   // Seconds a player whose own turn ran out waits for the master's verdict
   // before leaving the room anyway.
   double OWN_TIMEOUT_GRACE = 3.0;

@@ -128,6 +128,7 @@ void RelayManager::connectTo(const std::string& url) {
     mClient = std::make_unique<engine::net::RoomClient>(*mIo, world().mainThread());
     bindEvents();
   }
+  mClient->setKeepAliveInterval(std::chrono::milliseconds(int64_t(KEEP_ALIVE_SECONDS * 1000.0)));
   if (!mClient->connect(url, kAppVersion, game::PlayerProfile::playerName())) {
     mLastError = "cannot connect to " + url;
     reportFailure(false);

@@ -442,4 +442,31 @@ TEST_F(MatchEndings, TooLongInTheBackgroundEndsWithTimeOutAndThePotForTheOther) 
   expectCoinsAddUp();
 }
 
+TEST_F(MatchEndings, ABackgroundedClientKeepsItsSeatPastTheServersIdleLimitUntilItsOwnTimeout) {
+  // The times of play scaled down: an idle limit of 1.5 s, a keep-alive every
+  // 0.5 s, a background timeout of 4 s.
+  server::app::ServerOptions options = servertest::testOptions();
+  options.idleLimit = std::chrono::milliseconds(1500);
+  servertest::TestServer strict(options);
+  online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(strict.port());
+  auto scaled = [](Side& s) {
+    s.table->relay().KEEP_ALIVE_SECONDS = 0.5;
+    s.table->relay().BACKGROUND_TIMEOUT = 4;
+  };
+  seat(a, 31, true, 600.0f);
+  scaled(a);
+  ASSERT_TRUE(until([&] { return a.inRoom(); }, 10));
+  seat(b, 32, true, 600.0f);
+  scaled(b);
+  ASSERT_TRUE(until([&] { return discards(a, 2) && discards(b, 2); }, 60));
+  const auto wentAway = std::chrono::steady_clock::now();
+  b.pause(true);
+  b.frozen = true;
+  ASSERT_TRUE(until([&] { return !a.view.dialogs.empty(); }, 1200));
+  const double away = std::chrono::duration<double>(std::chrono::steady_clock::now() - wentAway).count();
+  EXPECT_GE(away, 3.9);
+  EXPECT_EQ(a.view.dialogs[0].title, key(LKeys::PLAYERLEFT));
+  EXPECT_EQ(a.coins, bet());
+}
+
 }  // namespace
