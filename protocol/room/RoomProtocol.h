@@ -15,10 +15,10 @@ inline constexpr std::string_view hello = "hello";  // version, nickname
 inline constexpr std::string_view ping = "ping";    // id
 inline constexpr std::string_view joinLobby = "joinLobby";
 inline constexpr std::string_view leaveLobby = "leaveLobby";
-inline constexpr std::string_view joinRandom = "joinRandom";  // expected, maxPlayers
+inline constexpr std::string_view joinRandom = "joinRandom";  // expected, maxPlayers, room?, redirected?
 inline constexpr std::string_view createRoom =
     "createRoom";  // name, maxPlayers, visible, open, props, lobbyProps, cleanupCache
-inline constexpr std::string_view joinRoom = "joinRoom";  // name
+inline constexpr std::string_view joinRoom = "joinRoom";  // name, redirected?
 inline constexpr std::string_view leaveRoom = "leaveRoom";
 inline constexpr std::string_view setNickname = "setNickname";        // nickname
 inline constexpr std::string_view setPlayerProps = "setPlayerProps";  // props
@@ -41,6 +41,8 @@ inline constexpr std::string_view playerNickname = "playerNickname";  // actor, 
 inline constexpr std::string_view playerProps = "playerProps";        // actor, props (the change)
 inline constexpr std::string_view roomProps = "roomProps";            // props (the change)
 inline constexpr std::string_view roomFlags = "roomFlags";            // open, visible
+// A join answered by another node: the client connects there and asks again.
+inline constexpr std::string_view redirect = "redirect";  // request, url, room
 // "rpc" back to clients carries sender, method, args.
 inline constexpr std::string_view error = "error";  // request, code, message
 }  // namespace op

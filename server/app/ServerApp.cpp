@@ -1,5 +1,7 @@
 #include "server/app/ServerApp.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <stdexcept>
 
@@ -14,6 +16,8 @@
 #include "server/app/SessionVerifiers.h"
 #include "server/backend/BackendOptions.h"
 #include "server/chat/DevSessionVerifier.h"
+#include "server/cluster/ClusterNode.h"
+#include "server/cluster/SharedRoomDirectory.h"
 #include "server/common/Log.h"
 #include "server/net/Listener.h"
 #include "server/net/TlsCredentials.h"
@@ -43,6 +47,31 @@ std::unique_ptr<BackendHost> makeBackend(const ServerOptions& options) {
   const backend::BackendOptions where{options.databaseUrl, options.dataDir, options.devSocial};
   return std::make_unique<BackendHost>(backend::resolvedDatabaseUrl(where), options.devSocial,
                                        options.maxQueuedStorageCalls);
+}
+
+// Where the other nodes send clients to reach this one's relay.
+std::string relayUrlOf(const ServerOptions& options, const std::string& host, std::uint16_t port) {
+  std::string url = options.tlsCertificate.empty() ? "ws://" : "wss://";
+  if (!options.publicAddress.empty()) {
+    url += options.publicAddress;
+  } else {
+    url += host.find(':') == std::string::npos ? host : "[" + host + "]";
+    url += ":" + std::to_string(port);
+  }
+  url += protocol::room::path;
+  return url;
+}
+
+std::string defaultNodeId(std::uint16_t port) {
+  char name[64] = {};
+  gethostname(name, sizeof name - 1);
+  std::string id;
+  for (const char c : std::string(name)) {
+    if (cluster::validNodeId(std::string(1, c))) id += c;
+  }
+  if (id.empty()) id = "node";
+  id = id.substr(0, 24) + "-" + std::to_string(port);
+  return id;
 }
 
 }  // namespace
@@ -80,6 +109,9 @@ struct ServerApp::Impl {
   asio::steady_timer shutdownTimer;
   asio::steady_timer idleTimer;
   asio::steady_timer exitTimer;
+  // Only with --redis; after the services, so that it goes first.
+  std::unique_ptr<cluster::ClusterNode> node;
+  std::unique_ptr<cluster::SharedRoomDirectory> directory;
   std::chrono::steady_clock::time_point lastClientSeen{};
   bool stopping = false;
 
@@ -113,6 +145,25 @@ struct ServerApp::Impl {
     });
   }
 
+  void joinCluster() {
+    const auto address = listener->localEndpoint();
+    cluster::NodeOptions nodeOptions;
+    nodeOptions.id = options.nodeId.empty() ? defaultNodeId(address.port()) : options.nodeId;
+    nodeOptions.relayUrl = relayUrlOf(options, address.address().to_string(), address.port());
+    nodeOptions.heartbeatInterval = options.heartbeatInterval;
+    nodeOptions.heartbeatExpiry = options.heartbeatExpiry;
+    node = std::make_unique<cluster::ClusterNode>(io, *cluster::parseRedisUrl(options.redisUrl), nodeOptions);
+    node->setDescription([this] {
+      return nlohmann::json{
+          {"rooms", rooms.roomCount()}, {"relayClients", rooms.clientCount()}, {"connections", hub.openCount()}};
+    });
+    directory = std::make_unique<cluster::SharedRoomDirectory>(*node);
+    rooms.setDirectory(directory.get(), nodeOptions.id);
+    node->start();
+    log::info("server", "node " + nodeOptions.id + " of the Redis at " + options.redisUrl + ", reached at " +
+                            nodeOptions.relayUrl);
+  }
+
   void reloadCertificates() {
     if (!tls) return;
     const std::string problem = tls->reload();
@@ -136,6 +187,7 @@ struct ServerApp::Impl {
     stopping = true;
     log::info("server", "shutting down");
     if (listener) listener->stop();
+    if (node) node->leave();
     signals.cancel();
     reloadSignals.cancel();
     idleTimer.cancel();
@@ -179,6 +231,7 @@ void ServerApp::start() {
                              ": " + e.code().message());
   }
   mImpl->listener->start();
+  if (!options.redisUrl.empty()) mImpl->joinCluster();
   mImpl->sweepIdleConnections();
   mImpl->lastClientSeen = std::chrono::steady_clock::now();
   mImpl->watchForIdleExit();

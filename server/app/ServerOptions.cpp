@@ -7,6 +7,8 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include "server/cluster/ClusterNode.h"
+
 namespace server::app {
 
 std::optional<std::filesystem::path> defaultDataDir(const char* xdgDataHome, const char* home) {
@@ -85,6 +87,40 @@ std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
          "connections one client address may hold at once (default 128; 0: no limit)")
       ->type_name("N")
       ->check(CLI::Range(0, 1'000'000));
+  app->add_option_function<std::string>(
+         "--redis", [&options](const std::string& value) { options.redisUrl = value; },
+         "share rooms, chat and presence with the other nodes of this Redis (redis://HOST:PORT)")
+      ->type_name("URL")
+      ->check([](const std::string& value) {
+        return cluster::parseRedisUrl(value) ? "" : "expected redis://HOST:PORT with an IP address";
+      });
+  app->add_option_function<std::string>(
+         "--node-id", [&options](const std::string& value) { options.nodeId = value; },
+         "this node's name among the nodes of --redis (letters, digits, . _ -; default: the host name and port)")
+      ->type_name("ID")
+      ->check([](const std::string& value) {
+        return cluster::validNodeId(value) ? "" : "1 to 32 letters, digits, '.', '_' or '-'";
+      });
+  app->add_option_function<std::string>(
+         "--public-address", [&options](const std::string& value) { options.publicAddress = value; },
+         "where clients reach this node, for the other nodes to send them here (default: the --listen address)")
+      ->type_name("HOST:PORT")
+      ->check([](const std::string& value) {
+        const auto colon = value.rfind(':');
+        return colon != std::string::npos && colon > 0 && colon + 1 < value.size() &&
+                       value.find_first_of(" /\"\\") == std::string::npos
+                   ? ""
+                   : "expected HOST:PORT";
+      });
+  app->add_option_function<int>(
+         "--heartbeat-interval",
+         [&options](int ms) {
+           options.heartbeatInterval = std::chrono::milliseconds(ms);
+           options.heartbeatExpiry = std::chrono::milliseconds(3 * ms);
+         },
+         "how often this node tells the others it is alive (default 1000 ms); it counts as gone after three times that")
+      ->type_name("MS")
+      ->check(CLI::Range(50, 60'000));
   app->add_flag("--dev-auth", options.devAuth, "also accept development chat identities \"dev:USERID\"")
       ->disable_flag_override();
   app->add_flag("--dev-social", options.devSocial, "serve the social-network stand-in under /social/")
@@ -123,6 +159,10 @@ ParsedArguments parseArguments(ServerOptions& options, const std::vector<std::st
     app->parse(reversed);
   } catch (const CLI::ParseError& error) {
     parsed.error = describe(*app, error, arguments);
+    return parsed;
+  }
+  if (options.redisUrl.empty() && (!options.nodeId.empty() || !options.publicAddress.empty())) {
+    parsed.error = "--node-id and --public-address need --redis";
     return parsed;
   }
   if (options.tlsCertificate.empty() != options.tlsKey.empty()) {

@@ -29,6 +29,15 @@ struct ServerOptions {
   // certificate chain and of its private key.
   std::filesystem::path tlsCertificate;
   std::filesystem::path tlsKey;
+  // Several nodes: with `redisUrl` ("redis://HOST:PORT[/DB]") this server is
+  // node `nodeId` of those sharing that Redis (rooms, chat, presence);
+  // clients sent here by other nodes dial `publicAddress` (HOST:PORT; by
+  // default the listening address). Without it the server stands alone.
+  std::string redisUrl;
+  std::string nodeId;
+  std::string publicAddress;
+  std::chrono::milliseconds heartbeatInterval{1000};
+  std::chrono::milliseconds heartbeatExpiry{3000};
   bool devAuth = false;
   bool devSocial = false;
   bool help = false;

@@ -11,7 +11,8 @@ const Member* Room::member(std::int32_t actor) const {
   return nullptr;
 }
 
-bool Room::matches(const protocol::PropertyMap& expected, int wantedMaxPlayers) const {
+bool lobbyMatches(const protocol::PropertyMap& props, const std::vector<std::string>& lobbyProps, int maxPlayers,
+                  const protocol::PropertyMap& expected, int wantedMaxPlayers) {
   if (wantedMaxPlayers > 0 && wantedMaxPlayers != maxPlayers) return false;
   for (const auto& [key, value] : expected) {
     if (std::find(lobbyProps.begin(), lobbyProps.end(), key) == lobbyProps.end()) return false;

@@ -11,6 +11,11 @@
 
 namespace server::room {
 
+// Expected lobby properties must each be listed in the lobby and equal the
+// room's value; maxPlayers 0 accepts any size.
+bool lobbyMatches(const protocol::PropertyMap& props, const std::vector<std::string>& lobbyProps, int maxPlayers,
+                  const protocol::PropertyMap& expected, int wantedMaxPlayers);
+
 struct Member {
   std::uint64_t clientId = 0;
   std::int32_t actor = 0;
@@ -24,7 +29,8 @@ struct BufferedCall {
 struct Room {
   std::string version;
   std::string name;
-  std::uint64_t sequence = 0;  // creation order; random joins fill older rooms first
+  std::uint64_t sequence = 0;        // creation order; random joins fill older rooms first
+  std::uint64_t sharedSequence = 0;  // the creation order across nodes, from the shared directory
   int maxPlayers = 2;
   bool open = true;
   bool visible = true;
@@ -41,9 +47,9 @@ struct Room {
   bool joinableAtRandom() const { return open && visible && !full(); }
   const Member* member(std::int32_t actor) const;
 
-  // Expected lobby properties must each be listed in the lobby and equal the
-  // room's value; maxPlayers 0 accepts any size.
-  bool matches(const protocol::PropertyMap& expected, int wantedMaxPlayers) const;
+  bool matches(const protocol::PropertyMap& expected, int wantedMaxPlayers) const {
+    return lobbyMatches(props, lobbyProps, maxPlayers, expected, wantedMaxPlayers);
+  }
 
   // Adds the client with the next actor number; the first one is master.
   std::int32_t add(std::uint64_t clientId);

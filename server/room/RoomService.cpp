@@ -3,6 +3,7 @@
 #include "protocol/ErrorCodes.h"
 #include "protocol/Limits.h"
 #include "protocol/room/RoomProtocol.h"
+#include "server/common/Log.h"
 #include "server/net/FrameAdmission.h"
 
 namespace server::room {
@@ -17,6 +18,12 @@ namespace {
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
+
+void RoomService::setDirectory(SharedDirectory* directory, const std::string& nodeId) {
+  mDirectory = directory;
+  mNodeId = nodeId;
+  if (mDirectory) mDirectory->onReannounce = [this] { reannounce(); };
+}
 
 void RoomService::onOpen(const std::shared_ptr<net::Peer>& peer) {
   mClients.try_emplace(peer->id(), peer,
@@ -54,7 +61,8 @@ void RoomService::dispatch(Client& client, const std::string& name, const Json& 
     return send(client, pong);
   }
   if (name == op::joinLobby || name == op::leaveLobby) {
-    if (client.stage == Stage::InRoom) return sendError(client, name, error::alreadyInRoom, "leave the room first");
+    if (client.stage == Stage::InRoom || client.stage == Stage::Joining)
+      return sendError(client, name, error::alreadyInRoom, "leave the room first");
     const bool join = name == op::joinLobby;
     client.stage = join ? Stage::InLobby : Stage::Connected;
     return send(client, Json{{"op", join ? op::joinedLobby : op::leftLobby}});
@@ -96,7 +104,9 @@ void RoomService::onHello(Client& client, RequestReader& reader) {
 }
 
 void RoomService::onJoinRandom(Client& client, RequestReader& reader) {
-  if (client.room) return sendError(client, op::joinRandom, error::alreadyInRoom, "already in a room");
+  if (client.room || client.stage == Stage::Joining) {
+    return sendError(client, op::joinRandom, error::alreadyInRoom, "already in a room or joining one");
+  }
   const int wantedMaxPlayers = static_cast<int>(reader.integer("maxPlayers", 0, limits::maxPlayersPerRoom, 0));
   protocol::PropertyMap expected;
   if (const auto* json = reader.member("expected")) {
@@ -104,8 +114,22 @@ void RoomService::onJoinRandom(Client& client, RequestReader& reader) {
     if (!change) reader.fail("\"expected\" must be an object of typed values");
     for (const auto& [key, value] : change.value_or(protocol::PropertyChange{})) expected[key] = *value;
   }
+  // A client sent here by another node names the room it was sent to and
+  // is never sent on again.
+  const std::string sentTo = reader.text("room", limits::maxNameLength, "", true);
+  const bool redirected = reader.flag("redirected", false) || !sentTo.empty();
   if (!reader.ok()) return sendError(client, op::joinRandom, error::badRequest, reader.fault());
 
+  if (!sentTo.empty()) {
+    Room* room = findRoom(client.version, sentTo);
+    if (room && room->joinableAtRandom() && room->matches(expected, wantedMaxPlayers)) return enterRoom(client, *room);
+    return sendError(client, op::joinRandom, error::noMatch, "no open room matches");
+  }
+  if (mDirectory && !redirected) return joinRandomShared(client, expected, wantedMaxPlayers);
+  joinRandomLocally(client, expected, wantedMaxPlayers);
+}
+
+void RoomService::joinRandomLocally(Client& client, const protocol::PropertyMap& expected, int wantedMaxPlayers) {
   const auto candidates = mJoinable.find(client.version);
   if (candidates != mJoinable.end()) {
     for (const auto& [sequence, room] : candidates->second) {
@@ -116,7 +140,9 @@ void RoomService::onJoinRandom(Client& client, RequestReader& reader) {
 }
 
 void RoomService::onCreateRoom(Client& client, RequestReader& reader) {
-  if (client.room) return sendError(client, op::createRoom, error::alreadyInRoom, "already in a room");
+  if (client.room || client.stage == Stage::Joining) {
+    return sendError(client, op::createRoom, error::alreadyInRoom, "already in a room or joining one");
+  }
   std::string name = reader.text("name", limits::maxNameLength, "", true);
   const int maxPlayers = static_cast<int>(reader.integer("maxPlayers", 1, limits::maxPlayersPerRoom));
   const bool visible = reader.flag("visible", true);
@@ -134,8 +160,12 @@ void RoomService::onCreateRoom(Client& client, RequestReader& reader) {
   }
   if (!reader.ok()) return sendError(client, op::createRoom, error::badRequest, reader.fault());
 
-  if (name.empty()) name = "room-" + std::to_string(mLastSequence + 1);
-  if (findRoom(client.version, name)) {
+  if (name.empty()) {
+    name = "room-";
+    if (!mNodeId.empty()) name.append(mNodeId).append("-");
+    name += std::to_string(mLastSequence + 1);
+  }
+  if (findRoom(client.version, name) || mClaiming.contains(std::make_pair(client.version, name))) {
     return sendError(client, op::createRoom, error::nameTaken, "a room named " + inQuotes(name) + " exists");
   }
   if (mRooms.size() >= mLimits.maxRooms) {
@@ -151,16 +181,148 @@ void RoomService::onCreateRoom(Client& client, RequestReader& reader) {
   room->cleanupCacheOnLeave = cleanupCache;
   room->props = std::move(props);
   room->lobbyProps = std::move(lobbyProps);
+  if (!mDirectory) return createRoom(client, std::move(room));
+
+  // The name must be free on every node: the directory claims it first.
+  RoomListing wanted = listing(*room);
+  wanted.players = 1;
+  wanted.joinableAtRandom = open && visible && maxPlayers > 1;
+  mClaiming.insert(std::make_pair(client.version, name));
+  client.stage = Stage::Joining;
+  auto draft = std::make_shared<std::unique_ptr<Room>>(std::move(room));
+  mDirectory->claim(
+      wanted, [this, peerId = client.peer->id(), draft](ClaimResult result) { onClaimed(peerId, draft, result); });
+}
+
+void RoomService::onClaimed(std::uint64_t peerId, std::shared_ptr<std::unique_ptr<Room>> draft, ClaimResult result) {
+  std::unique_ptr<Room>& room = *draft;
+  mClaiming.erase(std::make_pair(room->version, room->name));
+  Client* client = pendingClient(peerId);
+  if (!client) {
+    if (result.outcome == ClaimResult::Outcome::Claimed) mDirectory->drop(room->version, room->name);
+    return;
+  }
+  client->stage = Stage::InLobby;
+  if (result.outcome == ClaimResult::Outcome::Taken) {
+    return sendError(*client, op::createRoom, error::nameTaken, "a room named " + inQuotes(room->name) + " exists");
+  }
+  if (result.outcome == ClaimResult::Outcome::Unavailable) {
+    log::warning("room", "the shared directory is unreachable; room " + inQuotes(room->name) +
+                             " is served on this node alone until it is announced again");
+  }
+  room->sharedSequence = result.sequence;
+  createRoom(*client, std::move(room));
+}
+
+void RoomService::createRoom(Client& client, std::unique_ptr<Room> room) {
   Room& created = *room;
-  mRooms.emplace(std::make_pair(client.version, name), std::move(room));
+  mRooms.emplace(std::make_pair(created.version, created.name), std::move(room));
   enterRoom(client, created);
 }
 
+void RoomService::joinRandomShared(Client& client, const protocol::PropertyMap& expected, int wantedMaxPlayers) {
+  client.stage = Stage::Joining;
+  mDirectory->openRooms(
+      client.version, [this, peerId = client.peer->id(), expected, wantedMaxPlayers](DirectoryLookup lookup) {
+        Client* waiting = pendingClient(peerId);
+        if (!waiting) return;
+        waiting->stage = Stage::InLobby;
+        if (!lookup.available) return joinRandomLocally(*waiting, expected, wantedMaxPlayers);
+        for (const auto& entry : lookup.entries) {
+          if (entry.local) {
+            Room* room = findRoom(waiting->version, entry.name);
+            if (room && room->joinableAtRandom() && room->matches(expected, wantedMaxPlayers)) {
+              return enterRoom(*waiting, *room);
+            }
+          } else if (entry.players < entry.maxPlayers &&
+                     lobbyMatches(entry.props, entry.lobbyProps, entry.maxPlayers, expected, wantedMaxPlayers)) {
+            return redirect(*waiting, op::joinRandom, entry);
+          }
+        }
+        sendError(*waiting, op::joinRandom, error::noMatch, "no open room matches");
+      });
+}
+
+void RoomService::joinByNameShared(Client& client, const std::string& name) {
+  client.stage = Stage::Joining;
+  mDirectory->find(client.version, name, [this, peerId = client.peer->id(), name](DirectoryLookup lookup) {
+    Client* waiting = pendingClient(peerId);
+    if (!waiting) return;
+    waiting->stage = Stage::InLobby;
+    if (Room* room = findRoom(waiting->version, name)) {  // made here meanwhile
+      if (!room->open)
+        return sendError(*waiting, op::joinRoom, error::roomClosed, "room " + inQuotes(name) + " is closed");
+      if (room->full())
+        return sendError(*waiting, op::joinRoom, error::roomFull, "room " + inQuotes(name) + " is full");
+      return enterRoom(*waiting, *room);
+    }
+    if (!lookup.available || lookup.entries.empty() || lookup.entries.front().local) {
+      return sendError(*waiting, op::joinRoom, error::roomMissing, "no room named " + inQuotes(name));
+    }
+    const DirectoryEntry& entry = lookup.entries.front();
+    if (!entry.open)
+      return sendError(*waiting, op::joinRoom, error::roomClosed, "room " + inQuotes(name) + " is closed");
+    if (entry.players >= entry.maxPlayers) {
+      return sendError(*waiting, op::joinRoom, error::roomFull, "room " + inQuotes(name) + " is full");
+    }
+    redirect(*waiting, op::joinRoom, entry);
+  });
+}
+
+void RoomService::redirect(Client& client, std::string_view request, const DirectoryEntry& entry) {
+  send(client, Json{{"op", op::redirect}, {"request", request}, {"url", entry.nodeUrl}, {"room", entry.name}});
+}
+
+RoomService::Client* RoomService::pendingClient(std::uint64_t peerId) {
+  const auto it = mClients.find(peerId);
+  if (it == mClients.end() || it->second.stage != Stage::Joining) return nullptr;
+  return &it->second;
+}
+
+RoomListing RoomService::listing(const Room& room) const {
+  RoomListing entry;
+  entry.version = room.version;
+  entry.name = room.name;
+  entry.sequence = room.sharedSequence;
+  entry.maxPlayers = room.maxPlayers;
+  entry.players = static_cast<int>(room.members.size());
+  entry.open = room.open;
+  entry.visible = room.visible;
+  entry.joinableAtRandom = room.joinableAtRandom();
+  entry.props = room.props;
+  entry.lobbyProps = room.lobbyProps;
+  return entry;
+}
+
+void RoomService::publish(const Room& room) {
+  if (mDirectory) mDirectory->update(listing(room));
+}
+
+void RoomService::reannounce() {
+  log::info("room", "announcing this node's " + std::to_string(mRooms.size()) + " rooms to the shared directory");
+  for (const auto& [key, room] : mRooms) {
+    mDirectory->claim(listing(*room), [this, key](ClaimResult result) {
+      const auto it = mRooms.find(key);
+      if (it == mRooms.end()) return;
+      if (result.outcome == ClaimResult::Outcome::Claimed) {
+        it->second->sharedSequence = result.sequence;
+      } else if (result.outcome == ClaimResult::Outcome::Taken) {
+        log::warning("room",
+                     "room " + inQuotes(key.second) + " is served on this node alone: another node took its name");
+      }
+    });
+  }
+}
+
 void RoomService::onJoinRoom(Client& client, RequestReader& reader) {
-  if (client.room) return sendError(client, op::joinRoom, error::alreadyInRoom, "already in a room");
+  if (client.room || client.stage == Stage::Joining) {
+    return sendError(client, op::joinRoom, error::alreadyInRoom, "already in a room or joining one");
+  }
   const std::string name = reader.text("name", limits::maxNameLength);
+  const bool redirected = reader.flag("redirected", false);
   if (!reader.ok()) return sendError(client, op::joinRoom, error::badRequest, reader.fault());
   Room* room = findRoom(client.version, name);
+  if (!room && mDirectory && !redirected) return joinByNameShared(client, name);
   if (!room) return sendError(client, op::joinRoom, error::roomMissing, "no room named " + inQuotes(name));
   if (!room->open) return sendError(client, op::joinRoom, error::roomClosed, "room " + inQuotes(name) + " is closed");
   if (room->full()) return sendError(client, op::joinRoom, error::roomFull, "room " + inQuotes(name) + " is full");
@@ -205,6 +367,7 @@ void RoomService::onSetRoomProps(Client& client, RequestReader& reader) {
     return sendError(client, op::setRoomProps, error::badRequest, "too many properties");
   }
   room.props = std::move(next);
+  publish(room);
   broadcast(room, Json{{"op", op::roomProps}, {"props", protocol::propertyChangeToJson(*change)}}.dump());
 }
 
@@ -327,10 +490,12 @@ void RoomService::deleteRoom(Room& room) {
     versionIt->second.erase(room.sequence);
     if (versionIt->second.empty()) mJoinable.erase(versionIt);
   }
+  if (mDirectory) mDirectory->drop(room.version, room.name);
   mRooms.erase(std::make_pair(room.version, room.name));  // destroys the room
 }
 
 void RoomService::updateJoinable(Room& room) {
+  publish(room);
   if (room.joinableAtRandom()) {
     mJoinable[room.version][room.sequence] = &room;
     return;

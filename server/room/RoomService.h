@@ -2,10 +2,13 @@
 // The realtime room service: lobby, rooms by name or by random match on
 // lobby-listed properties, actor numbers, master client, properties and
 // remote calls relayed with the sender's actor number stamped by the server.
-// Runs on the server's one I/O thread; no locks.
+// Runs on the server's one I/O thread; no locks. Alone it serves its own
+// rooms; given a shared directory (several nodes), random joins and joins by
+// name look there, and a room on another node answers with "redirect".
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,6 +19,7 @@
 #include "server/common/RequestReader.h"
 #include "server/net/Peer.h"
 #include "server/room/Room.h"
+#include "server/room/SharedDirectory.h"
 
 namespace server::room {
 
@@ -38,8 +42,13 @@ class RoomService : public net::WebSocketHandler {
   std::size_t roomCount() const { return mRooms.size(); }
   std::size_t clientCount() const { return mClients.size(); }
 
+  // Shares this node's rooms through `directory` (which must outlive the
+  // service); `nodeId` makes the names the server picks unique across nodes.
+  void setDirectory(SharedDirectory* directory, const std::string& nodeId);
+
  private:
-  enum class Stage { AwaitingHello, Connected, InLobby, InRoom };
+  // Joining: a join waits for the shared directory's answer.
+  enum class Stage { AwaitingHello, Connected, InLobby, Joining, InRoom };
 
   struct Client {
     Client(std::shared_ptr<net::Peer> p, base::TokenBucket b) : peer(std::move(p)), bucket(b) {}
@@ -67,6 +76,17 @@ class RoomService : public net::WebSocketHandler {
   void onSetMaster(Client& client, RequestReader& reader);
   void onRpc(Client& client, RequestReader& reader);
 
+  void createRoom(Client& client, std::unique_ptr<Room> room);
+  void onClaimed(std::uint64_t peerId, std::shared_ptr<std::unique_ptr<Room>> draft, ClaimResult result);
+  void joinRandomShared(Client& client, const protocol::PropertyMap& expected, int wantedMaxPlayers);
+  void joinRandomLocally(Client& client, const protocol::PropertyMap& expected, int wantedMaxPlayers);
+  void joinByNameShared(Client& client, const std::string& name);
+  void redirect(Client& client, std::string_view request, const DirectoryEntry& entry);
+  Client* pendingClient(std::uint64_t peerId);
+  RoomListing listing(const Room& room) const;
+  void publish(const Room& room);
+  void reannounce();
+
   void enterRoom(Client& client, Room& room);
   void leaveRoom(Client& client);
   Room* findRoom(const std::string& version, const std::string& name);
@@ -86,6 +106,10 @@ class RoomService : public net::WebSocketHandler {
   std::map<std::pair<std::string, std::string>, std::unique_ptr<Room>> mRooms;  // by (version, name)
   std::map<std::string, std::map<std::uint64_t, Room*>> mJoinable;              // version -> sequence -> room
   std::uint64_t mLastSequence = 0;
+
+  SharedDirectory* mDirectory = nullptr;
+  std::string mNodeId;
+  std::set<std::pair<std::string, std::string>> mClaiming;  // names being claimed, by (version, name)
 };
 
 }  // namespace server::room
