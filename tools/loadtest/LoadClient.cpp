@@ -102,6 +102,14 @@ void LoadClient::close() {
   tcpLayer().socket().close(ignored);
 }
 
+void LoadClient::reset() {
+  if (mDone) return;
+  mDone = true;
+  beast::error_code ignored;
+  tcpLayer().socket().set_option(boost::asio::socket_base::linger(true, 0), ignored);
+  tcpLayer().socket().close(ignored);
+}
+
 void LoadClient::fail(const std::string& why) {
   const bool wasDone = mDone;
   mDone = true;

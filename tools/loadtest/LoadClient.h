@@ -31,6 +31,9 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
   void connect(const boost::asio::ip::tcp::endpoint& endpoint, std::string path);
   void send(std::string text);
   void close();
+  // Drops the connection with a TCP reset, as a phone losing its network
+  // or a killed process would: no close frame, no FIN.
+  void reset();
   int index() const { return mIndex; }
 
  private:

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "server/net/SelfSignedCertificate.h"
 #include "server/net/TlsCredentials.h"
 #include "tools/loadtest/EchoServer.h"
+#include "tools/loadtest/Faults.h"
 #include "tools/loadtest/LoadRun.h"
 #include "tools/loadtest/Percentiles.h"
 #include "tools/loadtest/ServerProcess.h"
@@ -43,18 +45,22 @@ struct Options {
   int rampPerSecond = 2000;
   int turnMillis = 2000;
   bool tls = false;
+  int trickle = 0;
+  int vanish = 0;
 };
 
 const char* usage =
     "usage: ginrummy-loadtest --server PATH [--clients N] [--seconds S] [--threads T] [--ramp PER_SECOND]\n"
-    "                         [--turn-ms MS] [--tls]\n"
+    "                         [--turn-ms MS] [--tls] [--trickle N] [--vanish N]\n"
     "  --server PATH   the ginrummy-server program to start on a loopback port\n"
     "  --clients N     even number of clients, 2..20000 (default 2000), two per room\n"
     "  --seconds S     length of the measured load phase, 1..300 (default 20)\n"
     "  --threads T     client threads of this tool, 1..16 (default 2)\n"
     "  --ramp N        new clients per second while filling (default 2000)\n"
     "  --turn-ms MS    time between a room's turns (default 2000)\n"
-    "  --tls           every connection over TLS (wss://), the server with --tls-cert/--tls-key\n";
+    "  --tls           every connection over TLS (wss://), the server with --tls-cert/--tls-key\n"
+    "  --trickle N     also N connections sending an upgrade a byte a second, never finishing\n"
+    "  --vanish N      also N pairs a second that sit down, move and drop with a TCP reset\n";
 
 bool parseInt(std::string_view text, int min, int max, int& out) {
   int value = 0;
@@ -84,6 +90,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   number("--ramp", 100, 100'000, options.rampPerSecond);
   number("--turn-ms", 100, 60'000, options.turnMillis);
   app.add_flag("--tls", options.tls);
+  number("--trickle", 0, maxClients, options.trickle);
+  number("--vanish", 0, 100, options.vanish);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ArgumentMismatch&) {
@@ -133,7 +141,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Options& options = *parsed;
-  const std::uint64_t wantedFiles = static_cast<std::uint64_t>(options.clients) + 64;  // probes, echo, pipes
+  // The clients, the misbehaving ones, and the probes, echo and pipes.
+  const std::uint64_t wantedFiles = static_cast<std::uint64_t>(options.clients) +
+                                    static_cast<std::uint64_t>(options.trickle) +
+                                    static_cast<std::uint64_t>(options.vanish) * 2 * (options.seconds + 10) + 64;
   const std::uint64_t fileLimit = raiseOpenFileLimit(wantedFiles);
   if (fileLimit < wantedFiles) {
     std::fprintf(stderr, "ginrummy-loadtest: open-file limit is %llu; %d clients need %llu\n",
@@ -210,6 +221,8 @@ int main(int argc, char** argv) {
                 allSeated ? "" : " (time limit reached; measuring what was seated)");
 
     for (auto& shard : shards) shard->startTurns();
+    Faults faults(serverEndpoint, tls);
+    if (options.trickle > 0 || options.vanish > 0) faults.start(options.trickle, options.vanish);
     state.phase = Phase::Warmup;
     std::this_thread::sleep_for(std::chrono::milliseconds(options.turnMillis + 500));
     const auto before = readProcessFigures(server.pid());
@@ -220,6 +233,7 @@ int main(int argc, char** argv) {
 
     for (auto& shard : shards) shard->stop();
     probe.stop();
+    faults.stop();
 
     std::vector<std::uint32_t> relay;
     std::uint64_t sent = 0, received = 0;
@@ -251,6 +265,19 @@ int main(int argc, char** argv) {
     std::printf("calls: %llu sent, %llu received in the window (%.0f per second)\n",
                 static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
                 static_cast<double>(received) / options.seconds);
+    if (options.trickle > 0) {
+      auto closeTimes = faults.trickleSecondsToClose;
+      std::sort(closeTimes.begin(), closeTimes.end());
+      const auto at = [&](double share) {
+        return closeTimes.empty() ? 0.0 : closeTimes[static_cast<std::size_t>(share * (closeTimes.size() - 1))];
+      };
+      std::printf("trickling clients: %d connected, %d closed by the server (after %.1f s median, %.1f s at most)\n",
+                  faults.trickleConnected, faults.trickleClosedByServer, at(0.5), at(1.0));
+    }
+    if (options.vanish > 0) {
+      std::printf("vanishing pairs: %d sat down, moved and dropped with a reset; %d failed before that\n",
+                  faults.vanishedPairs, faults.vanishFailures);
+    }
     std::printf("server: %.1f MiB resident (peak %.1f MiB), %.1f%% of one core, %d threads, %d failures seen\n",
                 residentMiB, peakMiB, cpuShare, after.threads, state.failures.load());
 
