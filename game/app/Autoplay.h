@@ -30,6 +30,11 @@ struct AutoplayReport {
   bool substitute = false;
   std::string room;
   std::vector<std::array<int, 2>> totals;
+  // Online: seconds spent in the background, whether this seat left, and
+  // the title of the dialog that ended the match otherwise.
+  double pausedSeconds = 0.0;
+  bool left = false;
+  std::string matchEnd;
 
   std::string toJson() const;
 };
@@ -42,7 +47,18 @@ AutoplayReport playGames(engine::World& world, int games);
 // private-table settings set beforehand). The manual clock moves while the
 // network is waited for a moment each frame. `onRoomCode` hears a private
 // table's code as soon as the table exists.
+// What an online run does besides playing: the background for a while at
+// the start of a round, and leaving at the start of a round.
+struct OnlineAutoplayPlan {
+  std::optional<int> pauseAtRound;
+  double pauseSeconds = 0.0;
+  std::optional<int> leaveAtRound;
+};
+
+// At a private table a rematch follows each finished game, asked for by the
+// table's maker and accepted by the other.
 AutoplayReport playOnlineGames(engine::World& world, int games,
-                               const std::function<void(const std::string&)>& onRoomCode);
+                               const std::function<void(const std::string&)>& onRoomCode,
+                               const OnlineAutoplayPlan& plan = {});
 
 }  // namespace ginapp

@@ -81,6 +81,24 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     o.privateMode = value;
     return true;
   });
+  reader.value("--pause-at-round", "a round number from 1 to 1000", [&o](const std::string& value) {
+    int round = 0;
+    if (!parseNumber(value, round, 1, 1000)) return false;
+    o.pauseAtRound = round;
+    return true;
+  });
+  reader.value("--pause-seconds", "a whole number of seconds from 1 to 600", [&o](const std::string& value) {
+    int seconds = 0;
+    if (!parseNumber(value, seconds, 1, 600)) return false;
+    o.pauseSeconds = seconds;
+    return true;
+  });
+  reader.value("--leave-at-round", "a round number from 1 to 1000", [&o](const std::string& value) {
+    int round = 0;
+    if (!parseNumber(value, round, 1, 1000)) return false;
+    o.leaveAtRound = round;
+    return true;
+  });
   reader.value("--edition", "online or offline", [&o](const std::string& value) {
     if (value != "online" && value != "offline") return false;
     o.edition = value;
@@ -111,6 +129,10 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     parsed.error = "--login runs with --headless";
   } else if (!o.login.empty() && o.edition == "offline") {
     parsed.error = "--login needs the online edition";
+  } else if ((o.pauseAtRound || o.pauseSeconds > 0 || o.leaveAtRound) && !o.online) {
+    parsed.error = "--pause-at-round, --pause-seconds and --leave-at-round run with --online";
+  } else if (o.pauseAtRound.has_value() != (o.pauseSeconds > 0)) {
+    parsed.error = "--pause-at-round and --pause-seconds go together";
   } else if (!o.privateMode.empty() && !o.online) {
     parsed.error = "--private runs with --online";
   } else if (o.privateMode == "join" && !isRoomCode(o.privateCode)) {
@@ -130,6 +152,7 @@ std::string usage() {
          "       (boots into the main menu; --scene GameScene opens an offline table at once)\n"
          "       ginrummy --headless --autoplay --games N [--seed S] [--coins C] [--data-dir DIR]\n"
          "       ginrummy --headless --autoplay --online [--server URL] [--private create|join CODE] --games N ...\n"
+         "       (with --online: [--pause-at-round R --pause-seconds S] [--leave-at-round R])\n"
          "       ginrummy --headless --login guest [--server URL] [--data-dir DIR]\n"
          "       ginrummy --offscreen --screenshot FILE --after SECONDS\n"
          "       (--edition online|offline: the edition instead of the configuration's)\n"

@@ -17,6 +17,11 @@
 //   --online                   with --autoplay: play against whoever the room
 //                              service brings (--private create|join CODE for a
 //                              private table)
+//   --pause-at-round R --pause-seconds S
+//                              with --online: the seat goes to the background
+//                              for S seconds at the start of round R
+//   --leave-at-round R         with --online: the seat leaves the room at the
+//                              start of round R
 //   --edition online|offline   the edition instead of the configuration's
 //   --login guest              with --headless: log in as a guest, load the
 //                              account and print it as JSON
@@ -45,6 +50,10 @@ struct GameOptions {
   // "create", or "join" with privateCode; empty for random matchmaking.
   std::string privateMode;
   std::string privateCode;
+  // Online autoplay: the background at the start of a round, and leaving.
+  std::optional<int> pauseAtRound;
+  double pauseSeconds = 0.0;
+  std::optional<int> leaveAtRound;
   // "online" or "offline"; empty for the configuration's edition.
   std::string edition;
   // "guest" with --headless: the headless login.

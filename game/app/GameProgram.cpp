@@ -203,11 +203,18 @@ int runGame(int argc, const char* const* argv) {
                                          : options.privateMode == "join" ? game::PvtTableMode::Join
                                                                          : game::PvtTableMode::None;
       game::GameConsts::PVT_ROOM_CODE = options.privateCode;
-      const AutoplayReport report = playOnlineGames(app.world(), options.games, [](const std::string& code) {
-        std::cout << nlohmann::json{{"roomCode", code}}.dump() << std::endl;
-      });
+      OnlineAutoplayPlan plan;
+      plan.pauseAtRound = options.pauseAtRound;
+      plan.pauseSeconds = options.pauseSeconds;
+      plan.leaveAtRound = options.leaveAtRound;
+      const AutoplayReport report = playOnlineGames(
+          app.world(), options.games,
+          [](const std::string& code) {
+            std::cout << nlohmann::json{{"roomCode", code}}.dump() << std::endl;
+          },
+          plan);
       std::cout << report.toJson() << std::endl;
-      code = report.games > 0 ? 0 : 1;
+      code = report.games > 0 || report.left ? 0 : 1;
     } else if (!options.login.empty()) {
       const HeadlessLoginReport report = logInHeadless(app.world());
       std::cout << report.json << std::endl;

@@ -221,6 +221,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
   // The dialog that ends a match; one per game, and its OK leaves for the menu.
   void showMatchEnd(const std::string& title, const std::string& text);
   bool matchEndShown() const { return mMatchEndShown; }
+  const std::string& matchEndTitle() const { return mMatchEndTitle; }
 
   // --- timers and pause
   void startTimer(int playerIndex);
@@ -348,6 +349,7 @@ class GameScene : public engine::Component, public online::RelayMatch {
   bool mGameSettled = false;
   bool mStakeTaken = false;
   bool mMatchEndShown = false;
+  std::string mMatchEndTitle;
   // This round's hand went to the peer, and the peer's arrived.
   bool mHandShared = false;
   bool mPeerHandSeen = false;

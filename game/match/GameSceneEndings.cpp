@@ -59,6 +59,7 @@ bool GameScene::isFirstDeal() const { return mRound <= 1 && mRelayMgr->mIsDealin
 void GameScene::showMatchEnd(const std::string& title, const std::string& text) {
   if (mMatchEndShown) return;
   mMatchEndShown = true;
+  mMatchEndTitle = title;
   hideOverlay();
   mView->showMessage(title, text, mView->localize(LKeys::OK), [this] { returnToMainMenu(); });
 }

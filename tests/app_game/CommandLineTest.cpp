@@ -50,6 +50,12 @@ TEST(GameCommandLine, ReadsEachOptionAndRefusesWhatItCannotRead) {
       {{"--autoplay", "--online", "--private", "open"}, true, "--private"},
       {{"--autoplay", "--private", "create"}, true, "--online"},
       {{"--online"}, true, "--autoplay"},
+      {{"--autoplay", "--online", "--pause-at-round", "2", "--pause-seconds", "5", "--leave-at-round", "3"}, true, ""},
+      {{"--autoplay", "--online", "--pause-at-round", "2"}, true, "go together"},
+      {{"--autoplay", "--online", "--pause-seconds", "5"}, true, "go together"},
+      {{"--autoplay", "--online", "--pause-at-round", "0", "--pause-seconds", "5"}, true, "--pause-at-round"},
+      {{"--autoplay", "--online", "--leave-at-round", "x"}, true, "--leave-at-round"},
+      {{"--autoplay", "--leave-at-round", "2"}, true, "--online"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

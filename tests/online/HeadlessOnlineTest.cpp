@@ -69,10 +69,11 @@ TEST(HeadlessOnline, TwoRunsMeetByMatchmakingForTwoGamesAndReportTheSame) {
   expectMirrored(lastLine(first.get()), lastLine(second.get()), 2);
 }
 
-TEST(HeadlessOnline, PrivateTableCreatedAndJoinedByItsCode) {
+TEST(HeadlessOnline, PrivateTableCreatedAndJoinedByItsCodePlaysARematch) {
   servertest::TestServer server;
+  // The second game is the rematch at the same table.
   const std::string common =
-      "--headless --autoplay --online --games 1 --server ws://127.0.0.1:" + std::to_string(server.port());
+      "--headless --autoplay --online --games 2 --server ws://127.0.0.1:" + std::to_string(server.port());
   // The creator prints the code on a line of its own as soon as the table exists.
   const std::string command = std::string(GINRUMMY_GAME_PROGRAM) + " " + common + " --private create 2>/dev/null";
   FILE* creator = ::popen(command.c_str(), "r");
@@ -88,12 +89,36 @@ TEST(HeadlessOnline, PrivateTableCreatedAndJoinedByItsCode) {
   while (size_t n = std::fread(line, 1, sizeof line, creator)) rest.append(line, n);
   ::pclose(creator);
   const nlohmann::json host = lastLine(rest);
-  expectMirrored(host, guest);
+  expectMirrored(host, guest, 2);
   EXPECT_EQ(host["room"], code);
 
   // A code nobody holds ends the run with nothing played, at once.
   const nlohmann::json lost = lastLine(runGame(common + " --private join " + (code == "0000" ? "0001" : "0000")));
   EXPECT_EQ(lost["games"], 0);
+}
+
+TEST(HeadlessOnline, ASeatThatGoesAwayAndThenLeavesEndsTheMatchForTheOther) {
+  servertest::TestServer server;
+  const std::string common =
+      "--headless --autoplay --online --games 1 --server ws://127.0.0.1:" + std::to_string(server.port());
+  auto away = std::async(std::launch::async, [&] {
+    return runGame(common + " --seed 3 --pause-at-round 1 --pause-seconds 2 --leave-at-round 2");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  auto stays = std::async(std::launch::async, [&] { return runGame(common + " --seed 4"); });
+  const nlohmann::json leaver = lastLine(away.get());
+  const nlohmann::json stayer = lastLine(stays.get());
+  ASSERT_TRUE(leaver.is_object()) << leaver;
+  ASSERT_TRUE(stayer.is_object()) << stayer;
+  EXPECT_EQ(leaver["pausedSeconds"], 2.0);
+  EXPECT_EQ(leaver["left"], true);
+  EXPECT_EQ(leaver["room"], stayer["room"]);
+  EXPECT_EQ(stayer["matchEnd"], "Player Left") << stayer;
+  EXPECT_EQ(stayer["games"], 1);
+  // The stayer wins the leaver's stake.
+  const int lost = leaver["coinsAfter"].get<int>() - leaver["coinsBefore"].get<int>();
+  EXPECT_LT(lost, 0);
+  EXPECT_EQ(stayer["coinsAfter"].get<int>() - stayer["coinsBefore"].get<int>(), -lost);
 }
 
 }  // namespace
