@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "protocol/ErrorCodes.h"
 #include "protocol/Limits.h"
 
 namespace engine::net {
@@ -70,19 +71,28 @@ bool RoomClient::connect(const std::string& url, const std::string& appVersion, 
   mVersion = appVersion;
   mNickname = nickname;
   mOutgoing.clear();
-  mPingsInFlight.clear();
   mRoundTripMs = 0;
   mStage = Stage::Connecting;
+  mJoinRequest.clear();
+  mFollowing = mRedirected = false;
+  openSession(*parsed);
+  return true;
+}
+
+void RoomClient::openSession(const WebSocketUrl& url) {
+  mUrl = url;
+  mPingsInFlight.clear();
   mSession = WebSocketSession::create(
       mIo, mMainThread,
-      {[this] { mStage = Stage::Greeting; },
+      {[this] {
+         if (!mFollowing) mStage = Stage::Greeting;
+       },
        [this](const std::string& text, WebSocketSession::Clock::time_point received) { onText(text, received); },
        [this](CloseKind kind, const std::string& reason) { onClosed(kind, reason); }});
   mSession->setKeepAlive(mKeepAliveInterval, Json{{"op", op::ping}}.dump());
-  mSession->open(*parsed);
-  mSession->send(Json{{"op", op::hello}, {"version", appVersion}, {"nickname", nickname}}.dump());
+  mSession->open(url);
+  mSession->send(Json{{"op", op::hello}, {"version", mVersion}, {"nickname", mNickname}}.dump());
   if (mInBackground) mSession->closeAfter(mBackgroundTimeout, "background timeout");
-  return true;
 }
 
 void RoomClient::disconnect() {
@@ -92,6 +102,14 @@ void RoomClient::disconnect() {
 }
 
 void RoomClient::queue(const Json& request) { mOutgoing.push_back(request.dump()); }
+
+void RoomClient::queueJoin(const Json& request) {
+  mStage = Stage::Joining;
+  mJoinRequest = request.value("op", "");
+  mJoinFrame = request.dump();
+  mRedirected = false;
+  mOutgoing.push_back(mJoinFrame);
+}
 
 void RoomClient::flush() {
   if (!mSession || !isConnected()) return;
@@ -119,29 +137,27 @@ bool RoomClient::leaveLobby() {
 
 bool RoomClient::joinRandomRoom(const PropertyMap& expectedProps, int maxPlayers) {
   if (!canJoin()) return false;
-  mStage = Stage::Joining;
-  queue({{"op", op::joinRandom}, {"expected", protocol::propertiesToJson(expectedProps)}, {"maxPlayers", maxPlayers}});
+  queueJoin(
+      {{"op", op::joinRandom}, {"expected", protocol::propertiesToJson(expectedProps)}, {"maxPlayers", maxPlayers}});
   return true;
 }
 
 bool RoomClient::createRoom(const std::string& name, const RoomOptions& options) {
   if (!canJoin()) return false;
-  mStage = Stage::Joining;
-  queue({{"op", op::createRoom},
-         {"name", name},
-         {"maxPlayers", options.maxPlayers},
-         {"visible", options.visible},
-         {"open", options.open},
-         {"props", protocol::propertiesToJson(options.props)},
-         {"lobbyProps", options.lobbyProps},
-         {"cleanupCache", options.cleanupCacheOnLeave}});
+  queueJoin({{"op", op::createRoom},
+             {"name", name},
+             {"maxPlayers", options.maxPlayers},
+             {"visible", options.visible},
+             {"open", options.open},
+             {"props", protocol::propertiesToJson(options.props)},
+             {"lobbyProps", options.lobbyProps},
+             {"cleanupCache", options.cleanupCacheOnLeave}});
   return true;
 }
 
 bool RoomClient::joinRoom(const std::string& name) {
   if (!canJoin()) return false;
-  mStage = Stage::Joining;
-  queue({{"op", op::joinRoom}, {"name", name}});
+  queueJoin({{"op", op::joinRoom}, {"name", name}});
   return true;
 }
 
@@ -249,6 +265,9 @@ void RoomClient::onText(const std::string& text, WebSocketSession::Clock::time_p
     return;
   }
   const std::string name = message.value("op", "");
+  // While following a redirect the new node's greeting is not news: the
+  // caller is still joining, as far as it knows.
+  if (mFollowing && (name == op::welcome || name == op::joinedLobby)) return;
   if (name == op::welcome) {
     mStage = Stage::Connected;
     return fire(events.onConnected);
@@ -258,6 +277,7 @@ void RoomClient::onText(const std::string& text, WebSocketSession::Clock::time_p
     mStage = Stage::InLobby;
     return fire(events.onJoinedLobby);
   }
+  if (name == op::redirect) return onRedirect(message);
   if (name == op::leftLobby) {
     mStage = Stage::Connected;
     return fire(events.onLeftLobby);
@@ -331,7 +351,56 @@ void RoomClient::onJoined(const Json& message) {
   mLocalActor = message.value("actor", 0);
   mMaster = message.value("master", 0);
   mStage = Stage::InRoom;
+  mJoinRequest.clear();
+  mFollowing = mRedirected = false;
   fire(events.onJoinedRoom);
+}
+
+void RoomClient::onRedirect(const Json& message) {
+  const std::string request = message.value("request", "");
+  if (mStage != Stage::Joining || request != mJoinRequest || request == op::createRoom) return;
+  const std::string room = message.value("room", "");
+  const auto target = parseWebSocketUrl(message.value("url", ""), protocol::room::path);
+  const std::string notFound =
+      request == op::joinRandom ? std::string(protocol::error::noMatch) : std::string(protocol::error::roomMissing);
+  if (mRedirected || room.empty() || !target) {
+    engine::log::warning("room service: a redirect that cannot be followed");
+    return failJoin(request, notFound, "the room could not be reached");
+  }
+  if (mUrl.secure && !target->secure) {
+    engine::log::warning("room service: refused a redirect from a secure address to a plain one");
+    return failJoin(request, notFound, "the room could not be reached securely");
+  }
+  if (const auto refusal = connectionRefusal(*target, mIo.security()); !refusal.empty()) {
+    engine::log::warning("room service: redirect refused: " + refusal);
+    return failJoin(request, notFound, "the room could not be reached");
+  }
+  Json again = Json::parse(mJoinFrame, nullptr, false);
+  if (!again.is_object()) return failJoin(request, notFound, "the room could not be reached");
+  again["redirected"] = true;
+  if (request == op::joinRandom) again["room"] = room;
+
+  // The old node's connection goes quietly; the new one gets the same
+  // greeting and player properties before the join is asked again.
+  mSession->detach();
+  mSession->close("joining a room on another node");
+  mRedirected = true;
+  mFollowing = true;
+  mOutgoing.clear();
+  openSession(*target);
+  if (!mLocalProps.empty()) {
+    mSession->send(Json{{"op", op::setPlayerProps}, {"props", protocol::propertiesToJson(mLocalProps)}}.dump());
+  }
+  mSession->send(again.dump());
+}
+
+void RoomClient::failJoin(const std::string& request, const std::string& code, const std::string& message) {
+  mStage = Stage::InLobby;
+  mJoinRequest.clear();
+  mFollowing = false;
+  if (request == op::joinRandom) return fire(events.onJoinRandomFailed, code, message);
+  if (request == op::joinRoom) return fire(events.onJoinRoomFailed, code, message);
+  fire(events.onCreateRoomFailed, code, message);
 }
 
 void RoomClient::onError(const Json& message) {
@@ -339,7 +408,15 @@ void RoomClient::onError(const Json& message) {
   const std::string code = message.value("code", "");
   const std::string text = message.value("message", "");
   const bool joinFailure = request == op::joinRandom || request == op::joinRoom || request == op::createRoom;
-  if (joinFailure && mStage == Stage::Joining) mStage = Stage::InLobby;
+  if (joinFailure && mStage == Stage::Joining) {
+    mStage = Stage::InLobby;
+    mJoinRequest.clear();
+    // A redirected random join that finds its room taken meanwhile failed
+    // to find a room, as on one node.
+    const bool redirectedRandom = mRedirected && request == op::joinRandom;
+    mFollowing = mRedirected = false;
+    if (redirectedRandom) return fire(events.onJoinRandomFailed, std::string(protocol::error::noMatch), text);
+  }
   if (request == op::joinRandom) return fire(events.onJoinRandomFailed, code, text);
   if (request == op::joinRoom) return fire(events.onJoinRoomFailed, code, text);
   if (request == op::createRoom) return fire(events.onCreateRoomFailed, code, text);
@@ -357,6 +434,8 @@ void RoomClient::onPong(const Json& message, WebSocketSession::Clock::time_point
 
 void RoomClient::onClosed(CloseKind kind, const std::string& reason) {
   mSession.reset();
+  mJoinRequest.clear();
+  mFollowing = mRedirected = false;
   mOutgoing.clear();
   clearRoom();
   mStage = Stage::Disconnected;

@@ -4,6 +4,12 @@
 // arrive as events during a later frame. Calls and requests wait in an
 // outgoing queue until flush(); connect() and disconnect() act at once
 // (disconnect() flushes first).
+//
+// Where the service runs as several nodes, a join may be answered with a
+// redirect to the node that holds the room: the client then connects there
+// once, with the same nickname and player properties, and asks again; the
+// caller sees only the join's outcome. A second redirect, or one to a plain
+// address from a secure one, fails the join as if no room had been found.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -110,6 +116,10 @@ class RoomClient {
   enum class Stage { Disconnected, Connecting, Greeting, Connected, InLobby, Joining, InRoom };
 
   void queue(const nlohmann::json& request);
+  void queueJoin(const nlohmann::json& request);
+  void openSession(const WebSocketUrl& url);
+  void onRedirect(const nlohmann::json& message);
+  void failJoin(const std::string& request, const std::string& code, const std::string& message);
   void onText(const std::string& text, WebSocketSession::Clock::time_point received);
   void onClosed(CloseKind kind, const std::string& reason);
   void onJoined(const nlohmann::json& message);
@@ -131,6 +141,12 @@ class RoomClient {
   std::vector<RoomPlayer> mPlayers;
   std::int32_t mLocalActor = 0;
   std::int32_t mMaster = 0;
+
+  WebSocketUrl mUrl;         // the node connected to
+  std::string mJoinRequest;  // the op of the join in flight, if any
+  std::string mJoinFrame;    // that join as first sent
+  bool mFollowing = false;   // connecting to the node a redirect named
+  bool mRedirected = false;  // the join in flight has been redirected once
 
   std::chrono::milliseconds mBackgroundTimeout = defaultBackgroundTimeout;
   std::chrono::milliseconds mPingInterval = defaultPingInterval;

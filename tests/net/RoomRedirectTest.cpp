@@ -1,0 +1,127 @@
+// The room client against two nodes sharing a Redis: a join answered by the
+// other node is followed transparently, once, with the same lobby state.
+#include <gtest/gtest.h>
+
+#include "engine/net/RoomClient.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/server/cluster/ClusterFixture.h"
+
+namespace nettest {
+namespace {
+
+using engine::net::DisconnectCause;
+using engine::net::RemoteCall;
+using engine::net::RoomClient;
+using engine::net::RoomOptions;
+using engine::net::RoomPlayer;
+using engine::net::RpcTarget;
+using engine::net::Value;
+
+struct Player {
+  Player(engine::net::IoThread& io, engine::MainThreadQueue& queue) : client(io, queue) {
+    auto& e = client.events;
+    e.onConnected = [this] { ++connects; };
+    e.onJoinedLobby = [this] { ++lobbyJoins; };
+    e.onJoinedRoom = [this] { ++roomJoins; };
+    e.onJoinRandomFailed = [this](const std::string& code, const std::string&) {
+      failures.push_back("random:" + code);
+    };
+    e.onJoinRoomFailed = [this](const std::string& code, const std::string&) { failures.push_back("join:" + code); };
+    e.onPlayerEntered = [this](const RoomPlayer& p) { entered.push_back(p); };
+    e.onRemoteCall = [this](const RemoteCall& call) { calls.push_back(call.method); };
+    e.onDisconnected = [this](DisconnectCause, const std::string&) { disconnected = true; };
+  }
+
+  RoomClient client;
+  int connects = 0, lobbyJoins = 0, roomJoins = 0;
+  std::vector<std::string> failures;
+  std::vector<RoomPlayer> entered;
+  std::vector<std::string> calls;
+  bool disconnected = false;
+};
+
+class RoomRedirect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(servertest::eventually([this] { return probe.keys("gr:node:*").size() == 2; }));
+  }
+
+  static std::string url(const servertest::TestServer& node) { return "ws://127.0.0.1:" + std::to_string(node.port()); }
+  void frame() {
+    for (auto* p : {&a, &b, &c}) p->client.flush();
+  }
+  bool until(const std::function<bool()>& done) {
+    return runFramesUntil(queue, done, [this] { frame(); });
+  }
+  void connect(Player& p, const servertest::TestServer& node, const std::string& nickname) {
+    ASSERT_TRUE(p.client.connect(url(node), "v4.1", nickname));
+    ASSERT_TRUE(until([&] { return p.lobbyJoins > 0; }));
+  }
+
+  servertest::RedisServer redis;
+  servertest::RedisProbe probe{redis.port()};
+  servertest::TestServer one{servertest::nodeOptions(redis, "one")};
+  servertest::TestServer two{servertest::nodeOptions(redis, "two")};
+  engine::MainThreadQueue queue;
+  engine::net::IoThread io;
+  Player a{io, queue}, b{io, queue}, c{io, queue};
+};
+
+TEST_F(RoomRedirect, PlayersOnDifferentNodesMeetByRandomMatchAsOnOneNode) {
+  connect(a, one, "host");
+  connect(b, two, "guest");
+  RoomOptions options;
+  options.props = {{"RT", Value{std::string("knock")}}};
+  options.lobbyProps = {"RT"};
+  ASSERT_TRUE(a.client.createRoom("table", options));
+  ASSERT_TRUE(until([&] { return a.roomJoins == 1; }));
+
+  ASSERT_TRUE(b.client.setPlayerProperties({{"avatar", Value{std::int32_t{7}}}}));
+  ASSERT_TRUE(b.client.joinRandomRoom({{"RT", Value{std::string("knock")}}}, 2));
+  ASSERT_TRUE(until([&] { return b.roomJoins == 1 && !a.entered.empty(); }));
+  EXPECT_EQ(b.connects, 1);  // the move to the other node is not news
+  EXPECT_EQ(b.lobbyJoins, 1);
+  EXPECT_FALSE(b.disconnected);
+  EXPECT_TRUE(b.failures.empty());
+  EXPECT_EQ(b.client.room().name, "table");
+  EXPECT_EQ(b.client.localActor(), 2);
+  EXPECT_EQ(b.client.masterActor(), 1);
+  EXPECT_EQ(a.entered.front().nickname, "guest");
+  EXPECT_EQ(std::get<std::int32_t>(a.entered.front().props.at("avatar")), 7);  // the lobby state came along
+
+  ASSERT_TRUE(a.client.rpc("ReceiveDeck", RpcTarget::others()));
+  ASSERT_TRUE(b.client.rpc("dealACK", RpcTarget::masterClient()));
+  ASSERT_TRUE(until([&] { return b.calls.size() == 1 && a.calls.size() == 1; }));
+  EXPECT_EQ(b.calls.front(), "ReceiveDeck");
+  EXPECT_EQ(a.calls.front(), "dealACK");
+}
+
+TEST_F(RoomRedirect, APrivateCodeOnTheOtherNodeIsJoinedAndAFullOneRefused) {
+  connect(a, one, "host");
+  connect(b, two, "friend");
+  connect(c, two, "late");
+  RoomOptions options;
+  options.visible = false;
+  ASSERT_TRUE(a.client.createRoom("4321", options));
+  ASSERT_TRUE(until([&] { return a.roomJoins == 1; }));
+
+  ASSERT_TRUE(b.client.joinRoom("4321"));
+  ASSERT_TRUE(until([&] { return b.roomJoins == 1; }));
+  EXPECT_EQ(b.lobbyJoins, 1);
+  EXPECT_EQ(b.client.players().size(), 2u);
+
+  ASSERT_TRUE(c.client.joinRoom("4321"));
+  ASSERT_TRUE(until([&] { return !c.failures.empty(); }));
+  EXPECT_EQ(c.failures, std::vector<std::string>{"join:roomFull"});
+  EXPECT_TRUE(c.client.inLobby());
+
+  // Back in the lobby after leaving, the guest is on the room's node now and
+  // plays on from there like anyone else.
+  ASSERT_TRUE(b.client.leaveRoom());
+  ASSERT_TRUE(until([&] { return b.lobbyJoins == 2; }));
+  ASSERT_TRUE(c.client.joinRoom("4321"));
+  ASSERT_TRUE(until([&] { return c.roomJoins == 1; }));
+}
+
+}  // namespace
+}  // namespace nettest
