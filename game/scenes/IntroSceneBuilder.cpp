@@ -195,9 +195,11 @@ void buildIntroScene(engine::Scene& scene) {
 
   IntroParts parts{ui, ex, canvas};
   buildSplashScreen(parts);
+  buildLoginScreen(parts);
   buildMainMenu(parts);
   buildSettingsScreen(parts);
   buildGuestLoginWindow(parts);
+  buildLeaderboardWindow(parts);
   buildBetSelectionWindow(parts);
   buildStatisticsWindow(parts);
   buildHelpWindows(parts);

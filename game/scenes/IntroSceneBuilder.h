@@ -65,6 +65,12 @@ Node& coinIcon(Node& parent, std::string name, engine::Vec2 center, float size);
 void cardFan(Node& parent, engine::Vec2 center, float scale);
 
 void buildSplashScreen(IntroParts& parts);
+// The online edition's login screen: languages on the first start, then the logins.
+void buildLoginScreen(IntroParts& parts);
+// The main menu's leaderboard, achievements and news buttons (online edition only).
+void buildOnlineMenuButtons(Node& menu, IntroParts& parts);
+// The top 100 of either leaderboard.
+void buildLeaderboardWindow(IntroParts& parts);
 void buildMainMenu(IntroParts& parts);
 void buildSettingsScreen(IntroParts& parts);
 void buildGuestLoginWindow(IntroParts& parts);

@@ -136,6 +136,11 @@ void buildSplashScreen(IntroParts& parts) {
   title(splash, {240, 420, 800, 110}, 92.0f);
   localizedLabel(splash, "Wait", {440, 560, 400, 40}, LKeys::PLEASEWAIT, 22.0f, colors::muted, HorizontalAlign::Center,
                  false);
+  // What the login is doing, shown once it starts.
+  auto& status =
+      kit::labelAt(splash, "Status", {340, 604, 600, 40}, "", 22.0f, colors::cream, HorizontalAlign::Center, false);
+  status.node().setActive(false);
+  parts.ui.splashStatusLabel = engine::refTo(status);
 }
 
 void buildMainMenu(IntroParts& parts) {
@@ -147,6 +152,7 @@ void buildMainMenu(IntroParts& parts) {
   playButtons(menu, parts);
   iconRow(menu, parts);
   pageLinks(menu, parts);
+  buildOnlineMenuButtons(menu, parts);
   auto& version = kit::labelAt(parts.canvas, "Version", {1080, 680, 180, 30}, "", 16.0f, colors::muted,
                                HorizontalAlign::Right, false);
   parts.ui.versionLabel = engine::refTo(version);

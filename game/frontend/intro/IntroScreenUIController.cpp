@@ -60,6 +60,7 @@ void IntroScreenUIController::InitApp() {
   UIController::InitApp();
   applyStoredLanguage();
   if (versionLabel) versionLabel->setText("V " + applicationVersion);
+  if (!offlineEdition()) installLoginUi();
   if (ServiceHooks::get().backendLoggedInThisRun()) {
     ContinueToMainMenu();
     return;
@@ -84,17 +85,25 @@ void IntroScreenUIController::CloseSplashScreen() {
     ContinueToMainMenu();
     return;
   }
-  // The online edition's login comes with the accounts; until then a player
-  // who never logged in needs the network to start, as that edition does.
-  if (!Game::isConnectedToInternet() && !PlayerPreference::isLoggedIn()) {
-    CheckIfConnectedToInternet(true, [] { AppPlatform::quitApplication(); });
+  if (!Game::isConnectedToInternet()) {
+    // A player who logged in before plays on with what the device keeps.
+    if (!PlayerPreference::isLoggedIn()) {
+      CheckIfConnectedToInternet(true, [] { AppPlatform::quitApplication(); });
+      return;
+    }
+    ContinueToMainMenu();
     return;
   }
-  if (!PlayerPreference::isLoggedIn()) {
-    ShowGuestLoginWindow();
+  listenForBackendSetup();
+  if (ServiceHooks::get().backendLoggedInThisRun()) {
+    OnBackendSetupComplete(true);
     return;
   }
-  ContinueToMainMenu();
+  if (PlayerPreference::isLoggedIn()) {
+    if (BackendManager::instance) BackendManager::instance->Login(PlayerPreference::loginType());
+    return;
+  }
+  ShowLoginScreen();
 }
 
 // --- the guest ----------------------------------------------------------------------
@@ -112,6 +121,7 @@ void IntroScreenUIController::ShowGuestLoginWindow() {
 }
 
 void IntroScreenUIController::SubmitUserName() {
+  if (!offlineEdition() && !CheckIfConnectedToInternet(true, nullptr)) return;
   const std::string name = cleanGuestName(guestNameField ? guestNameField->text() : std::string());
   if (!offlineEdition() && BackendManager::instance && BackendManager::instance->guestAvatarIndex < 0) {
     DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::CHOOSESUITABLEAVATAR), loc(LKeys::OK), nullptr);
@@ -125,7 +135,16 @@ void IntroScreenUIController::SubmitUserName() {
   PlayerPreference::setPlayerName(name);
   PlayerPreference::setIsLoggedIn(true);
   if (guestNameField) guestNameField->setText(name);
-  HideWindow(UIWindows::GuestLoginWindow, [this] { ContinueToMainMenu(); });
+  if (offlineEdition()) {
+    HideWindow(UIWindows::GuestLoginWindow, [this] { ContinueToMainMenu(); });
+    return;
+  }
+  // The online edition logs the guest in on the splash screen.
+  HideWindow(UIWindows::GuestLoginWindow, [this] {
+    ShowScreen(UIScreens::SplashScreen, nullptr, false);
+    listenForBackendSetup();
+    if (BackendManager::instance) BackendManager::instance->Login(LoginType::Guest);
+  });
 }
 
 void IntroScreenUIController::onGuestNameRefused(engine::ui::InputField::Refusal why) {
@@ -246,6 +265,10 @@ void IntroScreenUIController::onEnable() {
     if (shown.size() < name.size()) shown += "\u2026";
     engine::ui::setTextEllipsized(*nameLabel, shown);
   });
+  mLoginToken =
+      BackendManager::onLoginEvent.subscribe([this](bool success, LoginType, bool, const std::optional<BackendError>&) {
+        if (!success && !PlayerPreference::isLoggedIn()) ShowLoginScreen();
+      });
 }
 
 void IntroScreenUIController::onDisable() {
@@ -253,6 +276,9 @@ void IntroScreenUIController::onDisable() {
   PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.unsubscribe(mOfflineCoinsToken);
   PlayerProfile::onPlayerXPModifiedEvent.unsubscribe(mXpToken);
   PlayerProfile::onPlayerNameUpdatedEvent.unsubscribe(mNameToken);
+  BackendManager::onLoginEvent.unsubscribe(mLoginToken);
+  if (mListeningForSetup) BackendManager::onBackendSetupCompleteEvent.unsubscribe(mSetupToken);
+  mListeningForSetup = false;
   UIController::onDisable();
 }
 
@@ -325,7 +351,7 @@ void IntroScreenUIController::ChangeLanguage(std::string_view langCode) {
   const auto language = localization::languageFromCode(langCode);
   if (!language) return;
   localization::changeLanguage(*language);
-  logEvent(GameEvents::ChangeLanguage, {"language", std::string(langCode)});
+  logEvent(GameEvents::ChangeLanguage, {"ChangeLanguage", std::string(langCode)});
   colourLanguageButtons();
 }
 
@@ -343,6 +369,7 @@ void IntroScreenUIController::ShowHowToPlayWindow() { ShowWindow(UIWindows::HowT
 
 void IntroScreenUIController::ShowStatisticsWindow() {
   if (auto* ex = sceneEx.get()) ex->updatePlayerStats();
+  RequestRank();
   ShowWindow(UIWindows::ProfileWindow, nullptr, false);
 }
 

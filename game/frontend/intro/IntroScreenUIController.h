@@ -35,6 +35,7 @@ class IntroScreenUIController : public UIController {
   static constexpr double kRatePromptDelay = 3.0;
   static constexpr double kExitAdDelay = 0.7;
   static constexpr float kCoinCountTime = 1.0f;
+  static constexpr double kSettleRetry = 0.1;
   // How long the toast saying a page did not open stays up.
   static constexpr float kLinkFailedToastTime = 2.5f;
   // How long the toast saying why a typed character was refused stays up.
@@ -68,6 +69,18 @@ class IntroScreenUIController : public UIController {
   engine::Color avatarSelectedColor{1.0f, 0.8f, 0.3f, 1.0f};
   engine::Color avatarDeselectedColor{1.0f, 1.0f, 1.0f, 0.15f};
 
+  // --- online edition: splash status, login screen
+  engine::Ref<engine::ui::Text> splashStatusLabel;
+  // The login screen's six language buttons (first start) and its login buttons.
+  engine::Ref<engine::Node> loginLanguageButtons, loginButtons;
+  // The profile window: its update button (hidden for a social login) and labels.
+  engine::Ref<engine::Node> profileUpdateButton;
+  engine::Ref<engine::ui::Text> profileNameLabel, profileCoinsLabel, profileGamesLabel, profileLevelLabel;
+  // Pictures from addresses (leaderboard rows, the cross-promotion banner),
+  // and the social network's picture address of a player's id.
+  std::function<void(const std::string& url, std::function<void(engine::render::TexturePtr)>)> fetchPicture;
+  std::function<std::string(const std::string& socialId)> socialPictureURL;
+
   // --- settings screen
   engine::Ref<engine::ui::Toggle> musicTickMark, sfxTickMark, expertTickMark;
   std::array<engine::Ref<engine::ui::Image>, 6> settingsLanguageButtons;
@@ -84,6 +97,20 @@ class IntroScreenUIController : public UIController {
   void onGuestNameRefused(engine::ui::InputField::Refusal why);
   void SelectAvatar(int index);
   void ContinueToMainMenu();
+  // Online edition.
+  void ShowLoginScreen();
+  void ShowLoginButtons();
+  void ChangeLanguageOnLoginScreen(std::string_view langCode);
+  void LoginToFacebook();
+  void OnBackendSetupComplete(bool success);
+  void ShowLeaderboardWindow();
+  void ShowAchievementsWindow();
+  void ShowTitleNewsWindow();
+  void ShowPlayerProfileWindow();
+  void LinkFacebookAccount();
+  void LogOutFromBackend();
+  // The statistics window's rank on the all-time leaderboard, "#" and the place.
+  void RequestRank();
   void ShowSettingsScreen();
   void ToggleMusic();
   void ToggleSFX();
@@ -118,6 +145,13 @@ class IntroScreenUIController : public UIController {
   void colourLanguageButtons();
   void colourAvatarFrames(int selected);
   void applyStoredLanguage();
+  bool onlineFeatureAllowed();
+  void installLoginUi();
+  void listenForBackendSetup();
+  void continueWhenSettled();
+
+  engine::EventToken mSetupToken, mLoginToken;
+  bool mListeningForSetup = false;
 
   engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mNameToken;
 };

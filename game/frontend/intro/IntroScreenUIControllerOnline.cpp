@@ -1,0 +1,170 @@
+// The online edition's way in and its main-menu features: the login screen,
+// the splash status while logging in, continuing once the backend set-up
+// ends, and the windows that need a login of this run (leaderboard,
+// achievements, news, profile).
+#include "engine/core/Node.h"
+#include "frontend/intro/AppPlatform.h"
+#include "frontend/intro/IntroSceneEx.h"
+#include "frontend/intro/IntroScreenUIController.h"
+#include "frontend/ui/DialogBox.h"
+#include "services/BackendManager.h"
+#include "services/Game.h"
+#include "services/PlayerPreference.h"
+#include "services/PlayerProfile.h"
+#include "services/ServiceHooks.h"
+
+namespace game::frontend {
+
+using localization::LKeys;
+
+namespace {
+
+std::string loc(LKeys key) { return Game::GetLocTxt(key); }
+
+bool onlineEdition() { return ServiceHooks::get().gameMode() == GameMode::Online; }
+
+}  // namespace
+
+void IntroScreenUIController::installLoginUi() {
+  BackendManager* backend = BackendManager::instance;
+  if (backend == nullptr) return;
+  LoginUi& ui = backend->loginUi;
+  // The hooks outlive this scene; each reaches the controller through a Ref.
+  auto self = engine::refTo(*this);
+  ui.showSplashStatus = [self](const std::string& text) {
+    IntroScreenUIController* live = self.get();
+    if (live == nullptr || !live->splashStatusLabel) return;
+    live->splashStatusLabel->setText(text);
+    live->splashStatusLabel->node().setActive(true);
+  };
+  ui.showDialog = [](const std::string& title, const std::string& body, const std::string& button,
+                     LoginUi::Closed closed) {
+    DialogBox::Show(title, body, button, [closed = std::move(closed)](bool, bool) {
+      if (closed) closed();
+    });
+  };
+  ui.showLoadingScreen = [](const std::string& text) { DialogBox::ShowLoadingScreen(text); };
+  ui.hideLoadingScreen = [] { DialogBox::HideLoadingScreen(); };
+  ui.showLoginScreen = [self] {
+    if (IntroScreenUIController* live = self.get()) live->ShowLoginScreen();
+  };
+  ui.quitApplication = [] { AppPlatform::quitApplication(); };
+}
+
+void IntroScreenUIController::listenForBackendSetup() {
+  if (mListeningForSetup) return;
+  mListeningForSetup = true;
+  mSetupToken =
+      BackendManager::onBackendSetupCompleteEvent.subscribe([this](bool success) { OnBackendSetupComplete(success); });
+}
+
+void IntroScreenUIController::OnBackendSetupComplete(bool success) {
+  if (!mListeningForSetup) return;
+  mListeningForSetup = false;
+  BackendManager::onBackendSetupCompleteEvent.unsubscribe(mSetupToken);
+  continueWhenSettled();
+  // A failed set-up delivered nothing: the counters kept on the device stay.
+  if (success && BackendManager::instance) BackendManager::instance->LoadGamesCounters();
+}
+
+// A screen change asked for while another is still moving is dropped, and a
+// login can answer before the splash has finished coming in.
+void IntroScreenUIController::continueWhenSettled() {
+  if (Game::tweeningUI) {
+    invoke("continueWhenSettled", kSettleRetry, [this] { continueWhenSettled(); });
+    return;
+  }
+  ContinueToMainMenu();
+}
+
+void IntroScreenUIController::ShowLoginScreen() {
+  DialogBox::HideLoadingScreen();
+  listenForBackendSetup();
+  ShowScreen(UIScreens::LoginScreen, nullptr, false);
+  colourAvatarFrames(-1);
+  const bool chooseLanguage = !PlayerPreference::defaultLangSelected();
+  if (auto* languages = loginLanguageButtons.get()) languages->setActive(chooseLanguage);
+  if (auto* buttons = loginButtons.get()) buttons->setActive(!chooseLanguage);
+}
+
+void IntroScreenUIController::ShowLoginButtons() {
+  if (auto* languages = loginLanguageButtons.get()) languages->setActive(false);
+  if (auto* buttons = loginButtons.get()) buttons->setActive(true);
+}
+
+void IntroScreenUIController::ChangeLanguageOnLoginScreen(std::string_view langCode) {
+  ChangeLanguage(langCode);
+  ShowLoginButtons();
+}
+
+void IntroScreenUIController::LoginToFacebook() {
+  if (!CheckIfConnectedToInternet(true, nullptr)) return;
+  HideWindow(UIWindows::GuestLoginWindow, nullptr);
+  ShowScreen(UIScreens::SplashScreen, nullptr, false);
+  listenForBackendSetup();
+  if (BackendManager::instance) BackendManager::instance->Login(LoginType::Facebook);
+}
+
+bool IntroScreenUIController::onlineFeatureAllowed() {
+  return CheckIfConnectedToInternet(true, nullptr) && CheckIfLoggedInToCurrentSession(true, nullptr);
+}
+
+void IntroScreenUIController::ShowLeaderboardWindow() {
+  if (!onlineFeatureAllowed()) return;
+  ShowWindow(UIWindows::LeaderboardWindow, nullptr, false);
+}
+
+void IntroScreenUIController::ShowAchievementsWindow() {
+  if (!onlineFeatureAllowed()) return;
+  ShowWindow(UIWindows::AchievementsWindow, nullptr, false);
+}
+
+void IntroScreenUIController::ShowTitleNewsWindow() {
+  if (!onlineFeatureAllowed()) return;
+  ShowWindow(UIWindows::TitleNewsWindow, nullptr, false);
+}
+
+void IntroScreenUIController::ShowPlayerProfileWindow() {
+  if (!onlineFeatureAllowed()) return;
+  if (auto* update = profileUpdateButton.get()) update->setActive(PlayerPreference::loginType() != LoginType::Facebook);
+  if (profileNameLabel) profileNameLabel->setText(PlayerProfile::playerName());
+  if (profileCoinsLabel) profileCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
+  if (profileGamesLabel) profileGamesLabel->setText(std::to_string(PlayerProfile::gamesPlayed()));
+  if (profileLevelLabel) profileLevelLabel->setText(loc(LKeys::LEVEL) + ": " + std::to_string(Game::curLevel));
+  ShowStatisticsWindow();
+}
+
+void IntroScreenUIController::LinkFacebookAccount() {
+  if (!onlineFeatureAllowed()) return;
+  if (BackendManager::instance) BackendManager::instance->LinkFacebookToGuestAccount();
+}
+
+void IntroScreenUIController::LogOutFromBackend() {
+  DialogBox::Show(
+      loc(LKeys::ALERT), loc(LKeys::AREYOUSURETOLOGOUT), loc(LKeys::LOGOUT), loc(LKeys::CANCEL),
+      [this](bool logout, bool didCancel) {
+        if (!logout || didCancel) return;
+        PlayerPreference::setIsLoggedIn(false);
+        if (guestNameField) guestNameField->setText("");
+        HideAllWindows(true);
+        ShowLoginScreen();
+        ShowLoginButtons();
+      },
+      false, false, false);
+}
+
+void IntroScreenUIController::RequestRank() {
+  BackendManager* backend = BackendManager::instance;
+  IntroSceneEx* ex = sceneEx.get();
+  if (!onlineEdition() || backend == nullptr || ex == nullptr) return;
+  engine::Ref<engine::ui::Text> label = ex->rankLabel;
+  backend->GetLeaderboardAroundCurrentUser("HighScoreLeaderboard", 1,
+                                           [label](bool success, const std::vector<LeaderboardEntry>& entries) {
+                                             engine::ui::Text* text = label.get();
+                                             if (text == nullptr || !success || entries.empty()) return;
+                                             // Around the player, one entry: the player's own.
+                                             text->setText("#" + std::to_string(entries.front().Position + 1));
+                                           });
+}
+
+}  // namespace game::frontend
