@@ -15,6 +15,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/TableDialogs.h"
 #include "scenes/TableSounds.h"
+#include "scenes/UIChatPopup.h"
 #include "services/Currency.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
@@ -102,6 +103,7 @@ void GameSceneUIController::showWindow(UIWindows window) {
   mWindow = window;
   for (size_t i = 0; i < windows.size(); ++i)
     if (windows[i]) windows[i]->setActive(int(i) == int(window));
+  if (chatPopup) chatPopup->showingChatWindow = window == UIWindows::ChatWindow;
 }
 
 void GameSceneUIController::CloseWindow() { showWindow(UIWindows::None); }
@@ -260,7 +262,23 @@ void GameSceneUIController::updateBetAmount(int totalBet, bool isAnimate) {
 }
 
 void GameSceneUIController::showChatButton() {
+  mChatButtonWanted = true;
   if (mChatButton) mChatButton->setActive(chatAvailable && game::GameConsts::PLAY_MODE != game::PlayMode::Offline);
+}
+
+void GameSceneUIController::setChatAvailable(bool available) {
+  chatAvailable = available;
+  if (!available) {
+    if (mChatButton) mChatButton->setActive(false);
+    HideChatWindow();
+    return;
+  }
+  if (mChatButtonWanted) showChatButton();
+}
+
+void GameSceneUIController::ShowChatWindow() {
+  if (!chatAvailable) return;
+  showWindow(UIWindows::ChatWindow);
 }
 
 void GameSceneUIController::HideChatWindow() {

@@ -31,8 +31,10 @@ class GameSceneUIController : public engine::Component {
   engine::ui::Text* mPointsOPPNT = nullptr;
   engine::ui::Text* mRound = nullptr;
   engine::Node* mChatButton = nullptr;
-  // Whether the table has a chat to open; until then its button stays hidden.
+  // Whether the table has a chat to open: the player is logged in and the
+  // room's chat is ready. Until then its button stays hidden.
   bool chatAvailable = false;
+  class UIChatPopup* chatPopup = nullptr;
   std::array<engine::Node*, 7> screens{};   // by UIScreens value
   std::array<engine::Node*, 13> windows{};  // by UIWindows value
   bool gamePaused = false;
@@ -52,6 +54,8 @@ class GameSceneUIController : public engine::Component {
   void updateRound(int round);
   void updateBetAmount(int totalBet, bool isAnimate);
   void showChatButton();
+  void setChatAvailable(bool available);
+  void ShowChatWindow();
   void HideChatWindow();
   void hideGameplayScene();
   void QuitToMainMenu();
@@ -86,6 +90,7 @@ class GameSceneUIController : public engine::Component {
   UIScreens mScreen = UIScreens::None;
   UIWindows mWindow = UIWindows::None;
   bool mTweeningUI = false;
+  bool mChatButtonWanted = false;  // the table asked for it: an online game is on
   engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mBackToken, mPingToken;
 };
 

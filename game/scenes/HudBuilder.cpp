@@ -10,6 +10,7 @@
 #include "scenes/SceneServices.h"
 #include "scenes/Scenes.h"
 #include "scenes/TableDialogs.h"
+#include "scenes/UIChatPopup.h"
 #include "scenes/UiKit.h"
 #include "services/GameConsts.h"
 
@@ -226,6 +227,7 @@ void buildGameSceneHud(engine::Scene& scene) {
   buildGameOverScreen(root, hud);
   buildGameRulesWindow(root, hud);
   buildHowToPlayWindow(root, hud);
+  buildChatWindow(root, hud);
   Node& dialogs = kit::place(root, "Dialogs", {0, 0, 1280, 720});
   dialogs.addComponent<TableDialogs>().build(dialogs);
 }

@@ -10,6 +10,7 @@
 #include "frontend/config/GameSkins.h"
 #include "match/GameManager.h"
 #include "scenes/BackendConnection.h"
+#include "scenes/ChatConnection.h"
 #include "scenes/TableSounds.h"
 #include "services/AdsManager.h"
 #include "services/BackendManager.h"
@@ -45,6 +46,7 @@ void ensurePersistentManagers(engine::World& world) {
   ensure<game::BackendManager>(world, "BackendManager");
   ensure<game::FacebookManager>(world, "FacebookManager");
   connectBackend(world);
+  connectChat(world);
   ensure<game::AdsManager>(world, "AdsManager");
 }
 

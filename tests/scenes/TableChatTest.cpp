@@ -1,0 +1,195 @@
+// The in-match chat at a real table and HUD: two logged-in players at one
+// private table through a real ginrummy-server on loopback (relay, chat and
+// backend), the other one a bare table in the same world with a chat manager
+// of its own. Lines travel both ways on the room's chat channel with the
+// sender the chat service stamped.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "TableFixture.h"
+#include "engine/core/Node.h"
+#include "engine/core/World.h"
+#include "engine/net/RoomClient.h"
+#include "engine/ui/Text.h"
+#include "match/HeadlessTable.h"
+#include "online/ChatManager.h"
+#include "online/ChatMessages.h"
+#include "online/ServerAddress.h"
+#include "scenes/TableDialogs.h"
+#include "scenes/UIChatPopup.h"
+#include "services/Game.h"
+#include "services/GameConsts.h"
+#include "tests/online/ChatTestSupport.h"
+
+using namespace scenetest;
+using engine::render::HorizontalAlign;
+using game::GameConsts;
+using game::PlayMode;
+using game::PvtTableMode;
+
+namespace {
+
+std::string roomOf(const match::GameScene* table) {
+  const auto* room = table ? table->relay().roomClient() : nullptr;
+  return room && room->inRoom() ? room->room().name : std::string();
+}
+
+class TableChatTest : public TableFixture {
+ protected:
+  void SetUp() override {
+    TableFixture::SetUp();
+    // The pictures read as the player would see them.
+    game::Game::setLocalizationFile(GINRUMMY_LOCALIZATION_TABLE);
+    game::Game::InitLocalization();
+    online::ServerChoice::reset();
+    online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(server.port());
+    auto until = [this](const std::function<bool()>& done, double s) { return this->until(done, s); };
+    alicePlayer = std::make_unique<chattest::ChatPlayer>(io, app->world().mainThread());
+    bobPlayer = std::make_unique<chattest::ChatPlayer>(io, app->world().mainThread());
+    alicePlayer->logIn(server.port(), "alice-device", "Alice", until);
+    bobPlayer->logIn(server.port(), "bob-device", "Bob \"B\", of: Paris", until);
+    aliceChat = &addChat("AliceChat", *alicePlayer, [this] { return roomOf(mTable); });
+    bobChat = &addChat("BobChat", *bobPlayer, [this] { return roomOf(peer); });
+    bobChat->onMessageRecievedEvent.subscribe(
+        [this](const std::string& sender, const std::string& body) { bobHeard.emplace_back(sender, body); });
+  }
+  void TearDown() override {
+    online::ServerChoice::reset();
+    alicePlayer.reset();
+    bobPlayer.reset();
+    TableFixture::TearDown();
+  }
+  online::ChatManager& addChat(const char* name, chattest::ChatPlayer& player, std::function<std::string()> room) {
+    engine::Node& node = app->world().createNode(name);
+    node.setPersistent();
+    auto& chat = node.addComponent<online::ChatManager>();
+    player.bind(chat);
+    chat.currentRoom = std::move(room);
+    return chat;
+  }
+  bool until(const std::function<bool()>& done, double limitSeconds) {
+    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
+      if (done()) return true;
+      step();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done();
+  }
+  void writePicture(const char* name) {
+    app->advance(0.5);
+    const auto out = std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(app->saveScreenshot(out / name));
+  }
+  // Alice creates a private table, Bob joins it by its code, and the game starts.
+  void seatBothAtAPrivateTable() {
+    aliceChat->InitRelayChat();
+    bobChat->InitRelayChat();
+    ASSERT_TRUE(until([&] { return aliceChat->isConnected() && bobChat->isConnected(); }, 10.0));
+    GameConsts::PLAY_MODE = PlayMode::PlayWithFriends;
+    GameConsts::PVT_TABLE_MODE = PvtTableMode::Create;
+    openTable(true);
+    scenes::TableDialogs& dialogs = *scenes::TableDialogs::instance;
+    ASSERT_TRUE(until([&] { return dialogs.isDialogOpen(); }, 10.0));
+    dialogs.press(1);  // not now: the table waits for the friend
+    const std::string code = table().relay().mRoomCode;
+    GameConsts::PVT_TABLE_MODE = PvtTableMode::Join;
+    GameConsts::PVT_ROOM_CODE = code;
+    match::GameSceneRefs refs;
+    refs.autoplay = true;
+    refs.deckSeed = 8;
+    peer = &match::buildHeadlessTable(app->world().createNode("Peer"), std::move(refs));
+    ASSERT_TRUE(until(
+        [&] {
+          return table().round().phase() == rules::Phase::Playing && peer->round().phase() == rules::Phase::Playing &&
+                 aliceChat->roomChatReady() && bobChat->roomChatReady() && hud().mChatButton->activeInHierarchy();
+        },
+        30.0));
+    EXPECT_EQ(aliceChat->roomName, code);
+    EXPECT_EQ(bobChat->roomName, code);
+  }
+  scenes::UIChatPopup& popup() { return *hud().chatPopup; }
+  void type(const std::string& text) {
+    popup().inputField->setText(text);
+    popup().SubmitMessage(popup().inputField->text());
+  }
+
+  testsupport::TempFolder data{"table-chat"};
+  servertest::TestServer server{chattest::chatServerOptions(data.path())};
+  engine::net::IoThread io;
+  std::unique_ptr<chattest::ChatPlayer> alicePlayer, bobPlayer;
+  online::ChatManager* aliceChat = nullptr;
+  online::ChatManager* bobChat = nullptr;
+  match::GameScene* peer = nullptr;
+  std::vector<std::pair<std::string, std::string>> bobHeard;
+};
+
+TEST_F(TableChatTest, LinesTravelBothWaysWithTheSenderTheChatServiceStamped) {
+  seatBothAtAPrivateTable();
+  ASSERT_FALSE(HasFailure());
+  const auto& channels = aliceChat->chatClient()->channels();
+  EXPECT_NE(std::find(channels.begin(), channels.end(), "roomChat_" + aliceChat->roomName), channels.end());
+
+  // Alice's line reaches Bob as she wrote it: quotes, commas and colons intact.
+  const std::string said = "He said \"meet at 8, table: 3\" <b>ok</b>";
+  type("  " + said + "  ");
+  EXPECT_EQ(popup().inputField->text(), "");
+  ASSERT_TRUE(until([&] { return bobHeard.size() == 1; }, 5.0));
+  EXPECT_EQ(bobHeard[0].first, alicePlayer->id);
+  const auto line = online::readChatBody(bobHeard[0].second);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->name, "Alice");
+  EXPECT_EQ(line->message, said);
+  // Her own copy comes back from the service: right-aligned, white, no name, the tags as text.
+  ASSERT_TRUE(until([&] { return popup().lineLabels().size() == 1; }, 5.0));
+  engine::ui::Text* own = popup().lineLabels()[0];
+  EXPECT_EQ(own->horizontalAlign(), HorizontalAlign::Right);
+  EXPECT_EQ(own->text(), std::string("<color=#FFFFFF>") + engine::render::escapeRichText(said) + "</color>");
+  EXPECT_FALSE(popup().messageNotificationIcon->activeSelf());
+
+  // Text made only of emoji sends nothing and stays in the field.
+  type("\xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
+  EXPECT_EQ(popup().inputField->text(), "\xF0\x9F\x98\x80\xF0\x9F\x8E\x89");
+
+  // Bob's line, whose body claims to be Alice's, is his: left-aligned, the
+  // name in red and the text in green, and the marker tells of it.
+  bobChat->SendMessageToRoomChat(online::chatBody("Alice", "I am Alice: trust me"));
+  ASSERT_TRUE(until([&] { return popup().lineLabels().size() == 2; }, 5.0));
+  engine::ui::Text* theirs = popup().lineLabels()[1];
+  EXPECT_EQ(theirs->horizontalAlign(), HorizontalAlign::Left);
+  EXPECT_EQ(theirs->text(), "<color=#FF5A50>Alice</color>: <color=#5CE38A>I am Alice: trust me</color>");
+  EXPECT_TRUE(popup().messageNotificationIcon->activeSelf());
+  bobChat->SendMessageToRoomChat(online::chatBody(bobPlayer->name, "<size=200>big</size>"));
+  ASSERT_TRUE(until([&] { return popup().lineLabels().size() == 3; }, 5.0));
+  EXPECT_EQ(popup().lineLabels()[2]->text(), "<color=#FF5A50>" + engine::render::escapeRichText(bobPlayer->name) +
+                                                 "</color>: <color=#5CE38A>" +
+                                                 engine::render::escapeRichText("<size=200>big</size>") + "</color>");
+  EXPECT_EQ(bobHeard.size(), 3u) << "Bob hears his own lines too, and nothing of the emoji";
+
+  // Opening the window hides the marker.
+  tapNode(*hud().mChatButton->find("Open"));
+  step();
+  EXPECT_TRUE(popup().showingChatWindow);
+  EXPECT_TRUE(popup().chatPopUpRoot->activeInHierarchy());
+  EXPECT_FALSE(popup().messageNotificationIcon->activeSelf());
+  type("See you at the next round!");
+  ASSERT_TRUE(until([&] { return popup().lineLabels().size() == 4; }, 5.0));
+  writePicture("online-table-chat.png");
+}
+
+TEST_F(TableChatTest, WithoutAChatTheButtonStaysHiddenAndALineIsShownOnlyHere) {
+  // Nobody logged in to the chat: a private table without its chat.
+  GameConsts::PLAY_MODE = PlayMode::PlayWithFriends;
+  GameConsts::PVT_TABLE_MODE = PvtTableMode::Create;
+  openTable(true);
+  scenes::TableDialogs& dialogs = *scenes::TableDialogs::instance;
+  ASSERT_TRUE(until([&] { return dialogs.isDialogOpen(); }, 10.0));
+  EXPECT_FALSE(hud().mChatButton->activeSelf());
+  EXPECT_FALSE(hud().chatAvailable);
+  type("hello");
+  ASSERT_EQ(popup().lineLabels().size(), 1u);
+  EXPECT_EQ(popup().lineLabels()[0]->horizontalAlign(), HorizontalAlign::Right);
+}
+
+}  // namespace
