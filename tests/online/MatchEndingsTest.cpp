@@ -469,4 +469,71 @@ TEST_F(MatchEndings, ABackgroundedClientKeepsItsSeatPastTheServersIdleLimitUntil
   EXPECT_EQ(a.coins, bet());
 }
 
+// --- the messages of these flows out of place ---------------------------------------
+
+TEST_F(MatchEndings, TheirMessagesFromTheWrongPlayerOrAtTheWrongTimeChangeNothing) {
+  seat(a, 41, false);
+  ASSERT_TRUE(until([&] { return a.inRoom(); }, 10));
+  // The queue outlives the network thread that posts to it.
+  engine::MainThreadQueue queue;
+  engine::net::IoThread io;
+  engine::net::RoomClient peer(io, queue);
+  bool joined = false;
+  peer.events.onJoinedLobby = [&] { peer.joinRoom(a.table->relay().roomClient()->room().name); };
+  peer.events.onJoinedRoom = [&] { joined = true; };
+  ASSERT_TRUE(peer.connect(online::ServerChoice::url, "v4.1", "peer"));
+  auto pump = [&] {
+    queue.runPending();
+    peer.flush();
+  };
+  ASSERT_TRUE(until(
+      [&] {
+        pump();
+        return joined && a.table->isGameInPlay();
+      },
+      20));
+  using engine::net::Value;
+  const int32_t me = peer.localActor();
+  const int32_t host = a.actor();
+  auto say = [&](const std::string& method, std::vector<Value> args) {
+    peer.rpc(method, engine::net::RpcTarget::others(), std::move(args));
+    peer.flush();
+  };
+  // Only the master decides a timeout, and this peer is not the master.
+  say("stopTimer", {Value{host}});
+  say("onTimeOutForYou", {});
+  // Pauses and times about someone else, or answered by someone not the master.
+  say("onOtherPlayerPaused", {Value{host}, Value{true}});
+  say("getRemainingTime", {Value{host}});
+  say("onRecvRemaininTime", {Value{5.0f}, Value{me}, Value{int32_t(0)}});
+  // The rematch while the game is on, and the master's part played by another.
+  say("onRequestOthersForRematch", {Value{me}, Value{std::string("peer")}});
+  say("onAcceptRematchReq", {});
+  say("onAcceptRematchReq", {});
+  say("onPlayAgain", {Value{me}, Value{std::string("peer")}});
+  say("updateAccDecCount", {Value{int32_t(2)}, Value{int32_t(0)}});
+  say("updateRoomPlayers", {Value{int32_t(3)}});
+  say("onDeclineRematchReq", {});
+  // Wrong types change nothing either.
+  say("onOtherPlayerPaused", {Value{std::string("x")}, Value{true}});
+  say("stopTimer", {});
+  run(2.0);
+  EXPECT_TRUE(a.view.dialogs.empty());
+  EXPECT_TRUE(a.view.choices.empty() || a.view.choices.back().title != key(LKeys::REMATCH));
+  EXPECT_TRUE(a.inRoom());
+  EXPECT_TRUE(a.table->isGameInPlay());
+  EXPECT_FALSE(a.table->mIsGameOver);
+  EXPECT_FALSE(a.table->relay().mIsRematchRequested);
+  EXPECT_TRUE(a.table->relay().mPausedIDs.empty());
+  EXPECT_TRUE(a.table->mPlayers[0].mIsConnected);
+  EXPECT_TRUE(a.table->mPlayers[1].mIsActive);
+  EXPECT_EQ(a.coins, -bet());
+  // Its own pause is news, and is heard.
+  say("onOtherPlayerPaused", {Value{me}, Value{true}});
+  run(0.5);
+  EXPECT_FALSE(a.table->mPlayers[1].mIsActive);
+  EXPECT_EQ(a.table->relay().mPausedIDs, std::vector<int32_t>{me});
+  peer.disconnect();
+}
+
 }  // namespace
