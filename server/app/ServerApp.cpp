@@ -17,6 +17,7 @@
 #include "server/backend/BackendOptions.h"
 #include "server/chat/DevSessionVerifier.h"
 #include "server/cluster/ClusterNode.h"
+#include "server/cluster/SharedChatBus.h"
 #include "server/cluster/SharedRoomDirectory.h"
 #include "server/common/Log.h"
 #include "server/net/Listener.h"
@@ -112,6 +113,7 @@ struct ServerApp::Impl {
   // Only with --redis; after the services, so that it goes first.
   std::unique_ptr<cluster::ClusterNode> node;
   std::unique_ptr<cluster::SharedRoomDirectory> directory;
+  std::unique_ptr<cluster::SharedChatBus> chatBus;
   std::chrono::steady_clock::time_point lastClientSeen{};
   bool stopping = false;
 
@@ -154,11 +156,15 @@ struct ServerApp::Impl {
     nodeOptions.heartbeatExpiry = options.heartbeatExpiry;
     node = std::make_unique<cluster::ClusterNode>(io, *cluster::parseRedisUrl(options.redisUrl), nodeOptions);
     node->setDescription([this] {
-      return nlohmann::json{
-          {"rooms", rooms.roomCount()}, {"relayClients", rooms.clientCount()}, {"connections", hub.openCount()}};
+      return nlohmann::json{{"rooms", rooms.roomCount()},
+                            {"relayClients", rooms.clientCount()},
+                            {"chatUsers", chat.userCount()},
+                            {"connections", hub.openCount()}};
     });
     directory = std::make_unique<cluster::SharedRoomDirectory>(*node);
     rooms.setDirectory(directory.get(), nodeOptions.id);
+    chatBus = std::make_unique<cluster::SharedChatBus>(*node);
+    chat.setBus(chatBus.get());
     node->start();
     log::info("server", "node " + nodeOptions.id + " of the Redis at " + options.redisUrl + ", reached at " +
                             nodeOptions.relayUrl);

@@ -20,6 +20,26 @@ constexpr std::size_t kMaxHeldFrames = 16;
 
 }  // namespace
 
+void ChatService::setBus(ChatBus* bus) {
+  mBus = bus;
+  if (!mBus) return;
+  mBus->onChannelLine = [this](const std::string& channel, const std::string& frame) { deliverLine(channel, frame); };
+  mBus->onPrivate = [this](const std::string& user, const std::string& frame) {
+    if (const auto it = mUsers.find(user); it != mUsers.end()) it->second->peer->send(frame);
+  };
+  mBus->onSignedInElsewhere = [this](const std::string& user) {
+    const auto it = mUsers.find(user);
+    if (it == mUsers.end()) return;
+    Connection& older = *it->second;
+    older.peer->close(net::CloseCode::GoingAway, "signed in from another connection");
+    forget(older);
+  };
+  mBus->onStatus = [this](const std::string& user, int status) { onRemoteStatus(user, status); };
+  mBus->onReannounce = [this] {
+    for (const auto& [user, connection] : mUsers) mBus->statusChanged(user, connection->status);
+  };
+}
+
 void ChatService::onOpen(const std::shared_ptr<net::Peer>& peer) {
   mConnections.try_emplace(peer->id(), peer,
                            base::TokenBucket(mLimits.messagesPerSecond, mLimits.messageBurst, mClock.now()));
@@ -109,6 +129,7 @@ void ChatService::signIn(std::uint64_t peerId, const SessionCheck& check) {
     older.peer->close(net::CloseCode::GoingAway, "signed in from another connection");
     forget(older);
   }
+  if (mBus) mBus->signedIn(*userId);
   connection.userId = *userId;
   connection.status = protocol::chat::statusOnline;
   mUsers[*userId] = &connection;
@@ -150,23 +171,14 @@ void ChatService::subscribe(Connection& connection, RequestReader& reader) {
     return sendError(connection, op::subscribe, error::tooManyChannels,
                      "at most " + std::to_string(limits::maxChannelsPerUser) + " channels");
   }
-  for (const auto& channel : channels) {
-    connection.channels.insert(channel);
-    mChannels[channel].insert(&connection);
-  }
+  for (const auto& channel : channels) addSubscriber(channel, connection);
   send(connection, Json{{"op", op::subscribed}, {"channels", channels}});
 }
 
 void ChatService::unsubscribe(Connection& connection, RequestReader& reader) {
   const auto channels = reader.texts("channels", limits::maxChannelsPerUser, limits::maxNameLength);
   if (!reader.ok()) return sendError(connection, op::unsubscribe, error::badRequest, reader.fault());
-  for (const auto& channel : channels) {
-    connection.channels.erase(channel);
-    const auto it = mChannels.find(channel);
-    if (it == mChannels.end()) continue;
-    it->second.erase(&connection);
-    if (it->second.empty()) mChannels.erase(it);
-  }
+  for (const auto& channel : channels) removeSubscriber(channel, connection);
   send(connection, Json{{"op", op::unsubscribed}, {"channels", channels}});
 }
 
@@ -180,7 +192,48 @@ void ChatService::publish(Connection& connection, RequestReader& reader) {
   }
   const std::string frame =
       Json{{"op", op::message}, {"channel", channel}, {"sender", connection.userId}, {"message", message}}.dump();
-  for (Connection* subscriber : mChannels[channel]) subscriber->peer->send(frame);
+  deliverLine(channel, frame);
+  if (mBus) mBus->publish(channel, frame);
+}
+
+void ChatService::deliverLine(const std::string& channel, const std::string& frame) {
+  const auto it = mChannels.find(channel);
+  if (it == mChannels.end()) return;
+  for (Connection* subscriber : it->second) subscriber->peer->send(frame);
+}
+
+void ChatService::addSubscriber(const std::string& channel, Connection& connection) {
+  connection.channels.insert(channel);
+  auto& subscribers = mChannels[channel];
+  subscribers.insert(&connection);
+  if (mBus && subscribers.size() == 1) mBus->listen(channel);
+}
+
+void ChatService::removeSubscriber(const std::string& channel, Connection& connection) {
+  connection.channels.erase(channel);
+  const auto it = mChannels.find(channel);
+  if (it == mChannels.end()) return;
+  it->second.erase(&connection);
+  if (!it->second.empty()) return;
+  mChannels.erase(it);
+  if (mBus) mBus->stopListening(channel);
+}
+
+void ChatService::addWatcher(const std::string& user, Connection& connection) {
+  connection.friends.insert(user);
+  auto& watchers = mWatchers[user];
+  watchers.insert(&connection);
+  if (mBus && watchers.size() == 1) mBus->watch(user);
+}
+
+void ChatService::removeWatcher(const std::string& user, Connection& connection) {
+  connection.friends.erase(user);
+  const auto it = mWatchers.find(user);
+  if (it == mWatchers.end()) return;
+  it->second.erase(&connection);
+  if (!it->second.empty()) return;
+  mWatchers.erase(it);
+  if (mBus) mBus->unwatch(user);
 }
 
 void ChatService::setStatus(Connection& connection, RequestReader& reader) {
@@ -201,64 +254,72 @@ void ChatService::addFriends(Connection& connection, RequestReader& reader) {
                      "at most " + std::to_string(limits::maxFriendsPerUser) + " friends");
   }
   for (const auto& user : users) {
-    connection.friends.insert(user);
-    mWatchers[user].insert(&connection);
-    send(connection, Json{{"op", op::status}, {"user", user}, {"status", statusOf(user)}});
+    addWatcher(user, connection);
+    if (!mBus || mUsers.contains(user)) {
+      send(connection, Json{{"op", op::status}, {"user", user}, {"status", statusOf(user)}});
+      continue;
+    }
+    // Signed in on another node, perhaps: the shared presence knows.
+    mBus->statusOf(user, [this, peerId = connection.peer->id(), user](int status) {
+      const auto it = mConnections.find(peerId);
+      if (it == mConnections.end() || it->second.userId.empty()) return;
+      send(it->second, Json{{"op", op::status}, {"user", user}, {"status", statusOf(user) ? statusOf(user) : status}});
+    });
   }
 }
 
 void ChatService::removeFriends(Connection& connection, RequestReader& reader) {
   const auto users = reader.texts("users", limits::maxFriendsPerUser, limits::maxNameLength);
   if (!reader.ok()) return sendError(connection, op::removeFriends, error::badRequest, reader.fault());
-  for (const auto& user : users) {
-    connection.friends.erase(user);
-    const auto it = mWatchers.find(user);
-    if (it == mWatchers.end()) continue;
-    it->second.erase(&connection);
-    if (it->second.empty()) mWatchers.erase(it);
-  }
+  for (const auto& user : users) removeWatcher(user, connection);
 }
 
 void ChatService::sendPrivate(Connection& connection, RequestReader& reader) {
   const std::string to = reader.text("to", limits::maxNameLength);
   const std::string message = reader.text("message", limits::maxChatMessageLength, std::nullopt, true);
   if (!reader.ok()) return sendError(connection, op::privateMessage, error::badRequest, reader.fault());
+  const std::string frame =
+      Json{{"op", op::privateMessage}, {"sender", connection.userId}, {"message", message}}.dump();
   const auto recipient = mUsers.find(to);
-  if (recipient == mUsers.end()) {
-    return sendError(connection, op::privateMessage, error::userOffline,
-                     "user \"" + to + "\" is not connected; the message was dropped", Json{{"to", to}});
-  }
-  recipient->second->peer->send(
-      Json{{"op", op::privateMessage}, {"sender", connection.userId}, {"message", message}}.dump());
+  if (recipient != mUsers.end()) return recipient->second->peer->send(frame);
+  const auto offline = [this, to](Connection& sender) {
+    sendError(sender, op::privateMessage, error::userOffline,
+              "user \"" + to + "\" is not connected; the message was dropped", Json{{"to", to}});
+  };
+  if (!mBus) return offline(connection);
+  mBus->sendPrivate(to, frame, [this, peerId = connection.peer->id(), offline](bool delivered) {
+    const auto it = mConnections.find(peerId);
+    if (!delivered && it != mConnections.end() && !it->second.userId.empty()) offline(it->second);
+  });
 }
 
 void ChatService::forget(Connection& connection) {
-  for (const auto& channel : connection.channels) {
-    const auto it = mChannels.find(channel);
-    if (it == mChannels.end()) continue;
-    it->second.erase(&connection);
-    if (it->second.empty()) mChannels.erase(it);
-  }
-  for (const auto& user : connection.friends) {
-    const auto it = mWatchers.find(user);
-    if (it == mWatchers.end()) continue;
-    it->second.erase(&connection);
-    if (it->second.empty()) mWatchers.erase(it);
-  }
-  connection.channels.clear();
-  connection.friends.clear();
+  for (const auto& channel : std::set<std::string>(connection.channels)) removeSubscriber(channel, connection);
+  for (const auto& user : std::set<std::string>(connection.friends)) removeWatcher(user, connection);
   if (!connection.userId.empty()) {
     const auto it = mUsers.find(connection.userId);
-    if (it != mUsers.end() && it->second == &connection) mUsers.erase(it);
+    if (it != mUsers.end() && it->second == &connection) {
+      mUsers.erase(it);
+      if (mBus) mBus->signedOut(connection.userId);
+    }
   }
   connection.userId.clear();
 }
 
 void ChatService::announceStatus(const std::string& userId, int status) {
+  if (mBus) mBus->statusChanged(userId, status);
+  deliverStatus(userId, Json{{"op", op::status}, {"user", userId}, {"status", status}}.dump());
+}
+
+void ChatService::deliverStatus(const std::string& userId, const std::string& frame) {
   const auto it = mWatchers.find(userId);
   if (it == mWatchers.end()) return;
-  const std::string frame = Json{{"op", op::status}, {"user", userId}, {"status", status}}.dump();
   for (Connection* watcher : it->second) watcher->peer->send(frame);
+}
+
+void ChatService::onRemoteStatus(const std::string& userId, int status) {
+  if (mUsers.contains(userId)) return;  // signed in here: this node knows best
+  deliverStatus(userId, Json{{"op", op::status}, {"user", userId}, {"status", status}}.dump());
 }
 
 int ChatService::statusOf(const std::string& userId) const {

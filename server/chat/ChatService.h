@@ -1,7 +1,9 @@
 #pragma once
 // The chat service: authenticated users, channels, presence of friends and
 // private messages between connected users. One connection per user: a new
-// login closes the older connection. Runs on the server's I/O thread.
+// login closes the older connection. Runs on the server's I/O thread. With a
+// bus (several nodes) channels, private messages, sign-ins and presence reach
+// the users of every node.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/TokenBucket.h"
+#include "server/chat/ChatBus.h"
 #include "server/chat/SessionVerifier.h"
 #include "server/common/RequestReader.h"
 #include "server/net/Peer.h"
@@ -32,6 +35,9 @@ class ChatService : public net::WebSocketHandler {
       : mVerifier(std::move(verifier)), mClock(clock), mLimits(limits) {}
 
   void setVerifier(std::shared_ptr<SessionVerifier> verifier) { mVerifier = std::move(verifier); }
+  // Shares the chat with the other nodes through `bus`, which must outlive the service.
+  void setBus(ChatBus* bus);
+  std::size_t userCount() const { return mUsers.size(); }
 
   void onOpen(const std::shared_ptr<net::Peer>& peer) override;
   void onText(net::Peer& peer, std::string_view text) override;
@@ -66,6 +72,13 @@ class ChatService : public net::WebSocketHandler {
   void sendPrivate(Connection& connection, RequestReader& reader);
 
   void forget(Connection& connection);
+  void addSubscriber(const std::string& channel, Connection& connection);
+  void removeSubscriber(const std::string& channel, Connection& connection);
+  void addWatcher(const std::string& user, Connection& connection);
+  void removeWatcher(const std::string& user, Connection& connection);
+  void deliverLine(const std::string& channel, const std::string& frame);
+  void deliverStatus(const std::string& userId, const std::string& frame);
+  void onRemoteStatus(const std::string& userId, int status);
   void announceStatus(const std::string& userId, int status);
   int statusOf(const std::string& userId) const;
   void send(Connection& connection, const Json& message);
@@ -73,6 +86,7 @@ class ChatService : public net::WebSocketHandler {
                  Json extra = Json::object());
 
   std::shared_ptr<SessionVerifier> mVerifier;
+  ChatBus* mBus = nullptr;
   const base::MonotonicClock& mClock;
   ChatLimits mLimits;
   std::unordered_map<std::uint64_t, Connection> mConnections;        // by peer id

@@ -34,15 +34,34 @@ class RedisProbe {
   // The keys matching a pattern (KEYS is fine on a test's small Redis).
   std::vector<std::string> keys(const std::string& pattern) const {
     std::vector<std::string> found;
-    redisContext* context = redisConnect("127.0.0.1", mPort);
-    if (!context) return found;
-    auto* reply = context->err ? nullptr : static_cast<redisReply*>(redisCommand(context, "KEYS %s", pattern.c_str()));
-    if (reply && reply->type == REDIS_REPLY_ARRAY) {
-      for (std::size_t i = 0; i < reply->elements; ++i) found.emplace_back(reply->element[i]->str);
-    }
-    if (reply) freeReplyObject(reply);
-    redisFree(context);
+    ask("KEYS", pattern, [&found](const redisReply& reply) {
+      if (reply.type != REDIS_REPLY_ARRAY) return;
+      for (std::size_t i = 0; i < reply.elements; ++i) found.emplace_back(reply.element[i]->str);
+    });
     return found;
+  }
+
+  // How many connections (nodes) subscribe the pub/sub channel.
+  long long subscribers(const std::string& channel) const {
+    long long count = 0;
+    ask("PUBSUB NUMSUB", channel, [&count](const redisReply& reply) {
+      if (reply.type == REDIS_REPLY_ARRAY && reply.elements == 2) count = reply.element[1]->integer;
+    });
+    return count;
+  }
+
+ private:
+  void ask(const char* command, const std::string& argument, const std::function<void(const redisReply&)>& read) const {
+    redisContext* context = redisConnect("127.0.0.1", mPort);
+    if (!context) return;
+    const std::string format = std::string(command) + " %s";
+    auto* reply =
+        context->err ? nullptr : static_cast<redisReply*>(redisCommand(context, format.c_str(), argument.c_str()));
+    if (reply) {
+      read(*reply);
+      freeReplyObject(reply);
+    }
+    redisFree(context);
   }
 
  private:

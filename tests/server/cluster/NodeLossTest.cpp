@@ -1,6 +1,6 @@
 // A node killed with SIGKILL: its players lose their connection, the other
 // nodes' tables play on, and its rooms leave the directory within the
-// heartbeat's expiry.
+// heartbeat's expiry, and its chat users go offline for their friends.
 #include <gtest/gtest.h>
 
 #include "tests/server/app/ServerProcess.h"
@@ -33,6 +33,13 @@ TEST_F(NodeLoss, AKilledNodesRoomsVanishAndTheOthersPlayOn) {
   guest->expect("joined");
   host->expect("playerEntered");
 
+  auto watcher = chatClient(b->port(), "watcher");
+  watcher->send({{"op", "addFriends"}, {"users", {"doomedUser"}}});
+  EXPECT_EQ(watcher->expect("status")["status"], 0);
+  ASSERT_TRUE(eventually([&] { return probe.subscribers("gr:status:doomedUser") == 1; }));
+  auto doomedUser = chatClient(*port, "doomedUser");
+  EXPECT_EQ(watcher->expect("status")["status"], 2);
+
   const auto killedAt = std::chrono::steady_clock::now();
   kill(doomed.pid(), SIGKILL);
   EXPECT_TRUE(lonely->waitClosed(2s)) << "the doomed node's player kept a connection";
@@ -41,6 +48,8 @@ TEST_F(NodeLoss, AKilledNodesRoomsVanishAndTheOthersPlayOn) {
       << "the dead node's room stayed in the directory";
   const auto gone = std::chrono::steady_clock::now() - killedAt;
   EXPECT_LT(gone, 2s);  // three heartbeats of 100 ms, and a sweep
+
+  EXPECT_EQ(watcher->expect("status", 3s)["status"], 0);
 
   auto seeker = relayClient(c->port(), "seeker");
   seeker->send({{"op", "joinRandom"}, {"expected", {{"RT", text("knock")}}}, {"maxPlayers", 2}});
