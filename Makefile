@@ -4,7 +4,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # How long `make fuzz` runs each fuzz target; `make test` runs each 15 s.
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS = websocket_frames relay_and_chat backend_requests text_rules
+FUZZ_TARGETS = websocket_frames relay_and_chat backend_requests text_rules card_strings localization_table \
+  wheel_file key_value_store
 
 play: deps build-release
 	./build/release/game/app/ginrummy
