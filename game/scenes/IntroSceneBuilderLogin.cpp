@@ -70,7 +70,7 @@ void buildOnlineMenuButtons(Node& menu, IntroParts& parts) {
       {"Achievements", "\u2605", LKeys::ACHIEVEMENTS, [&ui] { ui.ShowAchievementsWindow(); }},
       {"News", "\u2709", LKeys::NEWS, [&ui] { ui.ShowTitleNewsWindow(); }},
   };
-  Node& shelf = kit::place(menu, "OnlineShelf", {1144, 150, 112, 330});
+  Node& shelf = kit::place(menu, "OnlineShelf", {1144, 190, 112, 330});
   kit::panel(shelf, colors::glass, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
   for (size_t i = 0; i < std::size(icons); ++i) {
     const float y = 14.0f + 106.0f * float(i);

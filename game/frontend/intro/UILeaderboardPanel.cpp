@@ -30,6 +30,7 @@ int guestNumber(const std::string& text) {
 
 void UILeaderboardItem::UpdateContent(LeaderboardItem& record) {
   ++mGeneration;
+  setPicture(nullptr);
   item = &record;
   cancelInvoke("UpdateItem");
   invoke("UpdateItem", kUpdateDelay, [this] { UpdateItem(); });
@@ -51,11 +52,16 @@ void UILeaderboardItem::UpdateItem() {
   if (node().activeInHierarchy()) showPicture();
 }
 
+// No picture shows nothing rather than an empty square.
+void UILeaderboardItem::setPicture(engine::render::TexturePtr texture) {
+  engine::ui::Image* picture = profilePic.get();
+  if (picture == nullptr) return;
+  picture->setColor({1.0f, 1.0f, 1.0f, texture ? 1.0f : 0.0f});
+  picture->setTexture(std::move(texture));
+}
+
 void UILeaderboardItem::showGuestAvatar(int index) {
-  if (auto* picture = profilePic.get()) {
-    if (index >= 0 && size_t(index) < guestAvatars.size() && guestAvatars[size_t(index)])
-      picture->setTexture(guestAvatars[size_t(index)]);
-  }
+  if (index >= 0 && size_t(index) < guestAvatars.size()) setPicture(guestAvatars[size_t(index)]);
   if (auto* spinner = loader.get()) spinner->setActive(false);
 }
 
@@ -63,7 +69,7 @@ void UILeaderboardItem::showPicture() {
   const std::string& url = item->pictureURL;
   if (isDownloadableAddress(url)) {
     if (item->profileSprite) {
-      if (auto* picture = profilePic.get()) picture->setTexture(item->profileSprite);
+      setPicture(item->profileSprite);
       if (auto* spinner = loader.get()) spinner->setActive(false);
       return;
     }
@@ -82,7 +88,7 @@ void UILeaderboardItem::showPicture() {
         return;
       }
       record->profileSprite = texture;
-      if (auto* picture = row->profilePic.get()) picture->setTexture(texture);
+      row->setPicture(texture);
       if (auto* spinner = row->loader.get()) spinner->setActive(false);
     });
     return;
@@ -122,7 +128,7 @@ void UILeaderboardItem::socialFallback() {
                             if (again == nullptr || again->mGeneration != generation) return;
                             if (texture) {
                               record->profileSprite = texture;
-                              if (auto* picture = again->profilePic.get()) picture->setTexture(texture);
+                              again->setPicture(texture);
                             }
                             hideLoader();
                           });

@@ -55,6 +55,7 @@ class UILeaderboardItem : public engine::Component {
 
  private:
   void showPicture();
+  void setPicture(engine::render::TexturePtr texture);
   void showGuestAvatar(int index);
   void socialFallback();
   // Answers of downloads started for an earlier record are dropped.

@@ -1,0 +1,264 @@
+// The online edition's intro against a real ginrummy-server on loopback over
+// a real SQLite file: the login screen on the first start, a guest logging in
+// to the main menu, the automatic login of a returning player, and the
+// leaderboard window over 150 accounts. Pictures of each go to the
+// screenshots folder.
+#include <chrono>
+#include <thread>
+
+#include "IntroFixture.h"
+#include "engine/core/Node.h"
+#include "engine/platform/DeviceIdentity.h"
+#include "engine/ui/ScrollList.h"
+#include "frontend/intro/UILeaderboardPanel.h"
+#include "frontend/ui/DialogBox.h"
+#include "online/ServerAddress.h"
+#include "scenes/Scenes.h"
+#include "server/backend/ResetPeriod.h"
+#include "server/storage/OpenStorage.h"
+#include "services/BackendManager.h"
+#include "services/Game.h"
+#include "services/PlayerPreference.h"
+#include "services/PlayerProfile.h"
+#include "services/ServiceHooks.h"
+#include "tests/server/support/TestServer.h"
+
+namespace introtest {
+namespace {
+
+using game::UIScreens;
+using game::UIWindows;
+using localization::LKeys;
+
+class OnlineIntroTest : public IntroFixture {
+ protected:
+  void SetUp() override {
+    IntroFixture::SetUp();
+    auto options = servertest::testOptions();
+    options.dataDir = folder.path() / "server";
+    server = std::make_unique<servertest::TestServer>(options);
+    online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(server->port());
+    game::ServiceHooks::get().gameMode = [] { return game::GameMode::Online; };
+    platform.reachability.setReachable(true);
+    services.deviceIdentity = &device;
+  }
+  void TearDown() override {
+    IntroFixture::TearDown();
+    server.reset();
+  }
+
+  std::shared_ptr<server::storage::SqlStorage> storage() {
+    return server::storage::openStorage("sqlite:" + (folder.path() / "server" / "backend.sqlite3").string());
+  }
+
+  // Frames of the manual clock with real time between them for the network.
+  bool waitFor(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      app->world().advanceFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  void saveScreenshot(const std::string& name) {
+    std::filesystem::create_directories(GINRUMMY_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(app->saveScreenshot(std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR) / name));
+  }
+
+  // From the first start to the main menu as a guest called `name`.
+  void logInAsNewGuest(const std::string& name) {
+    boot();
+    advance(2.5);
+    ASSERT_TRUE(screenUp(UIScreens::LoginScreen));
+    tapNode(node("IntroCanvas/LoginScreen/LanguageButtons/Language_en/Tap"));
+    advance(0.5);
+    tapNode(node("IntroCanvas/LoginScreen/LoginButtons/LoginAsGuest"));
+    advance(1.0);
+    ASSERT_TRUE(windowUp(UIWindows::GuestLoginWindow));
+    ui().SelectAvatar(3);
+    ui().guestNameField->setText(name);
+    ui().SubmitUserName();
+    ASSERT_TRUE(waitFor([&] { return screenUp(UIScreens::MainMenuScreen) && !game::Game::tweeningUI; }));
+    advance(1.0);
+  }
+
+  engine::FakeDeviceIdentity device{"00112233445566778899aabbccddeeff"};
+  std::unique_ptr<servertest::TestServer> server;
+};
+
+TEST_F(OnlineIntroTest, AFirstStartChoosesALanguageThenLogsInAsAGuest) {
+  boot();
+  advance(2.5);
+  ASSERT_TRUE(screenUp(UIScreens::LoginScreen));
+  EXPECT_TRUE(node("IntroCanvas/LoginScreen/LanguageButtons").activeInHierarchy());
+  EXPECT_FALSE(node("IntroCanvas/LoginScreen/LoginButtons").activeInHierarchy());
+  saveScreenshot("login.png");
+  tapNode(node("IntroCanvas/LoginScreen/LanguageButtons/Language_en/Tap"));
+  EXPECT_TRUE(node("IntroCanvas/LoginScreen/LoginButtons").activeInHierarchy());
+
+  tapNode(node("IntroCanvas/LoginScreen/LoginButtons/LoginAsGuest"));
+  advance(1.0);
+  ASSERT_TRUE(windowUp(UIWindows::GuestLoginWindow));
+  // A guest of the online edition chooses an avatar and a name of three characters or more.
+  ui().guestNameField->setText("Al");
+  ui().SubmitUserName();
+  ASSERT_TRUE(dialogUp());
+  EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::CHOOSESUITABLEAVATAR));
+  answerDialog(true);
+  ui().SelectAvatar(3);
+  ui().SubmitUserName();
+  ASSERT_TRUE(dialogUp());
+  EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::PLAYERNAMEERROR));
+  answerDialog(true);
+
+  ui().guestNameField->setText("Ada Lovelace");
+  ui().SubmitUserName();
+  ASSERT_TRUE(waitFor([&] { return screenUp(UIScreens::MainMenuScreen) && !game::Game::tweeningUI; }));
+  advance(1.0);
+  auto* backend = game::BackendManager::instance;
+  ASSERT_NE(backend, nullptr);
+  EXPECT_TRUE(backend->loggedInToCurrentSession());
+  EXPECT_TRUE(backend->isNewAccount);
+  EXPECT_TRUE(node("IntroCanvas/MainMenuScreen/OnlineShelf").activeInHierarchy());
+  EXPECT_EQ(ui().coinsLabel->text(), std::to_string(storage()->balances(game::PlayerProfile::backendID)["CN"]));
+  saveScreenshot("menu-online.png");
+  const auto account = storage()->accountById(game::PlayerProfile::backendID);
+  ASSERT_TRUE(account.has_value());
+  EXPECT_EQ(account->displayName, "Ada Lovelace");
+  EXPECT_EQ(account->avatarUrl, "3");
+  ASSERT_TRUE(waitFor([&] { return !storage()->userData(account->id, {"gamesWon"}, false).empty(); }));
+  EXPECT_EQ(storage()->userData(account->id, {"gamesPlayed"}, false)["gamesPlayed"].value, "0");
+}
+
+TEST_F(OnlineIntroTest, AReturningPlayerIsLoggedInWithoutTheLoginScreen) {
+  logInAsNewGuest("Grace");
+  const std::string id = game::PlayerProfile::backendID;
+  storage()->setUserData(id, {{"gamesPlayed", "12"}, {"gamesWon", "7"}}, false, 0, 100);
+
+  // The next launch: a new run of the application on the same device.
+  app.reset();
+  game::PlayerProfile::reset();
+  game::Game::reset();
+  game::frontend::IntroScreenUIController::resetRunState();
+  engine::app::AppOptions options;
+  options.display = engine::app::DisplayMode::Offscreen;
+  options.cacheFolder = folder.path() / "cache";
+  app = std::make_unique<engine::app::Application>(options);
+  services.renderer = &app->renderer();
+  services.cards = &app->cards();
+  scenes::registerScenes(app->world().scenes());
+  ASSERT_TRUE(game::PlayerPreference::isLoggedIn());
+
+  boot();
+  advance(2.5);
+  EXPECT_FALSE(screenUp(UIScreens::LoginScreen));
+  ASSERT_TRUE(waitFor([&] { return screenUp(UIScreens::MainMenuScreen) && !game::Game::tweeningUI; }));
+  EXPECT_EQ(game::PlayerProfile::backendID, id);
+  EXPECT_FALSE(game::BackendManager::instance->isNewAccount);
+  EXPECT_EQ(game::PlayerProfile::gamesPlayed(), 12);
+  EXPECT_EQ(game::PlayerProfile::gamesWon(), 7);
+  EXPECT_EQ(game::PlayerProfile::playerName(), "Grace");
+}
+
+class LeaderboardWindowTest : public OnlineIntroTest {
+ protected:
+  // 150 players with 1 to 150 games won on both boards; some guests by
+  // avatar number, some with a picture address.
+  void seedPlayers() {
+    auto db = storage();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const auto ever = server::backend::statisticVersionAt(server::backend::ResetPeriod::Never, now);
+    std::string weeklyPeriod = "Week";
+    for (const auto& definition : db->statisticDefinitions())
+      if (definition.name == "WeeklyLeaderboard") weeklyPeriod = definition.resetPeriod;
+    const auto weeklyVersion = server::backend::statisticVersionAt(
+        server::backend::parseResetPeriod(weeklyPeriod).value_or(server::backend::ResetPeriod::Week), now);
+    for (int i = 1; i <= 150; ++i) {
+      const std::string id = "seed" + std::to_string(1000 + i);
+      db->createAccount({id, std::nullopt, std::nullopt, "", now});
+      db->setDisplayName(id, "Player " + std::to_string(i));
+      db->setAvatarUrl(
+          id, i % 3 == 0 ? "https://pictures.example.org/" + std::to_string(i) + ".png" : std::to_string(i % 14));
+      db->setStatistics(id, {{"HighScoreLeaderboard", 1000 + i, ever}, {"WeeklyLeaderboard", i, weeklyVersion}}, now);
+    }
+  }
+
+  game::frontend::UILeaderboardPanel& panel() {
+    return *node("IntroCanvas/LeaderboardWindow").getComponent<game::frontend::UILeaderboardPanel>();
+  }
+  std::vector<game::frontend::UILeaderboardItem*> rowsOf(engine::ui::ScrollList& list) {
+    std::vector<game::frontend::UILeaderboardItem*> rows;
+    for (engine::Node* child : list.content()->children())
+      if (auto* row = child->getComponent<game::frontend::UILeaderboardItem>(); row && child->activeInHierarchy())
+        rows.push_back(row);
+    return rows;
+  }
+};
+
+TEST_F(LeaderboardWindowTest, TheTopHundredWithThePlayersOwnRowAndGuestAvatars) {
+  seedPlayers();
+  logInAsNewGuest("Ada");
+  // The player tops the all-time board.
+  game::BackendManager::instance->SubmitStatistic("HighScoreLeaderboard", 5000);
+  game::BackendManager::instance->SubmitStatistic("WeeklyLeaderboard", 2);
+  advance(0.5);
+  waitFor([] { return false; }, std::chrono::seconds(1));
+
+  ui().ShowLeaderboardWindow();
+  ASSERT_TRUE(waitFor([&] { return !panel().globalLeaderboard.empty(); }));
+  advance(1.0);
+  ASSERT_TRUE(windowUp(UIWindows::LeaderboardWindow));
+  EXPECT_FALSE(game::frontend::DialogBox::showingLoadingScreen());
+  ASSERT_EQ(panel().globalLeaderboard.size(), 100u);
+  EXPECT_EQ(panel().globalLeaderboard[0].position, 1);
+  EXPECT_EQ(panel().globalLeaderboard[0].backendID, game::PlayerProfile::backendID);
+  EXPECT_EQ(panel().globalLeaderboard[1].score, 1150);
+
+  auto rows = rowsOf(*panel().globalLeaderboardScrollView);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_LT(rows.size(), 20u) << "rows are made for the view only";
+  EXPECT_EQ(rows[0]->nameLabel->text(), game::Game::GetLocTxt(LKeys::YOU));
+  EXPECT_EQ(rows[0]->nameLabel->fontSize(), game::frontend::UILeaderboardItem::kOwnNameSize);
+  EXPECT_EQ(rows[1]->nameLabel->text(), "Player 150");
+  EXPECT_EQ(rows[1]->nameLabel->fontSize(), game::frontend::UILeaderboardItem::kNameSize);
+  EXPECT_EQ(rows[1]->standingLabel->text(), "2");
+  // "Player 149" is a guest with avatar 149 % 14 = 9.
+  ASSERT_EQ(panel().globalLeaderboard[2].pictureURL, "9");
+  ASSERT_GT(ui().guestAvatarPictures.size(), 9u);
+  EXPECT_EQ(rows[2]->profilePic->sprite().texture, ui().guestAvatarPictures[9]);
+  saveScreenshot("leaderboard.png");
+
+  // The weekly tab fetches once; the all-time rows stay.
+  tapNode(node("IntroCanvas/LeaderboardWindow/Box/WeeklyTab"));
+  ASSERT_TRUE(waitFor([&] { return !panel().weeklyLeaderboard.empty(); }));
+  EXPECT_EQ(panel().weeklyLeaderboard[0].score, 150);
+  EXPECT_FALSE(panel().globalLeaderboardScrollView->node().activeInHierarchy());
+
+  // Closing forgets both; the next opening asks again.
+  ui().CloseWindow();
+  advance(1.0);
+  EXPECT_TRUE(panel().globalLeaderboard.empty());
+  EXPECT_TRUE(panel().weeklyLeaderboard.empty());
+}
+
+TEST_F(LeaderboardWindowTest, AnEmptyBoardShowsTheFailureDialogAndTheStatisticsShowTheRank) {
+  logInAsNewGuest("Ada");
+  ui().ShowLeaderboardWindow();
+  ASSERT_TRUE(waitFor([&] { return dialogUp(); }));
+  EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::GETLEADERBOARDFAILED));
+  answerDialog(true);
+  ui().CloseWindow();
+  advance(1.0);
+
+  game::BackendManager::instance->SubmitStatistic("HighScoreLeaderboard", 3);
+  waitFor([] { return false; }, std::chrono::seconds(1));
+  ui().ShowStatisticsWindow();
+  ASSERT_TRUE(waitFor([&] { return ex().rankLabel->text() == "#1"; }));
+}
+
+}  // namespace
+}  // namespace introtest
