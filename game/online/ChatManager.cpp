@@ -164,7 +164,12 @@ void ChatManager::onDisconnected(DisconnectCause cause, const std::string& reaso
   mRoomChannel.clear();
   for (auto& f : backendFriends) f.isOnline = false;
   onStateChanged.invoke();
-  if (!mWanted || mRefused || cause == DisconnectCause::ClientRequest) return;
+  if (!mWanted || mRefused) return;
+  // Closed by this side and asked for again since: open it at once.
+  if (cause == DisconnectCause::ClientRequest) {
+    invoke("reconnectChat", 0.0, [this] { connect(); });
+    return;
+  }
   // Another connection of the same player took over: it is the one to keep.
   if (reason.find("another connection") != std::string::npos) return;
   scheduleRetry();
