@@ -260,7 +260,11 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "EXPERTOPPONENT",
                                                                  "CLASSIC",
                                                                  "EXPERT",
-                                                                 "INVITATIONCOPIED"};
+                                                                 "INVITATIONCOPIED",
+                                                                 "ADDFRIEND",
+                                                                 "FRIENDREQUESTMSG",
+                                                                 "CHALLENGEPRIVATETABLEONLY",
+                                                                 "SHARETEXTCOPIED"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

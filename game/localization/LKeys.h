@@ -275,10 +275,16 @@ enum class LKeys : int32_t {
   CLASSIC = 252,
   EXPERT = 253,
   // The toast after a private table's invitation went to the clipboard.
-  INVITATIONCOPIED = 254
+  INVITATIONCOPIED = 254,
+  // Friends: asking the other player of the table, the friend-request panel,
+  // why a challenge cannot be sent, and sharing on a desktop.
+  ADDFRIEND = 255,
+  FRIENDREQUESTMSG = 256,
+  CHALLENGEPRIVATETABLEONLY = 257,
+  SHARETEXTCOPIED = 258
 };
 
-inline constexpr int32_t LKEYS_COUNT = 255;
+inline constexpr int32_t LKEYS_COUNT = 259;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.
