@@ -53,7 +53,7 @@ TEST_F(ConfigTest, BothShippedSkinsLoadWithTheirStyles) {
   const GameSkins& skins = GameSkinData::gameSkin();
   ASSERT_EQ(skins.skins.size(), 2u);
   for (const GameSkin& skin : skins.skins) {
-    EXPECT_EQ(skin.gameData.gameMode, GameMode::Offline);
+    EXPECT_EQ(skin.gameData.gameMode, GameMode::Online) << "the online edition is the one that ships";
     EXPECT_FALSE(skin.gameData.gameTitle.empty());
     EXPECT_GT(skin.gameData.rewardAdCoins, 0);
     EXPECT_FALSE(skin.gameData.didEncryptAdIDs);
