@@ -35,6 +35,10 @@ struct BackendLimits {
   double badTicketsPerSecond = 2;  // calls whose ticket turned out not to be valid
   double badTicketBurst = 50;
   std::size_t maxLiveTicketsPerAccount = 10;  // a new login ends the oldest beyond this
+  // The game keeps its economy on the client; the service refuses only the
+  // plainly impossible. The most one call may add: a game's pot at the
+  // largest stake (2 x 5000), above every reward.
+  std::int64_t maxCoinsPerAdd = 10'000;
 };
 
 class BackendService {

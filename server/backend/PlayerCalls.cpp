@@ -74,6 +74,20 @@ Reply BackendService::getUserData(const Call& call) {
   return json{{"data", data}};
 }
 
+namespace {
+
+// The player-data counters of the game: decimal whole numbers, 0 or more.
+bool isCounterKey(const std::string& key) { return key == "playerXP" || key == "gamesPlayed" || key == "gamesWon"; }
+
+bool isCounterValue(const std::string& text) {
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return std::stoll(text) <= kInt32Max;
+}
+
+}  // namespace
+
 Reply BackendService::updateUserData(const Call& call) {
   RequestFields fields(call.body);
   const auto* data = fields.object("data", true);
@@ -95,6 +109,8 @@ Reply BackendService::updateUserData(const Call& call) {
       } else if (value.get_ref<const std::string&>().size() > mLimits.maxValueBytes) {
         fields.reject("data",
                       "value of \"" + key + "\" is longer than " + std::to_string(mLimits.maxValueBytes) + " bytes");
+      } else if (isCounterKey(key) && !isCounterValue(value.get_ref<const std::string&>())) {
+        fields.reject("data", "value of \"" + key + "\" must be a whole number from 0 to " + std::to_string(kInt32Max));
       } else {
         entries[key] = value.get<std::string>();
       }
@@ -120,6 +136,9 @@ Reply BackendService::changeCurrency(const Call& call, bool add) {
   if (!mStorage->currencies().contains(*code)) {
     return failure(ErrorCode::UnknownCurrency, "no virtual currency \"" + *code + "\"");
   }
+  if (add && *amount > mLimits.maxCoinsPerAdd) {
+    return invalidField("amount", "one call adds at most " + std::to_string(mLimits.maxCoinsPerAdd));
+  }
   const auto before = mStorage->balances(call.accountId);
   const auto balance = mStorage->changeBalance(call.accountId, *code, add ? *amount : -*amount);
   const auto old = before.contains(*code) ? before.at(*code) : 0;
@@ -142,6 +161,18 @@ Reply BackendService::updateStatistics(const Call& call) {
     const auto version = statisticVersion(*name);
     if (!version) return failure(ErrorCode::UnknownStatistic, "no statistic \"" + *name + "\"");
     values.push_back({*name, *value, *version});
+  }
+  // The game's statistics count games won: never below 0, never down within
+  // a period (a new period starts from nothing).
+  const auto current = mStorage->statistics(call.accountId);
+  for (const auto& value : values) {
+    if (value.value < 0) return invalidField("statistics", "\"" + value.name + "\" cannot be negative");
+    for (const auto& kept : current) {
+      if (kept.name == value.name && kept.version == value.version && value.value < kept.value) {
+        return invalidField("statistics",
+                            "\"" + value.name + "\" only counts up (now " + std::to_string(kept.value) + ")");
+      }
+    }
   }
   mStorage->setStatistics(call.accountId, values, mClock->nowMillis());
   return json::object();

@@ -5,6 +5,38 @@ namespace {
 
 using BackendPlayerCallsTest = BackendFixture;
 
+TEST_F(BackendPlayerCallsTest, ThePlainlyImpossibleIsRefused) {
+  const auto player = guest("device-1");
+  auto stat = [](const char* name, std::int64_t value) {
+    return json{{"statistics", {{{"name", name}, {"value", value}}}}};
+  };
+  ASSERT_EQ(call(api::kUpdateStatistics, stat("HighScoreLeaderboard", 5), player.ticket).status, 200);
+  struct Case {
+    const char* what;
+    std::string_view path;
+    json body;
+    int code;  // 0: accepted
+  } cases[] = {
+      {"a counter of digits", api::kUpdateUserData, {{"data", {{"gamesWon", "12"}}}}, 0},
+      {"a negative counter", api::kUpdateUserData, {{"data", {{"playerXP", "-5"}}}}, 1000},
+      {"a counter that is no number", api::kUpdateUserData, {{"data", {{"gamesPlayed", "many"}}}}, 1000},
+      {"a counter past 32 bits", api::kUpdateUserData, {{"data", {{"gamesWon", "99999999999"}}}}, 1000},
+      {"other data is free text", api::kUpdateUserData, {{"data", {{"adsRemoved", "false"}}}}, 0},
+      {"a game's pot at the largest stake", api::kAddCurrency, {{"virtualCurrency", "CN"}, {"amount", 10000}}, 0},
+      {"more than any game pays", api::kAddCurrency, {{"virtualCurrency", "CN"}, {"amount", 10001}}, 1000},
+      {"a large loss is no gain", api::kSubtractCurrency, {{"virtualCurrency", "CN"}, {"amount", 10001}}, 0},
+      {"a statistic that counts up", api::kUpdateStatistics, stat("HighScoreLeaderboard", 6), 0},
+      {"the same value again", api::kUpdateStatistics, stat("HighScoreLeaderboard", 6), 0},
+      {"a statistic that goes down", api::kUpdateStatistics, stat("HighScoreLeaderboard", 4), 1000},
+      {"a negative statistic", api::kUpdateStatistics, stat("WeeklyLeaderboard", -1), 1000},
+  };
+  for (const Case& c : cases) {
+    const auto answer = call(c.path, c.body, player.ticket);
+    EXPECT_EQ(answer.errorCode(), c.code) << c.what << ": " << answer.body.dump();
+  }
+  EXPECT_EQ(db.storage->userData(player.accountId, {"gamesWon"}, false)["gamesWon"].value, "12");
+}
+
 TEST_F(BackendPlayerCallsTest, OtherPlayersReadOnlyPublicData) {
   const auto owner = guest("owner");
   const auto stranger = guest("stranger");
