@@ -2,7 +2,9 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "server/ads/AdMedia.h"
 #include "server/ads/RewardToken.h"
@@ -42,9 +44,22 @@ std::shared_ptr<ads::AdService> makeAdService(std::shared_ptr<storage::SqlStorag
 
 }  // namespace
 
-BackendHost::BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls)
-    : mMaxQueued(maxQueuedCalls) {
-  auto storage = storage::openStorage(databaseUrl);
+namespace {
+
+std::size_t workersFor(const std::string& databaseUrl, std::size_t wanted) {
+  if (!storage::isPostgresUrl(databaseUrl)) return 1;
+  if (wanted > 0) return wanted;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+BackendHost::BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls,
+                         std::size_t workers)
+    : mMaxQueued(maxQueuedCalls),
+      mWorkers(workersFor(databaseUrl, workers)),
+      mWorker(static_cast<std::size_t>(mWorkers)) {
+  auto storage = storage::openStorage(databaseUrl, mWorkers);
   auto clock = std::make_shared<backend::SystemClock>();
   if (devSocial) mSocial = std::make_shared<social::SocialStandIn>(storage, clock);
   mService = std::make_shared<backend::BackendService>(storage, clock, mSocial);

@@ -1,10 +1,12 @@
 #pragma once
 // The game backend inside ginrummy-server: its storage, the service, the
-// social-network stand-in when asked for, and the one worker thread that
-// runs their calls. Storage calls block (SQLite, libpq), so they never run
-// on the I/O thread that relays the rooms; each answer is posted back to it.
-// The worker's queue is bounded: when the database is slow, calls past the
-// bound are answered ServiceUnavailable (1123) at once instead of piling up.
+// social-network stand-in when asked for, and the pool of worker threads
+// that runs their calls (one on SQLite; on PostgreSQL one per core by
+// default, each call on a connection of its own). Storage calls block
+// (SQLite, libpq), so they never run on the I/O thread that relays the rooms;
+// each answer is posted back to it. The workers' queue is bounded: when the
+// database is slow, calls past the bound are answered ServiceUnavailable
+// (1123) at once instead of piling up.
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -22,8 +24,12 @@ namespace server::app {
 
 class BackendHost {
  public:
-  // Opens and migrates the database; throws storage::StorageError.
-  BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls = 256);
+  // Opens and migrates the database; throws storage::StorageError. On
+  // PostgreSQL `workers` threads (0: one per core) run the calls, each on a
+  // connection of its own; SQLite takes one writer at a time and gets one.
+  BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls = 256,
+              std::size_t workers = 1);
+  std::size_t workerCount() const { return mWorkers; }
   // Finishes the call in progress; calls still queued are dropped unanswered.
   ~BackendHost();
   BackendHost(const BackendHost&) = delete;
@@ -45,7 +51,8 @@ class BackendHost {
   std::shared_ptr<ads::AdService> mAds;
   std::size_t mMaxQueued;
   std::atomic<std::size_t> mQueued{0};
-  boost::asio::thread_pool mWorker{1};
+  std::size_t mWorkers;
+  boost::asio::thread_pool mWorker;
 };
 
 }  // namespace server::app

@@ -113,6 +113,11 @@ std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
                    : "expected HOST:PORT";
       });
   app->add_option_function<int>(
+         "--storage-workers", [&options](int count) { options.storageWorkers = static_cast<std::size_t>(count); },
+         "threads and PostgreSQL connections for backend calls (default: one per core; SQLite uses one)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 256));
+  app->add_option_function<int>(
          "--heartbeat-interval",
          [&options](int ms) {
            options.heartbeatInterval = std::chrono::milliseconds(ms);

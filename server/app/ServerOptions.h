@@ -55,6 +55,9 @@ struct ServerOptions {
   // Backend calls and chat sign-ins waiting for or running on the storage
   // worker; past this a call is answered ServiceUnavailable (1123) at once.
   std::size_t maxQueuedStorageCalls = 256;
+  // Threads (and PostgreSQL connections) running backend calls: 0 is one
+  // per core; SQLite always uses one.
+  std::size_t storageWorkers = 0;
   room::RoomLimits roomLimits;
   chat::ChatLimits chatLimits;
   // What the relay's and chat's message rates and the connections' idleness

@@ -10,9 +10,11 @@ bool isPostgresUrl(const std::string& databaseUrl) {
   return databaseUrl.starts_with("postgresql://") || databaseUrl.starts_with("postgres://");
 }
 
-std::shared_ptr<SqlStorage> openStorage(const std::string& databaseUrl) {
+std::shared_ptr<SqlStorage> openStorage(const std::string& databaseUrl, std::size_t connections) {
   if (isPostgresUrl(databaseUrl)) {
-    return std::make_shared<SqlStorage>(std::make_unique<PostgresConnection>(databaseUrl));
+    return std::make_shared<SqlStorage>(
+        [databaseUrl]() -> std::unique_ptr<SqlConnection> { return std::make_unique<PostgresConnection>(databaseUrl); },
+        connections);
   }
   std::string path = databaseUrl;
   if (path.starts_with("sqlite:")) path.erase(0, 7);

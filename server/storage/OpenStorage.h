@@ -9,8 +9,9 @@
 
 namespace server::storage {
 
-// Opens and migrates; throws StorageError.
-std::shared_ptr<SqlStorage> openStorage(const std::string& databaseUrl);
+// Opens and migrates; throws StorageError. PostgreSQL gets up to
+// `connections` connections (made as calls overlap); SQLite always one.
+std::shared_ptr<SqlStorage> openStorage(const std::string& databaseUrl, std::size_t connections = 1);
 
 bool isPostgresUrl(const std::string& databaseUrl);
 

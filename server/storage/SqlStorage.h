@@ -1,9 +1,15 @@
 #pragma once
-// Storage and SocialStore over one SqlConnection; the same SQL serves both
-// engines. Calls are serialised by a mutex, so one instance may be shared by
-// several server threads.
+// Storage and SocialStore over a pool of SqlConnections; the same SQL serves
+// both engines. Each call borrows one connection for its whole work (a
+// transaction never spans two), so one instance may be shared by several
+// server threads: with one connection they take turns, with more (PostgreSQL)
+// as many calls run at once. Every statement is written so that concurrent
+// calls, from this process or another node, never lose an update.
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "server/storage/SocialStore.h"
 #include "server/storage/SqlConnection.h"
@@ -16,8 +22,15 @@ int migrate(SqlConnection& connection);
 
 class SqlStorage final : public Storage, public SocialStore {
  public:
+  using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>()>;
+
   // Migrates the schema before first use; throws StorageError.
   explicit SqlStorage(std::unique_ptr<SqlConnection> connection);
+  // Up to `connections` connections from `factory`: one at once (migrated),
+  // the others when calls overlap.
+  SqlStorage(ConnectionFactory factory, std::size_t connections);
+
+  std::size_t maxConnections() const { return mMaxConnections; }
 
   std::optional<Account> accountById(const std::string& id) override;
   std::optional<Account> accountByCustomIdHash(const std::string& hash) override;
@@ -76,19 +89,42 @@ class SqlStorage final : public Storage, public SocialStore {
   void addSocialRecord(const SocialRecord& record) override;
   std::vector<SocialRecord> socialRecords(const std::optional<std::string>& kind) override;
 
-  // Runs `work(SqlConnection&)` under the storage's lock, for the parts of
+  // Runs `work(SqlConnection&)` on a connection of its own, for the parts of
   // the server that keep tables of their own (the ad service).
   template <class Work>
   auto withConnection(Work&& work) {
-    std::lock_guard lock(mMutex);
-    return work(*mDb);
+    const Lease db = lease();
+    return work(*db);
   }
 
  private:
+  // A borrowed connection, given back when the lease goes.
+  class Lease {
+   public:
+    Lease(SqlStorage& owner, std::unique_ptr<SqlConnection> connection)
+        : mOwner(owner), mConnection(std::move(connection)) {}
+    ~Lease() { mOwner.giveBack(std::move(mConnection)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    SqlConnection* operator->() const { return mConnection.get(); }
+    SqlConnection& operator*() const { return *mConnection; }
+
+   private:
+    SqlStorage& mOwner;
+    std::unique_ptr<SqlConnection> mConnection;
+  };
+
+  // Waits for an idle connection, or makes one while fewer than the most.
+  Lease lease();
+  void giveBack(std::unique_ptr<SqlConnection> connection);
   std::optional<Account> oneAccount(std::string_view sql, const std::string& param);
 
+  ConnectionFactory mFactory;  // empty: the one connection given
+  std::size_t mMaxConnections;
   std::mutex mMutex;
-  std::unique_ptr<SqlConnection> mDb;
+  std::condition_variable mReturned;
+  std::vector<std::unique_ptr<SqlConnection>> mIdle;
+  std::size_t mMade = 0;
 };
 
 }  // namespace server::storage
