@@ -33,8 +33,7 @@ bool chosenServerIsLocal() {
   if (ServerChoice::url.empty()) return true;
   const auto parsed = engine::net::parseWebSocketUrl(ServerChoice::url, "/relay");
   if (!parsed) return false;
-  const std::string& host = parsed->host;
-  return host == "localhost" || host == "::1" || host == "[::1]" || host.rfind("127.", 0) == 0;
+  return engine::net::isLoopbackHost(parsed->host);
 }
 
 void ServerChoice::reset() {

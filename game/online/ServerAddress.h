@@ -22,7 +22,9 @@ std::optional<std::string> chooseServerUrl(const std::optional<std::string>& opt
 // text is missing.
 std::string readAssetServerUrl(const std::filesystem::path& gameDataFile);
 
-// ws://HOST:PORT with a numeric port (secure addresses come with TLS).
+// wss://HOST:PORT or ws://HOST:PORT with a numeric port (whether a plain one
+// may be dialled is the network library's rule: loopback only, unless the
+// player allows more).
 bool isUsableServerUrl(const std::string& url);
 
 // Whether the services chosen at start-up are on this machine: the embedded

@@ -67,9 +67,27 @@ TEST(ServerChoice, AssetAddressIsReadWhenPresent) {
 
 TEST(ServerChoice, OnlyWebSocketAddressesAreUsable) {
   EXPECT_TRUE(online::isUsableServerUrl("ws://127.0.0.1:47800"));
+  EXPECT_TRUE(online::isUsableServerUrl("wss://game.example:443"));
   EXPECT_FALSE(online::isUsableServerUrl("http://127.0.0.1:47800"));
   EXPECT_FALSE(online::isUsableServerUrl("ws://127.0.0.1"));
   EXPECT_FALSE(online::isUsableServerUrl("127.0.0.1:47800"));
+}
+
+TEST(ServerChoice, OnlyLoopbackAddressesAreLocal) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", true},  // the embedded default
+      {"ws://127.0.0.1:47800", true},
+      {"wss://localhost:443", true},
+      {"ws://[::1]:47800", true},
+      {"wss://127.example.org:443", false},
+      {"wss://game.example:443", false},
+      {"not an address", false},
+  };
+  for (const auto& [url, local] : cases) {
+    online::ServerChoice::url = url;
+    EXPECT_EQ(online::chosenServerIsLocal(), local) << url;
+  }
+  online::ServerChoice::reset();
 }
 
 TEST(EmbeddedServer, StartedOnceSharedAndGoneWhenIdle) {
