@@ -2,6 +2,7 @@
 
 #include "server/ads/AdAdminCommands.h"
 #include "server/backend/AdminCommand.h"
+#include "server/cluster/NodeAdminCommands.h"
 #include "server/social/SocialAdminCommands.h"
 
 namespace server::app {
@@ -11,6 +12,7 @@ int runAdminCommand(const std::vector<std::string>& args, std::ostream& out, std
   backend::addBackendAdminCommands(commands);
   social::addSocialAdminCommands(commands);
   ads::addAdAdminCommands(commands);
+  cluster::addNodeAdminCommands(commands);
   return commands.run(args, out, err);
 }
 

@@ -1,7 +1,10 @@
 // A node killed with SIGKILL: its players lose their connection, the other
-// nodes' tables play on, and its rooms leave the directory within the
-// heartbeat's expiry, and its chat users go offline for their friends.
+// nodes' tables play on, its rooms leave the directory within the
+// heartbeat's expiry and its chat users go offline for their friends. The
+// operator's list of live nodes.
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "tests/server/app/ServerProcess.h"
 #include "tests/server/cluster/ClusterFixture.h"
@@ -59,6 +62,35 @@ TEST_F(NodeLoss, AKilledNodesRoomsVanishAndTheOthersPlayOn) {
   EXPECT_EQ(guest->expect("rpc")["method"], "ThrowCard");
   rpc(*guest, "PickCard", "others");
   EXPECT_EQ(host->expect("rpc")["method"], "PickCard");
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+TEST_F(NodeLoss, AdminNodesListsTheLiveNodesWithTheirCounts) {
+  auto host = relayClient(b->port(), "host");
+  createRoom(*host, "counted");
+  testsupport::TempFolder data("ginrummy-admin");
+  ServerProcess admin({"--data-dir", data.path().string(), "admin", "nodes", "--redis", redis.url()});
+  ASSERT_EQ(admin.waitExit(20s), 0) << admin.allStderr();
+  std::vector<Json> nodes;
+  std::istringstream lines(admin.allStdout());
+  for (std::string line; std::getline(lines, line);) nodes.push_back(Json::parse(line));
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0]["id"], "a");
+  EXPECT_EQ(nodes[1]["id"], "b");
+  EXPECT_EQ(nodes[2]["id"], "c");
+  EXPECT_EQ(nodes[1]["url"], "ws://127.0.0.1:" + std::to_string(b->port()) + "/relay");
+  EXPECT_EQ(nodes[1]["sharedRooms"], 1);
+  EXPECT_EQ(nodes[0]["sharedRooms"], 0);
+  ASSERT_TRUE(eventually([&] {  // the heartbeat carries the counts
+    ServerProcess again({"--data-dir", data.path().string(), "admin", "nodes", "--redis", redis.url()});
+    again.waitExit(20s);
+    return again.allStdout().find("\"relayClients\":1") != std::string::npos;
+  }));
 }
 
 }  // namespace
