@@ -142,6 +142,8 @@ HttpResponse SocialStandIn::handle(const HttpRequest& request) {
     if (request.body.size() > kMaxBodyBytes) return graphError(413, "the body is too large", 100);
     const std::string path = pathOf(request.target);
     if (path == "/social/oauth/access_token" && request.method == "POST") return accessToken(request);
+    if (path == "/social/oauth/authorize" && request.method == "GET") return signInPage(request);
+    if (path == "/social/oauth/authorize" && request.method == "POST") return signIn(request);
     if ((path == "/social/debug_token" || path == "/social/records") && request.method == "GET") {
       if (!fromTheStandIn(request)) return graphError(401, "the stand-in's own access token is required", 190);
       return path == "/social/records" ? records(request) : debugToken(request);
@@ -169,6 +171,17 @@ HttpResponse SocialStandIn::handle(const HttpRequest& request) {
 
 HttpResponse SocialStandIn::accessToken(const HttpRequest& request) {
   const auto body = parseJsonText(request.body);
+  if (body.is_object() && body.contains("code_verifier")) {
+    const auto text = [&body](const char* key) {
+      return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
+    };
+    const auto identity =
+        mSignInCodes.redeem(text("code"), text("code_verifier"), text("redirect_uri"), mClock->nowMillis());
+    if (!identity) return graphError(400, "unknown, used or expired code, or a wrong verifier or redirect", 100);
+    const std::string token = backend::randomHex(32);
+    mStore->addSocialToken(tokenHash(token), *identity, mClock->nowMillis() + kTokenLifetime);
+    return reply(200, {{"access_token", token}, {"token_type", "bearer"}, {"expires_in", kTokenLifetime / 1000}});
+  }
   if (!body.is_object() || !body.contains("id") || !body["id"].is_string() || !body.contains("code") ||
       !body["code"].is_string()) {
     return graphError(400, "send {\"id\", \"code\"} of a test identity", 100);
@@ -176,6 +189,52 @@ HttpResponse SocialStandIn::accessToken(const HttpRequest& request) {
   const auto token = issueToken(body["id"].get<std::string>(), body["code"].get<std::string>());
   if (!token) return graphError(401, "unknown identity or wrong login code", 190);
   return reply(200, {{"access_token", *token}, {"token_type", "bearer"}, {"expires_in", kTokenLifetime / 1000}});
+}
+
+namespace {
+
+HttpResponse htmlReply(int status, std::string page) {
+  HttpResponse response;
+  response.status = status;
+  response.contentType = "text/html; charset=utf-8";
+  response.body = std::move(page);
+  return response;
+}
+
+}  // namespace
+
+HttpResponse SocialStandIn::signInPage(const HttpRequest& request) {
+  const std::string redirect = queryParameter(request.target, "redirect_uri").value_or("");
+  const std::string state = queryParameter(request.target, "state").value_or("");
+  const std::string challenge = queryParameter(request.target, "code_challenge").value_or("");
+  const std::string method = queryParameter(request.target, "code_challenge_method").value_or("");
+  if (!isLoopbackRedirect(redirect) || !isPkceText(challenge) || method != "S256" || state.empty() ||
+      state.size() > 256) {
+    return htmlReply(400,
+                     "<!DOCTYPE html><p>This sign-in needs a loopback redirect_uri, a state and an S256 "
+                     "code_challenge.</p>\n");
+  }
+  return htmlReply(200, signInPageHtml(redirect, state, challenge, ""));
+}
+
+HttpResponse SocialStandIn::signIn(const HttpRequest& request) {
+  const auto field = [&request](const char* name) { return formField(request.body, name).value_or(""); };
+  const std::string redirect = field("redirect_uri");
+  const std::string state = field("state");
+  const std::string challenge = field("code_challenge");
+  if (!isLoopbackRedirect(redirect) || !isPkceText(challenge) || state.empty() || state.size() > 256) {
+    return htmlReply(400, "<!DOCTYPE html><p>The sign-in form was not sent whole.</p>\n");
+  }
+  const std::string id = field("id");
+  const auto stored = mStore->socialLoginCodeHash(id);
+  if (id.empty() || id == kAppIdentity || !stored || *stored != codeHash(field("code"))) {
+    return htmlReply(401, signInPageHtml(redirect, state, challenge, "Unknown identity or wrong login code."));
+  }
+  const std::string code =
+      mSignInCodes.issue({id, challenge, redirect, mClock->nowMillis() + SignInCodes::kCodeLifetime});
+  const std::string target = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") +
+                             "code=" + urlEncode(code) + "&state=" + urlEncode(state);
+  return htmlReply(200, continuePageHtml(target));
 }
 
 HttpResponse SocialStandIn::friendsOf(const storage::SocialIdentity& me) {

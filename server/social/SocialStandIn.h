@@ -1,7 +1,9 @@
 #pragma once
 // A small graph-style social network for development and tests, served
 // under /social/ by `ginrummy-server --dev-social`:
-//   POST /social/oauth/access_token {"id", "code"}  the social login
+//   POST /social/oauth/access_token {"id", "code"}  the social login, or
+//        {"code", "code_verifier", "redirect_uri"} after the sign-in page
+//   GET, POST /social/oauth/authorize               the sign-in page (SignInPage.h)
 //   GET  /social/me                                  id, name, picture
 //   GET  /social/me/friends, /social/me/invitable_friends
 //   POST /social/me/apprequests, /social/me/feed, /social/me/photos  recorded
@@ -22,6 +24,7 @@
 #include "server/backend/Clock.h"
 #include "server/backend/SocialVerifier.h"
 #include "server/common/HttpMessage.h"
+#include "server/social/SignInPage.h"
 #include "server/storage/SocialStore.h"
 
 namespace server::social {
@@ -54,6 +57,8 @@ class SocialStandIn final : public backend::SocialVerifier {
   std::optional<storage::SocialIdentity> caller(const HttpRequest& request);
   bool fromTheStandIn(const HttpRequest& request);
   HttpResponse accessToken(const HttpRequest& request);
+  HttpResponse signInPage(const HttpRequest& request);
+  HttpResponse signIn(const HttpRequest& request);
   HttpResponse friendsOf(const storage::SocialIdentity& me);
   HttpResponse record(const storage::SocialIdentity& me, const std::string& kind, const HttpRequest& request);
   HttpResponse debugToken(const HttpRequest& request);
@@ -61,6 +66,7 @@ class SocialStandIn final : public backend::SocialVerifier {
 
   std::shared_ptr<storage::SocialStore> mStore;
   std::shared_ptr<const backend::Clock> mClock;
+  SignInCodes mSignInCodes;
 };
 
 }  // namespace server::social

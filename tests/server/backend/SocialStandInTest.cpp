@@ -1,3 +1,4 @@
+#include "server/social/SignInPage.h"
 #include "tests/server/backend/BackendFixture.h"
 
 namespace server::backend {
@@ -35,6 +36,66 @@ TEST_F(SocialStandInTest, TheSocialLoginHandsOutTokensOnlyForTheRightCode) {
   const std::string app = social->issueAppToken();
   EXPECT_EQ(graph("GET", "/social/debug_token?input_token=" + token, app).body["data"]["user_id"], ann.id);
   EXPECT_FALSE(graph("GET", "/social/debug_token?input_token=x", app).body["data"]["is_valid"].get<bool>());
+}
+
+// What the sign-in pages answer: the status and the HTML.
+struct Page {
+  int status;
+  std::string html;
+};
+
+TEST_F(SocialStandInTest, TheSignInPageGivesACodeThatOnlyItsVerifierExchanges) {
+  const auto ann = social->createIdentity("Ann Lee", "", {});
+  const std::string verifier(64, 'v');
+  const std::string challenge = social::pkceChallenge(verifier);
+  const std::string redirect = "http://127.0.0.1:5123/callback";
+  auto page = [&](const std::string& method, const std::string& target, const std::string& body = "") {
+    HttpRequest request{method, target, {{"content-type", "application/x-www-form-urlencoded"}}, body, "127.0.0.1"};
+    const auto response = social->handle(request);
+    return Page{response.status, response.body};
+  };
+  const std::string query = "?redirect_uri=" + social::urlEncode(redirect) + "&state=s1&code_challenge=" + challenge +
+                            "&code_challenge_method=S256";
+  // Only a loopback redirect with an S256 challenge gets the page.
+  for (const std::string& bad : {"?redirect_uri=" + social::urlEncode("https://evil.example/cb") +
+                                     "&state=s1&code_challenge=" + challenge + "&code_challenge_method=S256",
+                                 "?redirect_uri=" + social::urlEncode(redirect) +
+                                     "&state=s1&code_challenge=" + challenge + "&code_challenge_method=plain",
+                                 "?redirect_uri=" + social::urlEncode(redirect) + "&code_challenge=" + challenge +
+                                     "&code_challenge_method=S256"}) {
+    EXPECT_EQ(page("GET", "/social/oauth/authorize" + bad).status, 400) << bad;
+  }
+  const Page form = page("GET", "/social/oauth/authorize" + query);
+  ASSERT_EQ(form.status, 200);
+  EXPECT_NE(form.html.find("name=\"code\""), std::string::npos);
+
+  const std::string fields = "redirect_uri=" + social::urlEncode(redirect) + "&state=s1&code_challenge=" + challenge;
+  const Page refused = page("POST", "/social/oauth/authorize", fields + "&id=" + ann.id + "&code=guess");
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_NE(refused.html.find("wrong login code"), std::string::npos);
+  const Page signedIn = page("POST", "/social/oauth/authorize", fields + "&id=" + ann.id + "&code=" + ann.loginCode);
+  ASSERT_EQ(signedIn.status, 200);
+  const auto at = signedIn.html.find(redirect + "?code=");
+  ASSERT_NE(at, std::string::npos) << signedIn.html;
+  const auto start = at + redirect.size() + 6;
+  const std::string code = signedIn.html.substr(start, signedIn.html.find('&', start) - start);
+  EXPECT_NE(signedIn.html.find("state=s1"), std::string::npos);
+
+  auto exchange = [&](const std::string& c, const std::string& v, const std::string& r) {
+    return graph("POST", "/social/oauth/access_token", "",
+                 json{{"code", c}, {"code_verifier", v}, {"redirect_uri", r}}.dump());
+  };
+  EXPECT_EQ(exchange("made-up", verifier, redirect).status, 400);
+  const Page again = page("POST", "/social/oauth/authorize", fields + "&id=" + ann.id + "&code=" + ann.loginCode);
+  const auto at2 = again.html.find(redirect + "?code=") + redirect.size() + 6;
+  const std::string second = again.html.substr(at2, again.html.find('&', at2) - at2);
+  EXPECT_EQ(exchange(second, std::string(64, 'w'), redirect).status, 400) << "a wrong verifier";
+  EXPECT_EQ(exchange(second, verifier, redirect).status, 400) << "a code is gone after one try";
+  const auto granted = exchange(code, verifier, redirect);
+  ASSERT_EQ(granted.status, 200) << granted.body.dump();
+  const std::string token = granted.body["access_token"];
+  EXPECT_EQ(graph("GET", "/social/me", token).body["id"], ann.id);
+  EXPECT_EQ(exchange(code, verifier, redirect).status, 400) << "one-time";
 }
 
 TEST_F(SocialStandInTest, TokenChecksAndRecordsNeedTheStandInsOwnToken) {
