@@ -1,6 +1,8 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -57,10 +59,20 @@ void KeyValueStore::load() {
     if (!values.is_object()) throw Fault("no values");
     for (const auto& [key, entry] : values.items()) {
       if (!entry.is_object() || entry.size() != 1) throw Fault("malformed value '" + key + "'");
+      // A number the value's type cannot hold is a fault of the file, not a
+      // value to wrap around or to turn into an infinity (which would then
+      // be saved as null and make the store's own file unreadable).
       if (const auto it = entry.find("int"); it != entry.end() && it->is_number_integer()) {
+        const bool fits = it->is_number_unsigned()
+                              ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                              : it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                    it->get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) throw Fault("value '" + key + "' is out of range");
         mValues[key] = it->get<int>();
       } else if (const auto it2 = entry.find("float"); it2 != entry.end() && it2->is_number()) {
-        mValues[key] = it2->get<float>();
+        const double wide = it2->get<double>();
+        if (!(std::fabs(wide) <= std::numeric_limits<float>::max())) throw Fault("value '" + key + "' is out of range");
+        mValues[key] = static_cast<float>(wide);
       } else if (const auto it3 = entry.find("text"); it3 != entry.end() && it3->is_string()) {
         mValues[key] = it3->get<std::string>();
       } else {

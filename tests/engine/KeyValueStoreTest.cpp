@@ -119,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CorruptCase{"empty", ""}, CorruptCase{"torn", R"({"format": 1, "values": {"coins": {"in)"},
                     CorruptCase{"notAnObject", "[1, 2]"},
                     CorruptCase{"unknownFormat", R"({"format": 9, "values": {}})"},
-                    CorruptCase{"mistypedValue", R"({"format": 1, "values": {"coins": {"int": "ten"}}})"}),
+                    CorruptCase{"mistypedValue", R"({"format": 1, "values": {"coins": {"int": "ten"}}})"},
+                    // Would be an infinity, saved as null: the store's own file unreadable next time.
+                    CorruptCase{"floatOutOfRange", R"({"format": 1, "values": {"volume": {"float": 2.5e106}}})"},
+                    CorruptCase{"intOutOfRange", R"({"format": 1, "values": {"coins": {"int": 4294967396}}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineStore, ASecondFaultyFileGetsItsOwnName) {

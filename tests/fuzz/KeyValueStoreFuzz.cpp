@@ -15,18 +15,20 @@
 
 namespace {
 
-std::filesystem::path folder() {
-  static const std::filesystem::path path = [] {
+// Made on first use and removed at exit; never destroyed before that.
+const std::filesystem::path& folder() {
+  static const auto* path = [] {
     engine::log::setEnabled(false);
-    auto made = std::filesystem::temp_directory_path() / ("ginrummy-fuzz-store-" + std::to_string(getpid()));
-    std::filesystem::create_directories(made);
+    auto* made = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                           ("ginrummy-fuzz-store-" + std::to_string(getpid())));
+    std::filesystem::create_directories(*made);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(folder(), ignored);
     });
     return made;
   }();
-  return path;
+  return *path;
 }
 
 }  // namespace
