@@ -68,6 +68,13 @@ class Game {
   static inline int relayRemoteGameVersion = -1;
   static inline int adnetPriority = -1;
 
+  // The configuration stores its advertising unit identifiers enciphered.
+  static inline bool didEncryptAdIDs = false;
+  // An identifier as the ad networks take it: unchanged when empty or when
+  // stored plainly; otherwise deciphered (ads/AdIdCipher.h). One that cannot
+  // be deciphered comes back empty, which disables its unit, with one log line.
+  static std::string DecryptAdID(const std::string& id);
+
   // The free-coins notification was scheduled / the launch was checked for it, in this process.
   static inline bool didInitializeNotification = false;
   static inline bool didCheckForNotification = false;

@@ -206,6 +206,7 @@ TEST(FacebookManagerOffline, IsNeverLoggedInAndNeverCallsBack) {
 TEST(AdsManagerOffline, ShowsNothingAndNeverCallsBack) {
   engine::World world{engine::ClockMode::Manual};
   AdsManager& ads = world.createNode("Ads").addComponent<AdsManager>();
+  ads.adsEnabled = false;
   int callbacks = 0;
   engine::EventToken loaded = AdsManager::OnRewardAdLoadedEvent.subscribe([&](bool) { ++callbacks; });
   ads.StartAdManager();
@@ -215,7 +216,8 @@ TEST(AdsManagerOffline, ShowsNothingAndNeverCallsBack) {
   ads.ShowRewardVideo([&](bool, int) { ++callbacks; });
   world.advance(30.0);  // longer than any readiness check would wait
   EXPECT_EQ(callbacks, 0);
-  EXPECT_FALSE(ads.adsEnabled);
+  EXPECT_FALSE(ads.firstNetwork());
+  EXPECT_FALSE(ads.presenter());
   EXPECT_FALSE(ads.rewardVideoReady());
   EXPECT_FALSE(ads.showingBannerAd());
   EXPECT_FALSE(AdsManager::rewardAdCallback);

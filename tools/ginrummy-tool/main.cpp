@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "AdIdCommand.h"
 #include "BadInput.h"
 #include "Commands.h"
 #include "Duel.h"
@@ -48,11 +49,16 @@ commands:
       side's figures.
   engine [--player classic|expert]
       Speak the engine protocol on standard input and output.
+  adid encrypt TEXT | adid decrypt TEXT
+      Encipher an advertising unit identifier for the configuration, or
+      read one back, with the pass phrase and salt of GINRUMMY_AD_PASSPHRASE
+      and GINRUMMY_AD_SALT (24 hex digits) or of the settings file
+      ~/.config/ginrummy/ad-settings ("passphrase=..." and "salt=..." lines).
 
 eval, meldstring and score also take --batch: one JSON object a line on
 standard input, one JSON result a line on standard output.
 
-Exit codes: 0 success, 2 bad input.
+Exit codes: 0 success, 1 failure (adid), 2 bad input.
 )";
 
 using Args = std::vector<std::string>;
@@ -329,6 +335,7 @@ int main(int argc, char** argv) {
     if (command == "simulate") return commandSimulate(rest);
     if (command == "duel") return commandDuel(rest);
     if (command == "engine") return commandEngine(rest);
+    if (command == "adid") return tool::commandAdId(rest, std::cout, std::cerr);
     throw BadInput("unknown command \"" + command + "\" (see ginrummy-tool --help)");
   } catch (const BadInput& error) {
     std::cerr << "ginrummy-tool: " << error.what() << '\n';
