@@ -301,7 +301,8 @@ void RoomService::publish(const Room& room) {
 void RoomService::reannounce() {
   log::info("room", "announcing this node's " + std::to_string(mRooms.size()) + " rooms to the shared directory");
   for (const auto& [key, room] : mRooms) {
-    mDirectory->claim(listing(*room), [this, key](ClaimResult result) {
+    // A copy by name: clang does not capture a structured binding.
+    mDirectory->claim(listing(*room), [this, key = key](ClaimResult result) {
       const auto it = mRooms.find(key);
       if (it == mRooms.end()) return;
       if (result.outcome == ClaimResult::Outcome::Claimed) {
