@@ -18,6 +18,7 @@
 #include "server/chat/DevSessionVerifier.h"
 #include "server/cluster/ClusterNode.h"
 #include "server/cluster/SharedChatBus.h"
+#include "server/cluster/SharedRateLimits.h"
 #include "server/cluster/SharedRoomDirectory.h"
 #include "server/common/Log.h"
 #include "server/net/Listener.h"
@@ -219,6 +220,11 @@ ServerApp::ServerApp(ServerOptions options) : mImpl(std::make_unique<Impl>(std::
   limits.idleLimit = mImpl->options.idleLimit;
   mImpl->hub.addEndpoint(std::string(protocol::room::path), {"relay", &mImpl->rooms, limits});
   mImpl->hub.addEndpoint(std::string(protocol::chat::path), {"chat", &mImpl->chat, limits});
+  if (mImpl->backend && !mImpl->options.redisUrl.empty()) {
+    // Before any call: a client's limits count on every node alike.
+    mImpl->backend->service()->shareRateLimits(
+        std::make_shared<cluster::SharedRateLimits>(*cluster::parseRedisUrl(mImpl->options.redisUrl)));
+  }
   if (mImpl->backend) mImpl->backend->registerRoutes(mImpl->router);
 }
 

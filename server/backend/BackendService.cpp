@@ -52,6 +52,13 @@ BackendService::BackendService(std::shared_ptr<storage::Storage> storage, std::s
       mRegistrationLimiter(*mClock, limits.registrationsPerSecond, limits.registrationBurst),
       mBadTicketLimiter(*mClock, limits.badTicketsPerSecond, limits.badTicketBurst) {}
 
+void BackendService::shareRateLimits(const std::shared_ptr<SharedRateStore>& store) {
+  mRateLimiter.share(store, "calls");
+  mLoginLimiter.share(store, "logins");
+  mRegistrationLimiter.share(store, "accounts");
+  mBadTicketLimiter.share(store, "badTickets");
+}
+
 const std::vector<BackendService::Route>& BackendService::routes() {
   static const std::vector<Route> table = {
       {api::kLoginWithCustomId, &BackendService::loginWithCustomId, false},

@@ -49,6 +49,10 @@ class BackendService {
 
   HttpResponse handle(const HttpRequest& request);
 
+  // Before serving: the per-session and per-address limits are kept in
+  // `store`, shared with the other nodes.
+  void shareRateLimits(const std::shared_ptr<SharedRateStore>& store);
+
   // The account of a live session ticket (for the chat service).
   std::optional<std::string> userIdForTicket(const std::string& ticket);
 

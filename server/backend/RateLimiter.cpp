@@ -7,7 +7,15 @@ namespace server::backend {
 RateLimiter::RateLimiter(const Clock& clock, double perSecond, double burst)
     : mClock(clock), mPerSecond(perSecond), mBurst(burst) {}
 
+void RateLimiter::share(std::shared_ptr<SharedRateStore> store, std::string name) {
+  mShared = std::move(store);
+  mName = std::move(name);
+}
+
 bool RateLimiter::allow(const std::string& key) {
+  if (mShared) {
+    if (const auto allowed = mShared->take(mName + ":" + key, mPerSecond, mBurst, true)) return *allowed;
+  }
   const base::TokenBucket::Seconds now = std::chrono::milliseconds(mClock.nowMillis());
   std::lock_guard lock(mMutex);
   if (mBuckets.size() > 100'000) forgetFull(now);
@@ -16,6 +24,9 @@ bool RateLimiter::allow(const std::string& key) {
 }
 
 bool RateLimiter::wouldAllow(const std::string& key) {
+  if (mShared) {
+    if (const auto allowed = mShared->take(mName + ":" + key, mPerSecond, mBurst, false)) return *allowed;
+  }
   const base::TokenBucket::Seconds now = std::chrono::milliseconds(mClock.nowMillis());
   std::lock_guard lock(mMutex);
   const auto it = mBuckets.find(key);

@@ -1,6 +1,7 @@
 // The backend served by two nodes on one PostgreSQL, each with a pool of
 // storage workers: a ticket from one node serves on the other, its logout
-// ends it on both, and coins and leaderboards are one wherever the calls go.
+// ends it on both, coins and leaderboards are one wherever the calls go, and
+// with Redis a session's call limit counts its calls on every node.
 #include <gtest/gtest.h>
 
 #include <boost/asio/connect.hpp>
@@ -11,6 +12,7 @@
 
 #include "protocol/backend/BackendApi.h"
 #include "tests/server/storage/support/PostgresServer.h"
+#include "tests/server/support/RedisServer.h"
 #include "tests/server/support/TestServer.h"
 
 namespace servertest {
@@ -122,6 +124,50 @@ TEST_F(BackendAcrossNodes, CoinsAndLeaderboardsAreOneWhicheverNodeTheCallsReach)
   ASSERT_EQ(top.body["data"]["entries"].size(), 1u);
   EXPECT_EQ(top.body["data"]["entries"][0]["accountId"], account);
   EXPECT_EQ(top.body["data"]["entries"][0]["statValue"], 4321);
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// With Redis the limits count a client's calls on every node together: a
+// session spread over two nodes gets the burst of one, not of each.
+class SharedLimits : public ::testing::Test {
+ protected:
+  server::app::ServerOptions node(const std::filesystem::path& data) {
+    auto options = backendNode(database, data);
+    options.redisUrl = redis.url();
+    return options;
+  }
+
+  RedisServer redis;
+  server::testing::PostgresServer postgres;
+  std::string database = postgres.createDatabase();
+  testsupport::TempFolder dataOne{"ginrummy-node-one"}, dataTwo{"ginrummy-node-two"};
+  TestServer one{node(dataOne.path())};
+  TestServer two{node(dataTwo.path())};
+};
+
+TEST_F(SharedLimits, ASessionsCallsCountOnEveryNodeTogether) {
+  const Reply login = post(one.port(), api::kLoginWithCustomId, {{"customId", "busy"}, {"createAccount", true}});
+  ASSERT_EQ(login.status, 200);
+  const std::string ticket = login.body["data"]["sessionTicket"];
+
+  // 40 calls on each node: within one node's burst of 40, twice the session's.
+  int served = 0;
+  int refused = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 80; ++i) {
+    const Reply reply = post(i % 2 ? one.port() : two.port(), api::kTitleData, Json::object(), ticket);
+    if (reply.status == 200) ++served;
+    if (reply.status == 429) ++refused;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(served + refused, 80);
+  EXPECT_GT(refused, 0) << "each node counted the session's calls alone";
+  EXPECT_LE(served, 40 + static_cast<int>(20 * seconds) + 1);
 }
 
 }  // namespace
