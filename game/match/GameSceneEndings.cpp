@@ -83,6 +83,13 @@ void GameScene::showFriendsChallenge(int32_t fromPlayerId, const std::string& pl
 
 void GameScene::onRematchAccepted() {
   isShowingRematchDlg = false;
+  if (game::PlayerProfile::totalCoins() < GameConsts::PLAYER_BET_AMOUNT) {
+    // The next stake is not there: the answer becomes a no.
+    const int32_t requester = mPlayers.size() > 1 ? mPlayers[LEFT].mID : 0;
+    mView->showMessage(mView->localize(LKeys::NOCOINS), mView->localize(LKeys::NOCOINSMSG), mView->localize(LKeys::OK),
+                       [this, requester] { onRematchDeclined(requester); });
+    return;
+  }
   showProgressOverlay(mView->localize(LKeys::WAITFOROTHERS));
   showGamePlayScreen();
   resetForNewRound();

@@ -303,12 +303,14 @@ TEST_F(MatchEndings, ARematchStartsExactlyOneNewGameOnceBothAcceptAndNobodyIsAwa
     bool askedTwice;  // the request goes out twice
     bool askerAway;   // the answering player is in the background when asked
     bool accepted;
+    bool broke = false;  // the answerer's coins no longer cover the stake
   };
   const Case cases[] = {
       {"asked by the master", true, false, false, true},
       {"asked by the other player, twice", false, true, false, true},
       {"while the other player is in the background", true, false, true, true},
       {"declined", true, false, false, false},
+      {"accepted without the coins for the stake", true, false, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,8 +341,16 @@ TEST_F(MatchEndings, ARematchStartsExactlyOneNewGameOnceBothAcceptAndNobodyIsAwa
     const Shown question = answerer.view.choices.back();
     EXPECT_EQ(question.title, key(LKeys::REMATCH));
     EXPECT_EQ(question.text, "asker " + key(LKeys::PLAYAGAINMSG));
-    if (!c.accepted) {
-      question.onNo();
+    if (c.broke) game::PlayerProfile::SubtractCoins(game::PlayerProfile::totalCoins() - bet() + 1);
+    if (!c.accepted || c.broke) {
+      if (c.broke) {
+        question.onYes();
+        ASSERT_FALSE(answerer.view.dialogs.empty());
+        EXPECT_EQ(answerer.view.dialogs.back().title, key(LKeys::NOCOINS));
+        answerer.view.dialogs.back().onYes();
+      } else {
+        question.onNo();
+      }
       EXPECT_EQ(answerer.view.overlays.back(), key(LKeys::PLEASEWAIT));
       ASSERT_TRUE(until([&] { return answerer.view.menus == 1; }, 5));
       EXPECT_TRUE(until([&] { return !answerer.inRoom(); }, 5));
