@@ -7,8 +7,14 @@ FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = websocket_frames relay_and_chat backend_requests text_rules card_strings localization_table \
   wheel_file key_value_store
 
+# `make play NODES=3` plays against the services run as three nodes sharing a
+# private Redis (scripts/play-nodes); by default the game starts its own one.
 play: deps build-release
+ifeq ($(NODES),)
 	./build/release/game/app/ginrummy
+else
+	./scripts/play-nodes $(NODES)
+endif
 
 test: deps build-asan build-fuzz
 	ctest --preset asan -j $(JOBS)
