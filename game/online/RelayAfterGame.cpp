@@ -245,7 +245,9 @@ void RelayManager::onPlayerLeftRoom(const engine::net::RoomPlayer& player) {
   mPausedIDs.erase(std::remove(mPausedIDs.begin(), mPausedIDs.end(), player.actor), mPausedIDs.end());
   // The first deal of a game is no game yet: the stake goes back. A later
   // deal is part of the game the leaver gives up.
-  if (mIsDealing && mGameComp->roundNumber() <= 1) {
+  const bool notBegun =
+      !mGameComp->isGameInPlay() && !mGameComp->isGameDecided() && !mGameComp->isGameSettled() && !mIsRematchRequested;
+  if ((mIsDealing && mGameComp->roundNumber() <= 1) || notBegun) {
     mGameComp->onPlayerLeftWhileDealing();
     return;
   }
