@@ -129,9 +129,11 @@ LocalServerResult ensureLocalServer(const LocalServerPlan& plan) {
     return result;
   }
   const int logFd = ::open((plan.dataFolder / "server.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  const std::vector<std::string> argv{
-      plan.program.string(),    "--listen",         "127.0.0.1:" + std::to_string(plan.port), "--data-dir",
-      plan.dataFolder.string(), "--exit-when-idle", std::to_string(plan.idleExitSeconds)};
+  const std::vector<std::string> argv{plan.program.string(), "--listen", "127.0.0.1:" + std::to_string(plan.port),
+                                      "--data-dir", plan.dataFolder.string(), "--exit-when-idle",
+                                      std::to_string(plan.idleExitSeconds),
+                                      // The social login of the game on this machine signs in at the stand-in.
+                                      "--dev-social"};
   const auto deadline = std::chrono::steady_clock::now() + plan.startTimeout;
   const bool spawned = spawnDetached(argv, pipeFds[1], logFd);
   ::close(pipeFds[1]);

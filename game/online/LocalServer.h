@@ -1,7 +1,8 @@
 #pragma once
 // The embedded default server: a ginrummy-server on 127.0.0.1 that the game
 // uses when no server is named. When nothing listens on its port the game
-// starts one as a detached child (never with development sign-ins), which
+// starts one as a detached child (with the social network's stand-in, so the
+// social login works on this machine, but never with development sign-ins), which
 // ends by itself once no game has been connected for a while, so two game
 // windows on one machine meet on it and closing the last leaves nothing
 // running. Every wait is bounded: a server that cannot be started is an

@@ -5,10 +5,13 @@
 #include "engine/core/World.h"
 #include "frontend/config/ConfigFile.h"
 #include "frontend/config/GameSkins.h"
+#include "frontend/intro/AppPlatform.h"
 #include "online/LocalServer.h"
 #include "online/ServerAddress.h"
 #include "scenes/SceneServices.h"
 #include "services/BackendManager.h"
+#include "services/DesktopSocialClient.h"
+#include "services/FacebookManager.h"
 #include "services/NetBackendService.h"
 #include "services/ServiceHooks.h"
 
@@ -50,7 +53,17 @@ void connectBackend(engine::World& world) {
   if (game::ServiceHooks::get().gameMode() != game::GameMode::Online) return;
   backend->titleId = configuredTitle();
   if (SceneServices* s = services()) backend->setDeviceIdentity(s->deviceIdentity);
-  backend->setService(std::make_unique<game::NetBackendService>(world.mainThread(), serverOfTheRelay(world)));
+  auto resolve = serverOfTheRelay(world);
+  backend->setService(std::make_unique<game::NetBackendService>(world.mainThread(), resolve));
+  // The social network of the same services (the stand-in under /social/).
+  if (game::FacebookManager* social = game::FacebookManager::instance; social && !social->client()) {
+    game::DesktopSocialClient::Settings settings;
+    settings.resolveBase = [resolve](game::DesktopSocialClient::BaseFound found) {
+      resolve([found](const std::string& url, const std::string& error) { found(url, error); });
+    };
+    settings.openBrowser = [](const std::string& url) { return game::frontend::AppPlatform::openAddress(url); };
+    social->setClient(std::make_unique<game::DesktopSocialClient>(world.mainThread(), std::move(settings)));
+  }
 }
 
 }  // namespace scenes

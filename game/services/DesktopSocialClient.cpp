@@ -1,0 +1,323 @@
+#include "services/DesktopSocialClient.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/MainThreadQueue.h"
+
+namespace game {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using asio::ip::tcp;
+
+namespace {
+
+struct HttpUrl {
+  std::string host, port, target;
+};
+
+std::optional<HttpUrl> parseHttpAddress(const std::string& url) {
+  constexpr std::string_view scheme = "http://";
+  if (!url.starts_with(scheme)) return std::nullopt;
+  const std::string rest = url.substr(scheme.size());
+  const auto slash = rest.find('/');
+  const std::string authority = rest.substr(0, slash);
+  HttpUrl parsed;
+  parsed.target = slash == std::string::npos ? "/" : rest.substr(slash);
+  std::string host = authority;
+  if (host.starts_with("[")) {
+    const auto close = host.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    parsed.host = host.substr(1, close - 1);
+    const std::string after = host.substr(close + 1);
+    parsed.port = after.starts_with(":") ? after.substr(1) : "80";
+  } else {
+    const auto colon = host.rfind(':');
+    parsed.host = host.substr(0, colon);
+    parsed.port = colon == std::string::npos ? "80" : host.substr(colon + 1);
+  }
+  if (parsed.host.empty() || parsed.port.empty() || authority.find('@') != std::string::npos) return std::nullopt;
+  for (char c : parsed.port)
+    if (c < '0' || c > '9') return std::nullopt;
+  return parsed;
+}
+
+std::string randomText(std::size_t bytes) {
+  std::vector<unsigned char> buffer(bytes);
+  if (RAND_bytes(buffer.data(), int(bytes)) != 1) throw std::runtime_error("no random bytes");
+  return base64Url(buffer.data(), buffer.size());
+}
+
+std::string urlEncode(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string urlDecode(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return out;
+}
+
+std::string queryValue(const std::string& target, const std::string& name) {
+  const auto question = target.find('?');
+  if (question == std::string::npos) return {};
+  std::string_view rest(target);
+  rest.remove_prefix(question + 1);
+  while (!rest.empty()) {
+    const auto amp = rest.find('&');
+    const std::string_view pair = rest.substr(0, amp);
+    const auto equals = pair.find('=');
+    if (pair.substr(0, equals) == name)
+      return urlDecode(std::string(equals == pair.npos ? "" : pair.substr(equals + 1)));
+    if (amp == std::string_view::npos) break;
+    rest.remove_prefix(amp + 1);
+  }
+  return {};
+}
+
+constexpr const char* kSignedInPage =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Gin Rummy</title></head>"
+    "<body style=\"font-family:sans-serif\"><p>You are signed in. You can close this window and return to the "
+    "game.</p></body></html>";
+
+struct Redirect {
+  std::string code, state;
+  bool arrived = false;
+};
+
+// Waits on `acceptor` for the browser's visit of /callback, answering every
+// other path with 404; bounded by `deadline` and `cancelled`.
+Redirect awaitRedirect(asio::io_context& io, tcp::acceptor& acceptor, std::chrono::steady_clock::time_point deadline,
+                       const std::atomic<bool>& cancelled) {
+  while (std::chrono::steady_clock::now() < deadline && !cancelled) {
+    tcp::socket socket(io);
+    bool accepted = false;
+    acceptor.async_accept(socket, [&accepted](beast::error_code ec) { accepted = !ec; });
+    io.restart();
+    while (!accepted && std::chrono::steady_clock::now() < deadline && !cancelled) {
+      io.run_for(std::chrono::milliseconds(100));
+      if (io.stopped()) break;
+    }
+    if (!accepted) {
+      acceptor.cancel();
+      io.restart();
+      io.run_for(std::chrono::milliseconds(50));
+      return {};
+    }
+    beast::tcp_stream stream(std::move(socket));
+    stream.expires_after(std::chrono::seconds(5));
+    beast::flat_buffer buffer;
+    http::request<http::string_body> request;
+    beast::error_code ec;
+    http::read(stream, buffer, request, ec);
+    if (ec) continue;
+    const std::string target(request.target());
+    const bool callback = target.starts_with("/callback");
+    http::response<http::string_body> response{callback ? http::status::ok : http::status::not_found, 11};
+    response.set(http::field::content_type, "text/html; charset=utf-8");
+    response.set(http::field::connection, "close");
+    response.body() = callback ? kSignedInPage : "<!DOCTYPE html><p>Not here.</p>";
+    response.prepare_payload();
+    http::write(stream, response, ec);
+    stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+    if (callback) return {queryValue(target, "code"), queryValue(target, "state"), true};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string base64Url(const unsigned char* data, std::size_t size) {
+  std::string encoded(4 * ((size + 2) / 3) + 1, '\0');
+  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), data, int(size));
+  encoded.resize(size_t(length));
+  for (char& c : encoded) c = c == '+' ? '-' : c == '/' ? '_' : c;
+  while (!encoded.empty() && encoded.back() == '=') encoded.pop_back();
+  return encoded;
+}
+
+std::string pkceChallengeOf(const std::string& verifier) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
+  return base64Url(digest, sizeof digest);
+}
+
+HttpGetResult httpRequest(const std::string& method, const std::string& url,
+                          const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body,
+                          std::chrono::milliseconds timeout, std::size_t maxBytes) {
+  HttpGetResult result;
+  const auto parsed = parseHttpAddress(url);
+  if (!parsed) {
+    result.error = "not an http address";
+    return result;
+  }
+  try {
+    asio::io_context io;
+    tcp::resolver resolver(io);
+    beast::tcp_stream stream(io);
+    stream.expires_after(timeout);
+    stream.connect(resolver.resolve(parsed->host, parsed->port));
+    http::request<http::string_body> request{method == "POST" ? http::verb::post : http::verb::get, parsed->target, 11};
+    request.set(http::field::host, parsed->host);
+    for (const auto& [name, value] : headers) request.set(name, value);
+    if (!body.empty()) {
+      if (request.find(http::field::content_type) == request.end())
+        request.set(http::field::content_type, "application/json");
+      request.body() = body;
+    }
+    request.prepare_payload();
+    stream.expires_after(timeout);
+    http::write(stream, request);
+    beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(maxBytes);
+    stream.expires_after(timeout);
+    http::read(stream, buffer, parser);
+    result.status = int(parser.get().result_int());
+    result.body = parser.get().body();
+    result.ok = result.status == 200;
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  } catch (const std::exception& e) {
+    result.error = e.what();
+  }
+  return result;
+}
+
+struct DesktopSocialClient::Shared {
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> cancelLogin{false};
+};
+
+DesktopSocialClient::DesktopSocialClient(engine::MainThreadQueue& mainThread, Settings settings)
+    : mMainThread(mainThread), mSettings(std::move(settings)), mShared(std::make_shared<Shared>()) {}
+
+DesktopSocialClient::~DesktopSocialClient() {
+  mShared->stopping = true;
+  mShared->cancelLogin = true;
+  for (auto& thread : mThreads)
+    if (thread.joinable()) thread.join();
+}
+
+// Each request has its worker; all are joined when the client goes (each is
+// bounded by its timeout).
+void DesktopSocialClient::run(std::function<void()> work) { mThreads.emplace_back(std::move(work)); }
+
+void DesktopSocialClient::cancelLogin() { mShared->cancelLogin = true; }
+
+void DesktopSocialClient::logIn(const std::vector<std::string>& permissions, LoginDone done) {
+  if (!mSettings.resolveBase) {
+    done("no social network", "");
+    return;
+  }
+  std::string scope;
+  for (const auto& permission : permissions) scope += (scope.empty() ? "" : ",") + permission;
+  mShared->cancelLogin = false;
+  std::weak_ptr<Shared> weak = mShared;
+  mSettings.resolveBase([this, weak, scope, done](const std::string& base, const std::string& error) {
+    if (weak.expired()) return;
+    if (base.empty()) {
+      done(error.empty() ? "no social network" : error, "");
+      return;
+    }
+    run([this, shared = mShared, base, scope, done] {
+      auto answer = [this, shared, done](const std::string& error, const std::string& token) {
+        mMainThread.post([shared, done, error, token] {
+          if (!shared->stopping) done(error, token);
+        });
+      };
+      try {
+        asio::io_context io;
+        tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
+        const std::string redirect =
+            "http://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/callback";
+        const std::string verifier = randomText(32);
+        const std::string state = randomText(16);
+        const std::string page = base +
+                                 "/social/oauth/authorize?response_type=code&redirect_uri=" + urlEncode(redirect) +
+                                 "&state=" + state + "&code_challenge=" + pkceChallengeOf(verifier) +
+                                 "&code_challenge_method=S256&scope=" + urlEncode(scope);
+        auto opened = std::make_shared<std::atomic<int>>(-1);
+        mMainThread.post([this, shared, page, opened] {
+          if (shared->stopping) return;
+          *opened = mSettings.openBrowser && mSettings.openBrowser(page) ? 1 : 0;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + mSettings.loginTimeout;
+        while (*opened < 0 && !shared->cancelLogin && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (*opened == 0) return answer("the browser cannot be opened", "");
+        const Redirect arrived = awaitRedirect(io, acceptor, deadline, shared->cancelLogin);
+        // Closed, cancelled or timed out: the player did not log in.
+        if (!arrived.arrived) return answer("", "");
+        if (arrived.state != state) return answer("the sign-in came back with a wrong state", "");
+        if (arrived.code.empty()) return answer("", "");
+        const auto exchanged = httpRequest(
+            "POST", base + "/social/oauth/access_token", {},
+            nlohmann::json{{"code", arrived.code}, {"code_verifier", verifier}, {"redirect_uri", redirect}}.dump(),
+            mSettings.requestTimeout, 64 * 1024);
+        const auto json = nlohmann::json::parse(exchanged.body, nullptr, false);
+        if (!exchanged.ok || !json.is_object() || !json.contains("access_token") || !json["access_token"].is_string())
+          return answer("the social network refused the sign-in", "");
+        answer("", json["access_token"].get<std::string>());
+      } catch (const std::exception& e) {
+        answer(e.what(), "");
+      }
+    });
+  });
+}
+
+void DesktopSocialClient::graphGet(const std::string& path, const std::string& accessToken, GraphDone done) {
+  if (!mSettings.resolveBase) return done("no social network", "");
+  std::weak_ptr<Shared> weak = mShared;
+  mSettings.resolveBase([this, weak, path, accessToken, done](const std::string& base, const std::string& error) {
+    if (weak.expired()) return;
+    if (base.empty()) return done(error.empty() ? "no social network" : error, "");
+    run([this, shared = mShared, url = base + "/social" + path, accessToken, done] {
+      const auto result =
+          httpRequest("GET", url, {{"Authorization", "Bearer " + accessToken}}, "", mSettings.requestTimeout, 1 << 20);
+      mMainThread.post([shared, done, result] {
+        if (shared->stopping) return;
+        done(result.ok ? "" : (result.error.empty() ? "HTTP " + std::to_string(result.status) : result.error),
+             result.body);
+      });
+    });
+  });
+}
+
+void DesktopSocialClient::downloadPicture(const std::string& url, PictureDone done) {
+  run([this, shared = mShared, url, done] {
+    const auto result = httpRequest("GET", url, {}, "", mSettings.requestTimeout, mSettings.maxPictureBytes);
+    mMainThread.post([shared, done, result] {
+      if (!shared->stopping) done(result.ok, result.ok ? result.body : std::string());
+    });
+  });
+}
+
+}  // namespace game

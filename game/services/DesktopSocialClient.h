@@ -1,0 +1,76 @@
+#pragma once
+// The social network for a desktop program: the native-application sign-in.
+// The game opens the system browser at the network's sign-in page with a
+// one-time state and a PKCE challenge, listens on a loopback port for the
+// redirect, checks the state and exchanges the code (with its verifier) for
+// the access token; it never sees the password. Closing the browser or
+// cancelling counts as a cancelled login once `loginTimeout` has passed.
+// Graph reads and picture downloads go to plain http addresses (the
+// development stand-in on this machine) and are bounded in time and size.
+// Everything blocking runs on a worker thread; answers come on the main
+// thread.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/FacebookManager.h"
+
+namespace engine {
+class MainThreadQueue;
+}
+
+namespace game {
+
+struct HttpGetResult {
+  bool ok = false;  // an answer with status 200
+  int status = 0;
+  std::string body;
+  std::string error;
+};
+
+// One request to an http:// address; `maxBytes` bounds the answer's body.
+HttpGetResult httpRequest(const std::string& method, const std::string& url,
+                          const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body,
+                          std::chrono::milliseconds timeout, std::size_t maxBytes);
+// base64url without padding.
+std::string base64Url(const unsigned char* data, std::size_t size);
+std::string pkceChallengeOf(const std::string& verifier);
+
+class DesktopSocialClient final : public SocialNetworkClient {
+ public:
+  // Answers the network's base address ("http://HOST:PORT"), or "" and why.
+  using BaseFound = std::function<void(const std::string& base, const std::string& error)>;
+  struct Settings {
+    std::function<void(BaseFound)> resolveBase;
+    // Opens the sign-in page in the system browser; false when it cannot.
+    std::function<bool(const std::string& url)> openBrowser;
+    std::chrono::milliseconds loginTimeout = std::chrono::seconds(120);
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(10);
+    std::size_t maxPictureBytes = 2 * 1024 * 1024;
+  };
+
+  DesktopSocialClient(engine::MainThreadQueue& mainThread, Settings settings);
+  // Stops a pending sign-in; its answer never comes.
+  ~DesktopSocialClient() override;
+
+  void logIn(const std::vector<std::string>& permissions, LoginDone done) override;
+  // The player gave up waiting: the pending sign-in answers as cancelled.
+  void cancelLogin();
+  void graphGet(const std::string& path, const std::string& accessToken, GraphDone done) override;
+  void downloadPicture(const std::string& url, PictureDone done) override;
+
+ private:
+  struct Shared;
+  void run(std::function<void()> work);
+
+  engine::MainThreadQueue& mMainThread;
+  Settings mSettings;
+  std::shared_ptr<Shared> mShared;
+  std::vector<std::thread> mThreads;
+};
+
+}  // namespace game
