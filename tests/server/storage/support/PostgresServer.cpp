@@ -84,7 +84,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& l
 
 const char* PostgresServer::binDir() { return kBinDir; }
 
-PostgresServer::PostgresServer() {
+PostgresServer::PostgresServer(bool durableCommits) : mDurableCommits(durableCommits) {
   const std::filesystem::path bin(kBinDir);
   for (const char* program : {"initdb", "postgres"}) {
     if (access((bin / program).c_str(), X_OK) != 0) {
@@ -105,12 +105,12 @@ PostgresServer::PostgresServer() {
 
 PostgresServer::~PostgresServer() {
   if (mPid <= 0) return;
-  kill(mPid, SIGINT);  // fast shutdown
+  ::kill(mPid, SIGINT);  // fast shutdown
   for (int i = 0; i < 200; ++i) {
     if (waitpid(mPid, nullptr, WNOHANG) == mPid) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  kill(mPid, SIGKILL);
+  ::kill(mPid, SIGKILL);
   waitpid(mPid, nullptr, 0);
 }
 
@@ -132,7 +132,7 @@ void PostgresServer::startPostmaster() {
   const auto data = mFolder.path() / "data";
   mPid = spawn({(std::filesystem::path(kBinDir) / "postgres").string(), "-D", data.string(), "-k",
                 mFolder.path().string(), "-p", kPort, "-F", "-c", "listen_addresses=", "-c", "full_page_writes=off",
-                "-c", "synchronous_commit=off", "-c", "max_connections=40"},
+                "-c", mDurableCommits ? "synchronous_commit=on" : "synchronous_commit=off", "-c", "max_connections=40"},
                mFolder.path() / "postgres.log", postgresUser(), true);
 }
 
@@ -149,6 +149,29 @@ void PostgresServer::waitUntilReady() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   throw std::runtime_error("PostgreSQL did not accept connections within a minute");
+}
+
+void PostgresServer::kill() {
+  if (mPid <= 0) return;
+  ::kill(mPid, SIGKILL);
+  waitpid(mPid, nullptr, 0);
+  mPid = -1;
+}
+
+void PostgresServer::restart() {
+  // The crashed server's backends notice its death and leave within moments;
+  // until they have, a new server refuses the data folder.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    startPostmaster();
+    try {
+      waitUntilReady();
+      return;
+    } catch (const std::runtime_error&) {
+      if (std::chrono::steady_clock::now() >= deadline) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
 }
 
 std::string PostgresServer::urlOf(const std::string& database) const {

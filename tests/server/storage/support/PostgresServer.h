@@ -15,8 +15,9 @@ namespace server::testing {
 class PostgresServer {
  public:
   // Throws std::runtime_error with a readable reason (programs missing,
-  // initdb or start-up failing).
-  PostgresServer();
+  // initdb or start-up failing). Commits return before they reach the log
+  // unless `durableCommits` (which a test that kills the server needs).
+  explicit PostgresServer(bool durableCommits = false);
   ~PostgresServer();
   PostgresServer(const PostgresServer&) = delete;
   PostgresServer& operator=(const PostgresServer&) = delete;
@@ -27,6 +28,12 @@ class PostgresServer {
 
   static const char* binDir();
 
+  // A crash: the server killed with SIGKILL, its backends gone with it.
+  void kill();
+  // Up again on the same data after kill(), once the crashed one's
+  // backends have let go (recovery replays the log).
+  void restart();
+
  private:
   void runInitdb();
   void startPostmaster();
@@ -34,6 +41,7 @@ class PostgresServer {
 
   testsupport::TempFolder mFolder{"ginrummy-pg"};
   pid_t mPid = -1;
+  bool mDurableCommits = false;
   int mDatabases = 0;
 };
 
