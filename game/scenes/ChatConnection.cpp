@@ -5,6 +5,7 @@
 #include "frontend/config/ConfigFile.h"
 #include "frontend/config/GameSkins.h"
 #include "online/ChatManager.h"
+#include "scenes/SocialOverlay.h"
 #include "scenes/TableSounds.h"
 #include "services/ServiceHooks.h"
 
@@ -30,6 +31,7 @@ void connectChat(engine::World& world) {
   auto& chat = node.addComponent<online::ChatManager>();
   chat.gameVersion = configuredGameVersion();
   chat.playMessagePing = [] { TableSounds::playEffect(game::AudioClips::MessagePing, false); };
+  buildSocialOverlay(world);
 }
 
 }  // namespace scenes

@@ -16,6 +16,7 @@
 #include "scenes/TableDialogs.h"
 #include "scenes/TableSounds.h"
 #include "scenes/UIChatPopup.h"
+#include "services/AdsManager.h"
 #include "services/Currency.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
@@ -27,6 +28,11 @@ namespace scenes {
 
 using game::GameConsts;
 using localization::LKeys;
+
+namespace {
+// After the player confirms quitting, before the exit advertisement.
+constexpr double kExitInterstitialDelay = 0.7;
+}  // namespace
 
 void GameSceneUIController::awake() {
   if (match::GameManager::instance)
@@ -153,6 +159,12 @@ void GameSceneUIController::QuitGame() {
   dialogs->showChoice(localize(LKeys::QUIT), localize(LKeys::QUITCONFIRMATION), localize(LKeys::QUIT),
                       localize(LKeys::CANCEL),
                       [this] {
+                        // The manager outlives this scene, so it keeps the delay.
+                        if (game::AdsManager* ads = game::AdsManager::instance) {
+                          ads->invoke("ShowAndroidExitInterstitial", kExitInterstitialDelay, [] {
+                            if (game::AdsManager::instance) game::AdsManager::instance->ShowAndroidExitInterstitial();
+                          });
+                        }
                         gamePaused = false;
                         showScreen(UIScreens::GameplayScreen);
                         invoke("quitToMenu", 0.3, [this] { ContinueToMenu(); });
@@ -169,6 +181,7 @@ void GameSceneUIController::ContinueToMenu() {
 void GameSceneUIController::QuitToMainMenu() {
   if (online::RelayManager::instance) online::RelayManager::instance->disconnectFromRelay();
   ContinueToMenu();
+  if (game::AdsManager::instance) game::AdsManager::instance->ShowInterstitial(false);
 }
 
 void GameSceneUIController::RetryGame() {
@@ -184,8 +197,30 @@ void GameSceneUIController::RetryGame() {
   }
   TableDialogs* dialogs = TableDialogs::instance;
   if (!dialogs) return;
-  dialogs->showMessage(localize(LKeys::NOCOINS), localize(LKeys::NOCOINSMSG), localize(LKeys::OK),
-                       [this] { ContinueToMenu(); });
+  game::AdsManager* ads = game::AdsManager::instance;
+  if (ads == nullptr || !ads->rewardVideoReady()) {
+    dialogs->showMessage(localize(LKeys::NOCOINS), localize(LKeys::NOCOINSMSG), localize(LKeys::OK),
+                         [this] { ContinueToMenu(); });
+    return;
+  }
+  // A video for the coins; the player then presses the button again.
+  dialogs->showChoice(
+      localize(LKeys::NOCOINS), localize(LKeys::NOCOINSMSG) + "\n\n" + localize(LKeys::WATCHVIDEOAD),
+      localize(LKeys::YES), localize(LKeys::NO),
+      [] {
+        if (game::AdsManager::instance == nullptr) return;
+        game::AdsManager::instance->ShowRewardVideo([](bool completed, int reward) {
+          if (!completed) return;
+          game::PlayerProfile::AddCoins(reward);
+          if (TableDialogs::instance) {
+            TableDialogs::instance->showMessage(
+                localize(LKeys::COMPLETED),
+                localize(LKeys::YOUGOT) + " " + std::to_string(reward) + " " + localize(LKeys::COINS),
+                localize(LKeys::OK), {});
+          }
+        });
+      },
+      [this] { ContinueToMenu(); });
 }
 
 void GameSceneUIController::HandleBack() {
@@ -275,6 +310,8 @@ void GameSceneUIController::setChatAvailable(bool available) {
   }
   if (mChatButtonWanted) showChatButton();
 }
+
+void GameSceneUIController::ShowFriendsWindow() { showWindow(UIWindows::FriendsWindow); }
 
 void GameSceneUIController::ShowChatWindow() {
   if (!chatAvailable) return;

@@ -15,7 +15,7 @@
 namespace scenes {
 
 enum class UIScreens { None = 0, PauseScreen = 4, GameplayScreen = 5, GameOverScreen = 6 };
-enum class UIWindows { None = 0, HowToPlayWindow = 8, GameRulesWindow = 10, ChatWindow = 12 };
+enum class UIWindows { None = 0, FriendsWindow = 7, HowToPlayWindow = 8, GameRulesWindow = 10, ChatWindow = 12 };
 
 class GameSceneUIController : public engine::Component {
  public:
@@ -35,6 +35,8 @@ class GameSceneUIController : public engine::Component {
   // room's chat is ready. Until then its button stays hidden.
   bool chatAvailable = false;
   class UIChatPopup* chatPopup = nullptr;
+  // Opens the friends window; shows while the player is logged in to the chat.
+  engine::Node* friendsButton = nullptr;
   std::array<engine::Node*, 7> screens{};   // by UIScreens value
   std::array<engine::Node*, 13> windows{};  // by UIWindows value
   bool gamePaused = false;
@@ -56,6 +58,7 @@ class GameSceneUIController : public engine::Component {
   void showChatButton();
   void setChatAvailable(bool available);
   void ShowChatWindow();
+  void ShowFriendsWindow();
   void HideChatWindow();
   void hideGameplayScene();
   void QuitToMainMenu();

@@ -11,6 +11,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/TableDialogs.h"
 #include "scenes/UIChatPopup.h"
+#include "scenes/UIFriendsPanel.h"
 #include "scenes/UiKit.h"
 #include "services/GameConsts.h"
 
@@ -53,6 +54,11 @@ void buildTopBar(Node& root, GameSceneUIController& hud) {
   kit::panel(chat, palette::pass, 29.0f);
   chat.setActive(false);
   hud.mChatButton = &chat;
+  Node& friends = kit::button(root, "FriendsButton", {20, 164, 58, 58}, palette::calm, "\xE2\x99\xA5", 28.0f, [&hud] {
+                    hud.ShowFriendsWindow();
+                  }).node();
+  friends.setActive(false);
+  hud.friendsButton = &friends;
 }
 
 void buildGameplayScreen(Node& root, GameSceneUIController& hud) {
@@ -227,6 +233,7 @@ void buildGameSceneHud(engine::Scene& scene) {
   buildGameOverScreen(root, hud);
   buildGameRulesWindow(root, hud);
   buildHowToPlayWindow(root, hud);
+  buildFriendsWindow(root, hud);
   buildChatWindow(root, hud);
   Node& dialogs = kit::place(root, "Dialogs", {0, 0, 1280, 720});
   dialogs.addComponent<TableDialogs>().build(dialogs);

@@ -66,7 +66,9 @@ void UIChatPopup::unsubscribe() {
 
 void UIChatPopup::onChatStateChanged() {
   online::ChatManager* m = manager();
-  if (hud) hud->setChatAvailable(m && m->roomChatReady());
+  if (!hud) return;
+  hud->setChatAvailable(m && m->roomChatReady());
+  if (hud->friendsButton) hud->friendsButton->setActive(m && m->isConnected());
 }
 
 void UIChatPopup::SubmitMessage(const std::string& message) {

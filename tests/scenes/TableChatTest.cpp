@@ -1,8 +1,10 @@
-// The in-match chat at a real table and HUD: two logged-in players at one
-// private table through a real ginrummy-server on loopback (relay, chat and
-// backend), the other one a bare table in the same world with a chat manager
-// of its own. Lines travel both ways on the room's chat channel with the
-// sender the chat service stamped.
+// The chat at a real table and HUD: logged-in players at one private table
+// through a real ginrummy-server on loopback (relay, chat and backend), the
+// other ones bare tables or chat managers in the same world. Lines travel
+// both ways on the room's chat channel with the sender the chat service
+// stamped; the friends window shows presence and sends a challenge that
+// seats the friend at the player's own waiting table; the request panels
+// answer friend requests and challenges.
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -16,8 +18,10 @@
 #include "online/ChatManager.h"
 #include "online/ChatMessages.h"
 #include "online/ServerAddress.h"
+#include "scenes/SocialOverlay.h"
 #include "scenes/TableDialogs.h"
 #include "scenes/UIChatPopup.h"
+#include "scenes/UIFriendsPanel.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
 #include "tests/online/ChatTestSupport.h"
@@ -49,8 +53,11 @@ class TableChatTest : public TableFixture {
     bobPlayer = std::make_unique<chattest::ChatPlayer>(io, app->world().mainThread());
     alicePlayer->logIn(server.port(), "alice-device", "Alice", until);
     bobPlayer->logIn(server.port(), "bob-device", "Bob \"B\", of: Paris", until);
+    carolPlayer = std::make_unique<chattest::ChatPlayer>(io, app->world().mainThread());
+    carolPlayer->logIn(server.port(), "carol-device", "Carol", until);
     aliceChat = &addChat("AliceChat", *alicePlayer, [this] { return roomOf(mTable); });
     bobChat = &addChat("BobChat", *bobPlayer, [this] { return roomOf(peer); });
+    carolChat = &addChat("CarolChat", *carolPlayer, [] { return std::string(); });
     bobChat->onMessageRecievedEvent.subscribe(
         [this](const std::string& sender, const std::string& body) { bobHeard.emplace_back(sender, body); });
   }
@@ -58,6 +65,7 @@ class TableChatTest : public TableFixture {
     online::ServerChoice::reset();
     alicePlayer.reset();
     bobPlayer.reset();
+    carolPlayer.reset();
     TableFixture::TearDown();
   }
   online::ChatManager& addChat(const char* name, chattest::ChatPlayer& player, std::function<std::string()> room) {
@@ -110,6 +118,47 @@ class TableChatTest : public TableFixture {
     EXPECT_EQ(bobChat->roomName, code);
   }
   scenes::UIChatPopup& popup() { return *hud().chatPopup; }
+  // `asker` asks `answerer`, who accepts; both lists then hold the other.
+  void befriend(online::ChatManager& asker, chattest::ChatPlayer& askerPlayer, online::ChatManager& answerer,
+                chattest::ChatPlayer& answererPlayer) {
+    std::vector<online::FriendRequest> requests;
+    auto token =
+        answerer.onFriendRequestEvent.subscribe([&requests](const online::FriendRequest& r) { requests.push_back(r); });
+    asker.AddFriend(answererPlayer.id, answererPlayer.name);
+    ASSERT_TRUE(until([&] { return !requests.empty(); }, 5.0));
+    answerer.onFriendRequestEvent.unsubscribe(token);
+    answerer.answerFriendRequest(requests.back(), true);
+    ASSERT_TRUE(
+        until([&] { return asker.findFriend(answererPlayer.id) && answerer.findFriend(askerPlayer.id); }, 10.0));
+  }
+  // Alice's own private table, waiting for its second player.
+  void openWaitingTable() {
+    GameConsts::PLAY_MODE = PlayMode::PlayWithFriends;
+    GameConsts::PVT_TABLE_MODE = PvtTableMode::Create;
+    openTable(true);
+    scenes::TableDialogs& dialogs = *scenes::TableDialogs::instance;
+    ASSERT_TRUE(until([&] { return dialogs.isDialogOpen(); }, 10.0));
+    dialogs.press(1);
+    ASSERT_TRUE(until([&] { return aliceChat->roomChatReady(); }, 10.0));
+  }
+  scenes::UIFriendsPanel& friendsPanel() {
+    return *hud().windows[size_t(scenes::UIWindows::FriendsWindow)]->getComponentInChildren<scenes::UIFriendsPanel>();
+  }
+  scenes::UIFriendItem* friendRow(const std::string& name) {
+    for (auto* row : friendsPanel().rows())
+      if (row->item()->name == name) return row;
+    return nullptr;
+  }
+  void openFriendsWindow() {
+    ASSERT_TRUE(until([&] { return hud().friendsButton->activeInHierarchy(); }, 5.0));
+    until([] { return false; }, 1.0);  // the dialog before has gone
+    tapNode(*hud().friendsButton);
+    step();
+    ASSERT_TRUE(hud().windows[size_t(scenes::UIWindows::FriendsWindow)]->activeInHierarchy());
+    ASSERT_TRUE(until(
+        [&] { return friendsPanel().rows().size() == friendsPanel().items.size() && !friendsPanel().items.empty(); },
+        5.0));
+  }
   void type(const std::string& text) {
     popup().inputField->setText(text);
     popup().SubmitMessage(popup().inputField->text());
@@ -118,9 +167,10 @@ class TableChatTest : public TableFixture {
   testsupport::TempFolder data{"table-chat"};
   servertest::TestServer server{chattest::chatServerOptions(data.path())};
   engine::net::IoThread io;
-  std::unique_ptr<chattest::ChatPlayer> alicePlayer, bobPlayer;
+  std::unique_ptr<chattest::ChatPlayer> alicePlayer, bobPlayer, carolPlayer;
   online::ChatManager* aliceChat = nullptr;
   online::ChatManager* bobChat = nullptr;
+  online::ChatManager* carolChat = nullptr;
   match::GameScene* peer = nullptr;
   std::vector<std::pair<std::string, std::string>> bobHeard;
 };
@@ -176,6 +226,115 @@ TEST_F(TableChatTest, LinesTravelBothWaysWithTheSenderTheChatServiceStamped) {
   type("See you at the next round!");
   ASSERT_TRUE(until([&] { return popup().lineLabels().size() == 4; }, 5.0));
   writePicture("online-table-chat.png");
+}
+
+TEST_F(TableChatTest, TheFriendsWindowShowsWhoIsOnlineAndChallengesOnlyFromAWaitingPrivateTable) {
+  for (auto* chat : {aliceChat, bobChat, carolChat}) chat->InitRelayChat();
+  ASSERT_TRUE(
+      until([&] { return aliceChat->isConnected() && bobChat->isConnected() && carolChat->isConnected(); }, 10.0));
+  befriend(*aliceChat, *alicePlayer, *bobChat, *bobPlayer);
+  befriend(*carolChat, *carolPlayer, *aliceChat, *alicePlayer);
+  carolChat->CloseRelayChat();
+  ASSERT_TRUE(
+      until([&] { return aliceChat->findFriend(carolPlayer->id) && !aliceChat->findFriend(carolPlayer->id)->isOnline; },
+            5.0));
+  openWaitingTable();
+  ASSERT_FALSE(HasFailure());
+  openFriendsWindow();
+  ASSERT_FALSE(HasFailure());
+  scenes::UIFriendItem* bob = friendRow(bobPlayer->name);
+  scenes::UIFriendItem* carol = friendRow("Carol");
+  ASSERT_TRUE(bob && carol);
+  EXPECT_TRUE(bob->item()->isOnline);
+  EXPECT_FALSE(carol->item()->isOnline);
+  EXPECT_EQ(bob->statusIcon->color(), friendsPanel().onlineColor);
+  EXPECT_EQ(carol->statusIcon->color(), friendsPanel().offlineColor);
+  EXPECT_TRUE(bob->challengeButton->interactable());
+  EXPECT_EQ(bob->challengeButton->caption(), view().localize(localization::LKeys::INVITE));
+  EXPECT_FALSE(carol->challengeButton->interactable());
+  EXPECT_EQ(carol->challengeButton->caption(), view().localize(localization::LKeys::OFFLINE));
+  EXPECT_FALSE(friendsPanel().challengeHint->node().activeSelf());
+  writePicture("friends-window.png");
+
+  // The challenge carries the waiting table's code; accepting it seats Bob there.
+  std::vector<online::Challenge> challenges;
+  bobChat->onGameRequestEvent.subscribe([&](const online::Challenge& c) { challenges.push_back(c); });
+  scenes::SocialOverlay& bobsScreen = scenes::buildSocialOverlay(app->world());
+  bobsScreen.chat = bobChat;
+  bobsScreen.atTable = [] { return false; };
+  bobsScreen.joinTable = [&](const online::Challenge& c) {
+    GameConsts::PLAY_MODE = PlayMode::PlayWithFriends;
+    GameConsts::PVT_TABLE_MODE = PvtTableMode::Join;
+    GameConsts::PVT_ROOM_CODE = c.roomName;
+    match::GameSceneRefs refs;
+    refs.autoplay = true;
+    refs.deckSeed = 8;
+    peer = &match::buildHeadlessTable(app->world().createNode("Peer"), std::move(refs));
+  };
+  step();
+  tapNode(bob->challengeButton->node());
+  ASSERT_TRUE(until([&] { return challenges.size() == 1 && bobsScreen.shownGameRequest().has_value(); }, 5.0));
+  EXPECT_EQ(bob->challengeButton->caption(), view().localize(localization::LKeys::INVITESENT));
+  EXPECT_FALSE(bob->challengeButton->interactable());
+  EXPECT_EQ(challenges[0].roomName, table().relay().mRoomCode);
+  EXPECT_EQ(challenges[0].senderID, alicePlayer->id);
+  EXPECT_EQ(challenges[0].senderName, "Alice");
+  hud().CloseWindow();
+  writePicture("game-request-panel.png");
+  tapNode(*bobsScreen.gameRequestPanel->find("Accept"));
+  ASSERT_TRUE(until(
+      [&] {
+        return peer && table().round().phase() == rules::Phase::Playing &&
+               peer->round().phase() == rules::Phase::Playing;
+      },
+      30.0));
+  EXPECT_EQ(roomOf(peer), roomOf(mTable));
+  EXPECT_TRUE(until(
+      [&] {
+        const auto& n = alicePlayer->notices;
+        return std::find(n.begin(), n.end(),
+                         bobPlayer->name + " " + view().localize(localization::LKeys::JOININGTHEGAME)) != n.end();
+      },
+      5.0));
+
+  // A running game is never left for a challenge: the button is off, and says why.
+  openFriendsWindow();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_FALSE(friendRow(bobPlayer->name)->challengeButton->interactable());
+  EXPECT_TRUE(friendsPanel().challengeHint->node().activeSelf());
+}
+
+TEST_F(TableChatTest, ADeclinedChallengeAndAFriendRequestShowOnTheirPanels) {
+  for (auto* chat : {aliceChat, bobChat, carolChat}) chat->InitRelayChat();
+  ASSERT_TRUE(
+      until([&] { return aliceChat->isConnected() && bobChat->isConnected() && carolChat->isConnected(); }, 10.0));
+  befriend(*aliceChat, *alicePlayer, *bobChat, *bobPlayer);
+  openWaitingTable();
+  ASSERT_FALSE(HasFailure());
+  scenes::SocialOverlay& alicesScreen = scenes::buildSocialOverlay(app->world());
+  alicesScreen.chat = aliceChat;
+  scenes::SocialOverlay& bobsScreen = scenes::buildSocialOverlay(app->world());
+  bobsScreen.chat = bobChat;
+  bobsScreen.atTable = [] { return false; };
+  step();
+
+  ASSERT_TRUE(aliceChat->ChallengeFriend(bobPlayer->id, bobPlayer->name, table().relay().mRoomCode));
+  ASSERT_TRUE(until([&] { return bobsScreen.shownGameRequest().has_value(); }, 5.0));
+  tapNode(*bobsScreen.gameRequestPanel->find("Reject"));
+  const std::string declined = view().localize(localization::LKeys::CHALLENGEDECLINE) + ": " + bobPlayer->name + " " +
+                               view().localize(localization::LKeys::CHALLENGEDECLINEMSG);
+  ASSERT_TRUE(until([&] { return alicesScreen.showingNotice() && alicesScreen.noticeText->text() == declined; }, 5.0));
+  EXPECT_FALSE(bobsScreen.gameRequestPanel->activeSelf());
+
+  // Carol asks Alice to be friends: the panel over Alice's table answers.
+  carolChat->AddFriend(alicePlayer->id, "Alice");
+  ASSERT_TRUE(until([&] { return alicesScreen.shownFriendRequest().has_value(); }, 5.0));
+  EXPECT_EQ(alicesScreen.friendRequestText->text(), "Carol " + view().localize(localization::LKeys::FRIENDREQUESTMSG));
+  writePicture("friend-request-panel.png");
+  tapNode(*alicesScreen.friendRequestPanel->find("Accept"));
+  ASSERT_TRUE(
+      until([&] { return carolChat->findFriend(alicePlayer->id) && aliceChat->findFriend(carolPlayer->id); }, 10.0));
+  EXPECT_FALSE(alicesScreen.friendRequestPanel->activeSelf());
 }
 
 TEST_F(TableChatTest, WithoutAChatTheButtonStaysHiddenAndALineIsShownOnlyHere) {

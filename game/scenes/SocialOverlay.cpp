@@ -1,0 +1,216 @@
+#include "scenes/SocialOverlay.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/RichText.h"
+#include "engine/ui/RectTransform.h"
+#include "frontend/ui/UILocalizedText.h"
+#include "scenes/SceneServices.h"
+#include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
+#include "services/GameConsts.h"
+
+namespace scenes {
+
+using engine::Node;
+using engine::render::HorizontalAlign;
+using game::GameConsts;
+using localization::LKeys;
+namespace palette = kit::palette;
+
+online::ChatManager* SocialOverlay::manager() const { return chat ? chat : online::ChatManager::instance; }
+
+void SocialOverlay::start() {
+  if (!atTable) {
+    atTable = [this] { return world().scenes().findScene(kGameSceneName) != nullptr; };
+  }
+  if (!joinTable) {
+    joinTable = [this](const online::Challenge& challenge) {
+      GameConsts::PLAY_MODE = game::PlayMode::PlayWithFriends;
+      GameConsts::PVT_TABLE_MODE = game::PvtTableMode::Join;
+      GameConsts::PVT_ROOM_CODE = challenge.roomName;
+      // A friend's table is joined whatever the balance.
+      GameConsts::PLAYER_BET_AMOUNT = GameConsts::PWFbetAmount();
+      engine::World& w = world();
+      invoke("joinChallenge", 0.0, [&w] { loadGameTable(w); });
+    };
+  }
+  subscribe();
+}
+
+void SocialOverlay::onDestroy() {
+  cancelInvoke();
+  if (mSubscribed && mSubscribedNode.get()) {
+    mSubscribed->onGameNotificationEvent.unsubscribe(mNoticeToken);
+    mSubscribed->onFriendRequestEvent.unsubscribe(mFriendToken);
+    mSubscribed->onGameRequestEvent.unsubscribe(mGameToken);
+    mSubscribed->onChallengeAnswered.unsubscribe(mAnswerToken);
+  }
+}
+
+void SocialOverlay::subscribe() {
+  online::ChatManager* m = manager();
+  if (!m || m == mSubscribed) return;
+  mSubscribed = m;
+  mSubscribedNode = engine::refTo(m->node());
+  mNoticeToken = m->onGameNotificationEvent.subscribe([this](const std::string& text) { showNotice(text); });
+  mFriendToken = m->onFriendRequestEvent.subscribe([this](const online::FriendRequest& request) {
+    mFriendRequests.push_back(request);
+    showPanels();
+  });
+  mGameToken = m->onGameRequestEvent.subscribe([this](const online::Challenge& challenge) {
+    mChallenges.push_back(challenge);
+    showPanels();
+  });
+  mAnswerToken = m->onChallengeAnswered.subscribe([this](const std::string& friendID, bool accepted) {
+    if (accepted) return;  // the friend's own notice says it is coming
+    const online::BackendFriendData* found = manager() ? manager()->findFriend(friendID) : nullptr;
+    std::string notice = localize(LKeys::CHALLENGEDECLINE);
+    notice.append(": ");
+    if (found) notice.append(found->backendName).append(" ");
+    showNotice(notice.append(localize(LKeys::CHALLENGEDECLINEMSG)));
+  });
+}
+
+void SocialOverlay::update() {
+  if (!mSubscribed) subscribe();
+  // A challenge kept during a game comes up on the menu.
+  if (!mChallenges.empty() && gameRequestPanel && !gameRequestPanel->activeSelf()) showPanels();
+}
+
+// --- notices --------------------------------------------------------------------
+
+void SocialOverlay::showNotice(const std::string& text) {
+  if (text.empty()) return;
+  if (mNotices.size() >= kMaxNotices) mNotices.pop_front();
+  mNotices.push_back(text);
+  if (!mShowingNotice) nextNotice();
+}
+
+void SocialOverlay::nextNotice() {
+  if (mNotices.empty()) {
+    mShowingNotice = false;
+    if (noticeBanner) noticeBanner->setActive(false);
+    return;
+  }
+  mShowingNotice = true;
+  if (noticeText) noticeText->setText(mNotices.front());
+  mNotices.pop_front();
+  if (noticeBanner) noticeBanner->setActive(true);
+  invoke("nextNotice", kNoticeSeconds, [this] { nextNotice(); });
+}
+
+// --- request panels ------------------------------------------------------------------
+
+void SocialOverlay::showPanels() {
+  const bool friendShown = !mFriendRequests.empty();
+  if (friendRequestPanel) friendRequestPanel->setActive(friendShown);
+  if (friendShown && friendRequestText) {
+    friendRequestText->setText(engine::render::escapeRichText(mFriendRequests.front().senderName) + " " +
+                               localize(LKeys::FRIENDREQUESTMSG));
+  }
+  // One panel at a time; a challenge waits for the table to be left.
+  const bool gameShown = !friendShown && !mChallenges.empty() && !(atTable && atTable());
+  if (gameRequestPanel) gameRequestPanel->setActive(gameShown);
+  if (gameShown && gameRequestText) {
+    gameRequestText->setText(engine::render::escapeRichText(mChallenges.front().senderName) + " " +
+                             localize(LKeys::SENTGAMECHALLENGE));
+  }
+}
+
+std::optional<online::FriendRequest> SocialOverlay::shownFriendRequest() const {
+  if (mFriendRequests.empty() || !friendRequestPanel || !friendRequestPanel->activeSelf()) return std::nullopt;
+  return mFriendRequests.front();
+}
+
+std::optional<online::Challenge> SocialOverlay::shownGameRequest() const {
+  if (mChallenges.empty() || !gameRequestPanel || !gameRequestPanel->activeSelf()) return std::nullopt;
+  return mChallenges.front();
+}
+
+void SocialOverlay::AcceptFriendRequest() {
+  if (mFriendRequests.empty()) return;
+  const auto request = mFriendRequests.front();
+  mFriendRequests.pop_front();
+  if (auto* m = manager()) m->answerFriendRequest(request, true);
+  showPanels();
+}
+
+void SocialOverlay::RejectFriendRequest() {
+  if (mFriendRequests.empty()) return;
+  const auto request = mFriendRequests.front();
+  mFriendRequests.pop_front();
+  if (auto* m = manager()) m->answerFriendRequest(request, false);
+  showPanels();
+}
+
+void SocialOverlay::AcceptGameRequest() {
+  if (mChallenges.empty()) return;
+  const auto challenge = mChallenges.front();
+  mChallenges.pop_front();
+  if (auto* m = manager()) m->answerChallenge(challenge, true);
+  showPanels();
+  if (joinTable) joinTable(challenge);
+}
+
+void SocialOverlay::RejectGameRequest() {
+  if (mChallenges.empty()) return;
+  const auto challenge = mChallenges.front();
+  mChallenges.pop_front();
+  if (auto* m = manager()) m->answerChallenge(challenge, false);
+  showPanels();
+}
+
+// --- the layer -----------------------------------------------------------------------
+
+namespace {
+
+Node& requestPanel(Node& root, const char* name, LKeys title, engine::ui::Text*& body, std::function<void()> accept,
+                   std::function<void()> reject) {
+  Node& panel = kit::placeAt(root, name, {640, 600}, {620, 190});
+  kit::panel(panel, palette::panel, 24.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.6f});
+  localization::followLanguage(kit::labelAt(panel, "Title", {0, 12, 620, 40}, localize(title), 26.0f, palette::gold,
+                                            HorizontalAlign::Center, true),
+                               title);
+  body = &kit::labelAt(panel, "Body", {24, 54, 572, 56}, "", 21.0f, palette::paper);
+  kit::followLanguage(kit::button(panel, "Accept", {110, 120, 190, 54}, palette::calm, localize(LKeys::ACCEPT), 22.0f,
+                                  std::move(accept)),
+                      LKeys::ACCEPT);
+  kit::followLanguage(kit::button(panel, "Reject", {320, 120, 190, 54}, palette::knock, localize(LKeys::REJECT), 22.0f,
+                                  std::move(reject)),
+                      LKeys::REJECT);
+  panel.setActive(false);
+  return panel;
+}
+
+}  // namespace
+
+SocialOverlay& buildSocialOverlay(engine::World& world) {
+  Node& root = world.createNode("SocialOverlay");
+  root.setPersistent();
+  root.addComponent<engine::render::Canvas>().setSortOrder(40);
+  auto& rect = root.addComponent<engine::ui::RectTransform>();
+  rect.setPivot({0.0f, 0.0f});
+  rect.stretch();
+  auto& overlay = root.addComponent<SocialOverlay>();
+
+  Node& banner = kit::placeAt(root, "Notice", {640, 44}, {640, 56});
+  kit::panel(banner, {0.05f, 0.08f, 0.10f, 0.92f}, 28.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.7f}).setRaycastTarget(false);
+  overlay.noticeText = &kit::labelAt(banner, "Text", {20, 0, 600, 56}, "", 21.0f, palette::paper);
+  overlay.noticeText->setRichText(false);
+  banner.setActive(false);
+  overlay.noticeBanner = &banner;
+
+  overlay.friendRequestPanel = &requestPanel(
+      root, "FriendRequestPanel", LKeys::FRIENDS, overlay.friendRequestText,
+      [&overlay] { overlay.AcceptFriendRequest(); }, [&overlay] { overlay.RejectFriendRequest(); });
+  overlay.gameRequestPanel = &requestPanel(
+      root, "GameRequestPanel", LKeys::CHALLENGE, overlay.gameRequestText, [&overlay] { overlay.AcceptGameRequest(); },
+      [&overlay] { overlay.RejectGameRequest(); });
+  return overlay;
+}
+
+}  // namespace scenes
