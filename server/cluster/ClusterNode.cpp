@@ -17,8 +17,7 @@ bool validNodeId(const std::string& id) {
 }
 
 ClusterNode::ClusterNode(boost::asio::io_context& io, const RedisAddress& redis, NodeOptions options)
-    : mIo(io),
-      mOptions(std::move(options)),
+    : mOptions(std::move(options)),
       mCommands(io, redis, "commands"),
       mSubscriber(io, redis, "subscriber"),
       mBeatTimer(io) {

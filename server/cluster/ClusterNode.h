@@ -58,7 +58,6 @@ class ClusterNode {
   void scheduleBeat();
   void sweepDeadNodes();
 
-  boost::asio::io_context& mIo;
   NodeOptions mOptions;
   RedisClient mCommands;
   RedisClient mSubscriber;
