@@ -1,0 +1,94 @@
+// Two headless online autoplay runs of the game connected to different nodes
+// of one service meet, by matchmaking and by a private table's code, and
+// play whole games exactly as on one node.
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/server/cluster/ClusterFixture.h"
+
+namespace {
+
+std::string runGame(const std::string& arguments) {
+  const std::string command = std::string(GINRUMMY_GAME_PROGRAM) + " " + arguments + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+nlohmann::json lastLine(const std::string& out) {
+  const auto end = out.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const auto start = out.rfind('\n', end);
+  return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1, end + 1), nullptr, false);
+}
+
+void expectMirrored(const nlohmann::json& a, const nlohmann::json& b, int games) {
+  ASSERT_TRUE(a.is_object()) << a;
+  ASSERT_TRUE(b.is_object()) << b;
+  EXPECT_EQ(a["games"], games);
+  EXPECT_EQ(b["games"], games);
+  EXPECT_EQ(a["opponent"], "person");
+  EXPECT_EQ(a["room"], b["room"]);
+  EXPECT_EQ(a["rounds"], b["rounds"]);
+  ASSERT_EQ(a["totals"].size(), size_t(games));
+  ASSERT_EQ(b["totals"].size(), size_t(games));
+  for (size_t game = 0; game < size_t(games); ++game) {
+    EXPECT_EQ(a["totals"][game][0], b["totals"][game][1]);
+    EXPECT_EQ(a["totals"][game][1], b["totals"][game][0]);
+  }
+  EXPECT_EQ(a["coinsAfter"].get<int>() - a["coinsBefore"].get<int>(),
+            -(b["coinsAfter"].get<int>() - b["coinsBefore"].get<int>()));
+}
+
+class ClusterOnline : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(servertest::eventually([this] { return probe.keys("gr:node:*").size() == 2; }));
+  }
+  std::string on(const servertest::TestServer& node, int games) const {
+    return "--headless --autoplay --online --games " + std::to_string(games) +
+           " --server ws://127.0.0.1:" + std::to_string(node.port());
+  }
+
+  servertest::RedisServer redis;
+  servertest::RedisProbe probe{redis.port()};
+  servertest::TestServer one{servertest::nodeOptions(redis, "one")};
+  servertest::TestServer two{servertest::nodeOptions(redis, "two")};
+};
+
+TEST_F(ClusterOnline, RunsOnDifferentNodesMeetByMatchmakingAndPlayAGame) {
+  auto first = std::async(std::launch::async, [&] { return runGame(on(one, 1) + " --seed 5"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  auto second = std::async(std::launch::async, [&] { return runGame(on(two, 1) + " --seed 6"); });
+  expectMirrored(lastLine(first.get()), lastLine(second.get()), 1);
+}
+
+TEST_F(ClusterOnline, APrivateTableOnOneNodeIsJoinedByItsCodeFromTheOther) {
+  const std::string command = std::string(GINRUMMY_GAME_PROGRAM) + " " + on(two, 1) + " --private create 2>/dev/null";
+  FILE* creator = ::popen(command.c_str(), "r");
+  ASSERT_NE(creator, nullptr);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, creator), nullptr);
+  const nlohmann::json announced = nlohmann::json::parse(line, nullptr, false);
+  ASSERT_TRUE(announced.contains("roomCode")) << line;
+  const std::string code = announced["roomCode"];
+  const nlohmann::json guest = lastLine(runGame(on(one, 1) + " --private join " + code));
+  std::string rest;
+  while (size_t n = std::fread(line, 1, sizeof line, creator)) rest.append(line, n);
+  ::pclose(creator);
+  const nlohmann::json host = lastLine(rest);
+  expectMirrored(host, guest, 1);
+  EXPECT_EQ(host["room"], code);
+}
+
+}  // namespace
