@@ -200,11 +200,14 @@ void buildIntroScene(engine::Scene& scene) {
   buildSettingsScreen(parts);
   buildGuestLoginWindow(parts);
   buildLeaderboardWindow(parts);
+  buildAchievementsWindow(parts);
+  buildTitleNewsWindow(parts);
   buildBetSelectionWindow(parts);
   buildStatisticsWindow(parts);
   buildHelpWindows(parts);
   buildPrivateTableWindows(parts);
   buildDailyRewardWindow(parts);
+  buildAchievementBanner(canvas);
   game::frontend::DialogBox::create(scene);
 }
 

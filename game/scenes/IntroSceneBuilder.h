@@ -71,6 +71,10 @@ void buildLoginScreen(IntroParts& parts);
 void buildOnlineMenuButtons(Node& menu, IntroParts& parts);
 // The top 100 of either leaderboard.
 void buildLeaderboardWindow(IntroParts& parts);
+// Every achievement with its progress; the banner of a completed one; the news.
+void buildAchievementsWindow(IntroParts& parts);
+void buildAchievementBanner(Node& canvas);
+void buildTitleNewsWindow(IntroParts& parts);
 void buildMainMenu(IntroParts& parts);
 void buildSettingsScreen(IntroParts& parts);
 void buildGuestLoginWindow(IntroParts& parts);

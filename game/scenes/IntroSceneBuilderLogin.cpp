@@ -69,15 +69,18 @@ void buildOnlineMenuButtons(Node& menu, IntroParts& parts) {
       {"Leaderboard", "\u2655", LKeys::LEADERBOARD, [&ui] { ui.ShowLeaderboardWindow(); }},
       {"Achievements", "\u2605", LKeys::ACHIEVEMENTS, [&ui] { ui.ShowAchievementsWindow(); }},
       {"News", "\u2709", LKeys::NEWS, [&ui] { ui.ShowTitleNewsWindow(); }},
+      {"LinkAccount", "f", LKeys::LOGINWITHFACEBOOK, [&ui] { ui.LinkFacebookAccount(); }},
+      {"LogOut", "\u21A9", LKeys::LOGOUT, [&ui] { ui.LogOutFromBackend(); }},
   };
-  Node& shelf = kit::place(menu, "OnlineShelf", {1144, 190, 112, 330});
+  Node& shelf = kit::place(menu, "OnlineShelf", {1144, 186, 112, 474});
   kit::panel(shelf, colors::glass, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
   for (size_t i = 0; i < std::size(icons); ++i) {
-    const float y = 14.0f + 106.0f * float(i);
+    const float y = 10.0f + 92.0f * float(i);
     styledButton(shelf, std::string(icons[i].name) + "Button", {24, y, 64, 64}, "Round", std::nullopt, icons[i].glyph,
                  32.0f, icons[i].action);
-    localizedLabel(shelf, std::string(icons[i].name) + "Caption", {0, y + 66, 112, 30}, icons[i].caption, 15.0f,
-                   colors::cream, HorizontalAlign::Center, false);
+    localizedLabel(shelf, std::string(icons[i].name) + "Caption", {2, y + 62, 108, 24}, icons[i].caption, 13.0f,
+                   colors::cream, HorizontalAlign::Center, false)
+        .setWrap(false);
   }
   ui.onlineEditionButtons.push_back(engine::refTo(shelf));
 }

@@ -10,12 +10,14 @@
 #include "engine/core/Node.h"
 #include "engine/platform/DeviceIdentity.h"
 #include "engine/ui/ScrollList.h"
+#include "frontend/intro/UIAchievementsPanel.h"
 #include "frontend/intro/UILeaderboardPanel.h"
 #include "frontend/ui/DialogBox.h"
 #include "online/ServerAddress.h"
 #include "scenes/Scenes.h"
 #include "server/backend/ResetPeriod.h"
 #include "server/storage/OpenStorage.h"
+#include "services/AchievementsHandler.h"
 #include "services/BackendManager.h"
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
@@ -160,6 +162,55 @@ TEST_F(OnlineIntroTest, AReturningPlayerIsLoggedInWithoutTheLoginScreen) {
   EXPECT_EQ(game::PlayerProfile::gamesPlayed(), 12);
   EXPECT_EQ(game::PlayerProfile::gamesWon(), 7);
   EXPECT_EQ(game::PlayerProfile::playerName(), "Grace");
+}
+
+TEST_F(OnlineIntroTest, AnAchievementCompletesOnceWithItsRewardAndBannerAndIsSaved) {
+  logInAsNewGuest("Ada");
+  const int coins = game::PlayerProfile::totalCoins();
+  auto& hooks = game::ServiceHooks::get();
+  hooks.incrementAchievement("play1game", 1);
+  advance(1.4);
+  EXPECT_EQ(game::PlayerProfile::totalCoins(), coins + 100) << "First Deal pays 100";
+  auto& banner = node("IntroCanvas/AchievementBanner/Plate/Name");
+  EXPECT_EQ(banner.getComponent<engine::ui::Text>()->text(), "First Deal");
+  saveScreenshot("achievement-banner.png");
+  hooks.incrementAchievement("play1game", 1);
+  EXPECT_EQ(game::PlayerProfile::totalCoins(), coins + 100) << "once";
+
+  // Saved half a second after the change, on the account.
+  const std::string id = game::PlayerProfile::backendID;
+  ASSERT_TRUE(waitFor([&] {
+    const auto data = storage()->userData(id, {"achievements"}, false);
+    return !data.empty() && data.at("achievements").value.find("\"completed\":true") != std::string::npos;
+  }));
+  ASSERT_TRUE(waitFor([&] { return storage()->balances(id)["CN"] == coins + 100; }))
+      << "the reward reaches the account";
+
+  ui().ShowAchievementsWindow();
+  advance(1.0);
+  ASSERT_TRUE(windowUp(UIWindows::AchievementsWindow));
+  auto* list = node("IntroCanvas/AchievementsWindow/Box/List").getComponent<engine::ui::ScrollList>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->itemCount(), game::BackendManager::instance->achievements->achievements.size());
+  ASSERT_FALSE(list->content()->children().empty()) << dialogBody();
+  auto* first = list->content()->children().front()->getComponent<game::frontend::UIAchievementItem>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->titleLabel->text(), "First Deal");
+  EXPECT_EQ(first->progressLabel->text(), game::Game::GetLocTxt(LKeys::COMPLETED));
+  saveScreenshot("achievements.png");
+}
+
+TEST_F(OnlineIntroTest, TheNewsWindowShowsTheLatestItemAndOpensItsLink) {
+  storage()->addNews("Weekend tournament", "Double coins all weekend. <link=\"name\">https://example.org/news</link>",
+                     1);
+  logInAsNewGuest("Ada");
+  ui().ShowTitleNewsWindow();
+  ASSERT_TRUE(waitFor([&] { return ui().newsTitleLabel->text() == "Weekend tournament"; }));
+  advance(1.0);
+  EXPECT_FALSE(game::frontend::DialogBox::showingLoadingScreen());
+  saveScreenshot("news.png");
+  ui().onNewsItemClick(*ui().newsBodyLabel);
+  EXPECT_EQ(platform.addressOpener.opened, std::vector<std::string>{"https://example.org/news"});
 }
 
 class LeaderboardWindowTest : public OnlineIntroTest {

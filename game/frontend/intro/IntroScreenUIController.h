@@ -76,6 +76,8 @@ class IntroScreenUIController : public UIController {
   // The profile window: its update button (hidden for a social login) and labels.
   engine::Ref<engine::Node> profileUpdateButton;
   engine::Ref<engine::ui::Text> profileNameLabel, profileCoinsLabel, profileGamesLabel, profileLevelLabel;
+  // The news window's title and body (the body may hold <link="name">ADDRESS</link>).
+  engine::Ref<engine::ui::Text> newsTitleLabel, newsBodyLabel;
   // Pictures from addresses (leaderboard rows, the cross-promotion banner),
   // and the social network's picture address of a player's id.
   std::function<void(const std::string& url, std::function<void(engine::render::TexturePtr)>)> fetchPicture;
@@ -106,6 +108,8 @@ class IntroScreenUIController : public UIController {
   void ShowLeaderboardWindow();
   void ShowAchievementsWindow();
   void ShowTitleNewsWindow();
+  // A tap on the news text opens the address of its first link named "name".
+  void onNewsItemClick(const engine::ui::Text& text);
   void ShowPlayerProfileWindow();
   void LinkFacebookAccount();
   void LogOutFromBackend();

@@ -2,12 +2,15 @@
 // the splash status while logging in, continuing once the backend set-up
 // ends, and the windows that need a login of this run (leaderboard,
 // achievements, news, profile).
+#include <regex>
+
 #include "engine/core/Node.h"
 #include "frontend/intro/AppPlatform.h"
 #include "frontend/intro/IntroSceneEx.h"
 #include "frontend/intro/IntroScreenUIController.h"
 #include "frontend/ui/DialogBox.h"
 #include "services/BackendManager.h"
+#include "services/FacebookManager.h"
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
@@ -121,7 +124,37 @@ void IntroScreenUIController::ShowAchievementsWindow() {
 
 void IntroScreenUIController::ShowTitleNewsWindow() {
   if (!onlineFeatureAllowed()) return;
+  auto close = [this] { HideWindow(UIWindows::TitleNewsWindow, nullptr); };
+  DialogBox::ShowLoadingScreen(loc(LKeys::FETCHINGNEWS), true, close);
+  if (newsTitleLabel) newsTitleLabel->setText("");
+  if (newsBodyLabel) newsBodyLabel->setText("");
   ShowWindow(UIWindows::TitleNewsWindow, nullptr, false);
+  BackendManager* backend = BackendManager::instance;
+  if (backend == nullptr) return;
+  auto self = engine::refTo(*this);
+  backend->FetchTitleNews([self](bool success, const std::string& title, const std::string& body) {
+    IntroScreenUIController* live = self.get();
+    if (live == nullptr) return;
+    DialogBox::HideLoadingScreen();
+    if (!success) {
+      DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::NONEWS), loc(LKeys::OK), [self](bool, bool) {
+        if (IntroScreenUIController* again = self.get()) again->HideWindow(UIWindows::TitleNewsWindow, nullptr);
+      });
+      return;
+    }
+    if (live->newsTitleLabel) live->newsTitleLabel->setText(title);
+    if (live->newsBodyLabel) live->newsBodyLabel->setText(body);
+  });
+}
+
+void IntroScreenUIController::onNewsItemClick(const engine::ui::Text& text) {
+  static const std::regex link("<link=\"name\">(.*?)</link>");
+  std::smatch match;
+  const std::string& body = text.text();
+  if (!std::regex_search(body, match, link)) return;
+  const std::string address = match[1].str();
+  if (!isDownloadableAddress(address)) return;
+  if (!AppPlatform::openAddress(address)) DialogBox::ShowToastMessage(loc(LKeys::OPENLINKFAILED), kLinkFailedToastTime);
 }
 
 void IntroScreenUIController::ShowPlayerProfileWindow() {
