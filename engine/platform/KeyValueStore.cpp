@@ -54,7 +54,10 @@ void KeyValueStore::load() {
   }
   try {
     const Json root = Json::parse(*content);
-    if (!root.is_object() || root.value("format", 0) != kFormat) throw Fault("unknown format");
+    // Compared as JSON: a "format" of any number or type is only unknown, never converted.
+    if (!root.is_object() || !root.contains("format") || root["format"] != Json(kFormat)) {
+      throw Fault("unknown format");
+    }
     const Json& values = root.at("values");
     if (!values.is_object()) throw Fault("no values");
     for (const auto& [key, entry] : values.items()) {

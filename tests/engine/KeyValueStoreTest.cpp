@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptCase{"mistypedValue", R"({"format": 1, "values": {"coins": {"int": "ten"}}})"},
                     // Would be an infinity, saved as null: the store's own file unreadable next time.
                     CorruptCase{"floatOutOfRange", R"({"format": 1, "values": {"volume": {"float": 2.5e106}}})"},
-                    CorruptCase{"intOutOfRange", R"({"format": 1, "values": {"coins": {"int": 4294967396}}})"}),
+                    CorruptCase{"intOutOfRange", R"({"format": 1, "values": {"coins": {"int": 4294967396}}})"},
+                    CorruptCase{"formatOutOfRange", R"({"format": 5.5e113, "values": {}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineStore, ASecondFaultyFileGetsItsOwnName) {
