@@ -1,10 +1,12 @@
-// The room client against two nodes sharing a Redis: a join answered by the
-// other node is followed transparently, once, with the same lobby state.
+// The room client against nodes sharing a Redis: a join answered by another
+// node is followed transparently, once, with the same lobby state, over TLS
+// when the nodes serve it and never from wss:// to ws://.
 #include <gtest/gtest.h>
 
 #include "engine/net/RoomClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/server/cluster/ClusterFixture.h"
+#include "tests/server/support/TestCertificate.h"
 
 namespace nettest {
 namespace {
@@ -121,6 +123,75 @@ TEST_F(RoomRedirect, APrivateCodeOnTheOtherNodeIsJoinedAndAFullOneRefused) {
   ASSERT_TRUE(until([&] { return b.lobbyJoins == 2; }));
   ASSERT_TRUE(c.client.joinRoom("4321"));
   ASSERT_TRUE(until([&] { return c.roomJoins == 1; }));
+}
+
+}  // namespace
+}  // namespace nettest
+
+namespace nettest {
+namespace {
+
+// Nodes serving TLS send clients to wss:// addresses, and a client that came
+// over TLS never follows a redirect to a plain one.
+class SecureRedirect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(servertest::eventually([this] { return probe.keys("gr:node:*").size() == 3; }));
+  }
+  server::app::ServerOptions secureNode(const std::string& id) {
+    auto options = servertest::nodeOptions(redis, id);
+    options.tlsCertificate = served.certificate;
+    options.tlsKey = served.key;
+    return options;
+  }
+  bool until(const std::function<bool()>& done) {
+    return runFramesUntil(queue, done, [this] {
+      for (auto* p : {&a, &b}) p->client.flush();
+    });
+  }
+
+  testsupport::TempFolder data{"ginrummy-net-tls-nodes"};
+  servertest::TestCertificate served = servertest::makeTestCertificate(data.path(), "served");
+  servertest::RedisServer redis;
+  servertest::RedisProbe probe{redis.port()};
+  servertest::TestServer one{secureNode("one")};
+  servertest::TestServer two{secureNode("two")};
+  servertest::TestServer plain{servertest::nodeOptions(redis, "plain")};
+  engine::MainThreadQueue queue;
+  engine::net::IoThread io{engine::net::ClientSecurity{served.certificate, false}};
+  Player a{io, queue}, b{io, queue};
+};
+
+TEST_F(SecureRedirect, TlsNodesRedirectToWssAndNeverToPlainAddresses) {
+  const auto wss = [](const servertest::TestServer& node) { return "wss://127.0.0.1:" + std::to_string(node.port()); };
+  ASSERT_TRUE(a.client.connect(wss(one), "v4.1", "host"));
+  ASSERT_TRUE(b.client.connect(wss(two), "v4.1", "guest"));
+  ASSERT_TRUE(until([&] { return a.lobbyJoins == 1 && b.lobbyJoins == 1; }));
+  RoomOptions options;
+  options.props = {{"RT", Value{std::string("knock")}}};
+  options.lobbyProps = {"RT"};
+  ASSERT_TRUE(a.client.createRoom("secure", options));
+  ASSERT_TRUE(until([&] { return a.roomJoins == 1; }));
+  ASSERT_TRUE(b.client.joinRandomRoom({{"RT", Value{std::string("knock")}}}, 2));
+  ASSERT_TRUE(until([&] { return b.roomJoins == 1 && a.entered.size() == 1; }));
+  ASSERT_TRUE(b.client.leaveRoom());
+  ASSERT_TRUE(a.client.leaveRoom());
+  ASSERT_TRUE(until([&] { return a.lobbyJoins == 2 && b.lobbyJoins == 2; }));
+
+  // A room on the plain node: the redirect to ws:// is refused, the random
+  // join fails as if no room were open, and the client stays connected.
+  auto host = servertest::relayClient(plain.port(), "plain-host");
+  host->send({{"op", "createRoom"},
+              {"name", "in-the-clear"},
+              {"maxPlayers", 2},
+              {"props", {{"RT", {{"s", "noKnock"}}}}},
+              {"lobbyProps", {"RT"}}});
+  host->expect("joined");
+  ASSERT_TRUE(b.client.joinRandomRoom({{"RT", Value{std::string("noKnock")}}}, 2));
+  ASSERT_TRUE(until([&] { return !b.failures.empty(); }));
+  EXPECT_EQ(b.failures, std::vector<std::string>{"random:noMatch"});
+  EXPECT_TRUE(b.client.inLobby());
+  EXPECT_FALSE(b.disconnected);
 }
 
 }  // namespace
