@@ -1,5 +1,7 @@
 #include "match/Timer.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 
 namespace match {
@@ -10,6 +12,7 @@ void Timer::startTimer() {
   showRing(true);
   coolingDown = true;
   mExpired = false;
+  ++mRun;
   onlineTimer = 0.0f;
   waitTime = 0.0f;
 }
@@ -41,12 +44,17 @@ void Timer::onApplicationPause(bool paused) {
   if (paused) {
     timeBeforePause = world().wallClock().now();
     mPauseRecorded = true;
+    mElapsedAtPause = onlineTimer;
+    mRunningAtPause = coolingDown;
+    mRunAtPause = mRun;
     return;
   }
   if (!mPauseRecorded) return;
   mPauseRecorded = false;
+  // Only the turn that was running then, and still is, gets the time away.
+  if (!mRunningAtPause || !coolingDown || mRun != mRunAtPause) return;
   std::chrono::duration<float> away = world().wallClock().now() - timeBeforePause;
-  if (away.count() > 0.0f) onlineTimer += away.count();
+  if (away.count() > 0.0f) onlineTimer = std::max(onlineTimer, mElapsedAtPause + away.count());
 }
 
 void Timer::showRing(bool shown) {

@@ -53,6 +53,12 @@ class Timer : public engine::Component {
   bool mExpired = false;
   bool mPauseRecorded = false;
   std::chrono::system_clock::time_point timeBeforePause{};
+  // The turn running when the application went away, and how far it was:
+  // a minimised window keeps counting frames, a suspended one does not, and
+  // either way the time away counts once.
+  float mElapsedAtPause = 0.0f;
+  bool mRunningAtPause = false;
+  unsigned mRun = 0, mRunAtPause = 0;
 };
 
 }  // namespace match

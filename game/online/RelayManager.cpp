@@ -1,5 +1,7 @@
 #include "online/RelayManager.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "services/GameConsts.h"
 
@@ -107,12 +109,15 @@ void RelayManager::onApplicationPause(bool paused) {
   if (paused) {
     timeBeforePause = world().wallClock().now();
     mPauseRecorded = true;
+    mCountdownAtPause = mNewGameTimer;
     return;
   }
   if (!mPauseRecorded) return;
   mPauseRecorded = false;
+  // A minimised window's countdown went on ticking: only what it missed counts.
   auto away = std::chrono::duration_cast<std::chrono::seconds>(world().wallClock().now() - timeBeforePause);
-  if (away.count() > 0) mNewGameTimer -= int(away.count());
+  const int counted = std::max(0, mCountdownAtPause - mNewGameTimer);
+  if (away.count() > counted) mNewGameTimer -= int(away.count()) - counted;
 }
 
 }  // namespace online

@@ -210,6 +210,7 @@ class RelayManager : public engine::Component {
   bool mIsMaster = true;
   std::chrono::system_clock::time_point timeBeforePause{};
   bool mPauseRecorded = false;
+  int mCountdownAtPause = 0;
 
   std::unique_ptr<engine::net::IoThread> mIo;
   std::unique_ptr<engine::net::RoomClient> mClient;
