@@ -4,13 +4,21 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/RichText.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiServices.h"
+#include "frontend/config/ConfigFile.h"
+#include "frontend/config/GameSkins.h"
+#include "frontend/ui/DialogBox.h"
 #include "frontend/ui/UILocalizedText.h"
 #include "scenes/SceneServices.h"
 #include "scenes/Scenes.h"
+#include "scenes/UIFriendsPanel.h"
 #include "scenes/UiKit.h"
+#include "services/BackendManager.h"
+#include "services/Game.h"
 #include "services/GameConsts.h"
 
 namespace scenes {
@@ -20,6 +28,19 @@ using engine::render::HorizontalAlign;
 using game::GameConsts;
 using localization::LKeys;
 namespace palette = kit::palette;
+
+std::string shareGameSubject(const game::config::GameData& data) {
+  std::string subject = "Check out ";
+  return subject.append(data.gameTitle);
+}
+
+std::string shareGameText(const game::config::GameData& data) {
+  std::string text = "Hi, \nCheckout this new cool game, ";
+  text.append(data.gameTitle).append(".\n\nYou can download the game from here: \n\nAndroid: ");
+  text.append(data.appShareURL()).append("\niOS: ").append(data.iosShareURL());
+  text.append("\nMac OS: ").append(data.macShareURL()).append("\nWindows: ").append(data.windowsURL());
+  return text.append("\n\nThanks!");
+}
 
 online::ChatManager* SocialOverlay::manager() const { return chat ? chat : online::ChatManager::instance; }
 
@@ -77,6 +98,13 @@ void SocialOverlay::subscribe() {
 
 void SocialOverlay::update() {
   if (!mSubscribed) subscribe();
+  if (menuShelf) {
+    online::ChatManager* m = manager();
+    const bool onMenu = game::Game::uiScreen == game::UIScreens::MainMenuScreen && !(atTable && atTable());
+    const bool shown = onMenu && m && m->isConnected();
+    if (menuShelf->activeSelf() != shown) menuShelf->setActive(shown);
+    if (!onMenu && friendsWindow && friendsWindow->node().parent()->activeSelf()) CloseFriendsWindow();
+  }
   // A challenge kept during a game comes up on the menu.
   if (!mChallenges.empty() && gameRequestPanel && !gameRequestPanel->activeSelf()) showPanels();
 }
@@ -164,6 +192,33 @@ void SocialOverlay::RejectGameRequest() {
   showPanels();
 }
 
+// --- the menu's buttons ----------------------------------------------------------
+
+void SocialOverlay::ShowFriendsWindow() {
+  if (friendsWindow) friendsWindow->node().parent()->setActive(true);
+}
+
+void SocialOverlay::CloseFriendsWindow() {
+  if (friendsWindow) friendsWindow->node().parent()->setActive(false);
+}
+
+void SocialOverlay::ShareGame() {
+  if (!game::Game::isConnectedToInternet()) {
+    game::frontend::DialogBox::Show(localize(LKeys::NONET), localize(LKeys::CHECKCONNECTION), localize(LKeys::OK),
+                                    nullptr);
+    return;
+  }
+  if (game::BackendManager::instance) game::BackendManager::instance->LogEvent(game::GameEvents::ShareGame);
+  engine::Clipboard* clipboard = engine::ui::clipboard();
+  if (!clipboard) return;
+  try {
+    clipboard->setText(shareGameText(game::config::GameSkinData::gameSkin().currentGameData()));
+  } catch (const game::config::ConfigError&) {
+    return;  // a broken configuration was reported at start
+  }
+  showNotice(localize(LKeys::SHARETEXTCOPIED));
+}
+
 // --- the layer -----------------------------------------------------------------------
 
 namespace {
@@ -210,6 +265,39 @@ SocialOverlay& buildSocialOverlay(engine::World& world) {
   overlay.gameRequestPanel = &requestPanel(
       root, "GameRequestPanel", LKeys::CHALLENGE, overlay.gameRequestText, [&overlay] { overlay.AcceptGameRequest(); },
       [&overlay] { overlay.RejectGameRequest(); });
+
+  Node& shelf = kit::place(root, "MenuFriends", {24, 190, 112, 224});
+  kit::panel(shelf, {0.03f, 0.07f, 0.06f, 0.62f}, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
+  struct Icon {
+    const char* name;
+    const char* glyph;
+    LKeys caption;
+    std::function<void()> action;
+  };
+  const Icon icons[] = {{"Friends", "\u2665", LKeys::FRIENDS, [&overlay] { overlay.ShowFriendsWindow(); }},
+                        {"Share", "\u2197", LKeys::SHARE, [&overlay] { overlay.ShareGame(); }}};
+  for (size_t i = 0; i < std::size(icons); ++i) {
+    const float y = 14.0f + 106.0f * float(i);
+    kit::button(shelf, std::string(icons[i].name) + "Button", {24, y, 64, 64}, {0.92f, 0.92f, 0.90f, 1.0f},
+                icons[i].glyph, 32.0f, icons[i].action)
+        .captionLabel()
+        ->setColor(palette::ink);
+    localization::followLanguage(kit::labelAt(shelf, std::string(icons[i].name) + "Caption", {0, y + 66, 112, 30},
+                                              localize(icons[i].caption), 15.0f, palette::paper),
+                                 icons[i].caption);
+  }
+  shelf.setActive(false);
+  overlay.menuShelf = &shelf;
+  UIFriendsPanel& friends = buildFriendsWindowNode(root, [&overlay] { overlay.CloseFriendsWindow(); });
+  // The menu's dialogs lie under this layer: the window goes first.
+  friends.showDialog = [&overlay](const std::string& title, const std::string& body, const std::string& button,
+                                  std::function<void()> closed) {
+    overlay.CloseFriendsWindow();
+    game::frontend::DialogBox::Show(title, body, button, [closed](bool, bool) {
+      if (closed) closed();
+    });
+  };
+  overlay.friendsWindow = &friends;
   return overlay;
 }
 

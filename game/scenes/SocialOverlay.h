@@ -16,7 +16,18 @@
 #include "engine/ui/Text.h"
 #include "online/ChatManager.h"
 
+namespace game::config {
+struct GameData;
+}
+
 namespace scenes {
+
+class UIFriendsPanel;
+
+// The main menu's share for a desktop, which has no share sheet: the
+// invitation with every store's address, copied to the clipboard.
+std::string shareGameSubject(const game::config::GameData& data);
+std::string shareGameText(const game::config::GameData& data);
 
 class SocialOverlay : public engine::Component {
  public:
@@ -30,6 +41,10 @@ class SocialOverlay : public engine::Component {
   engine::ui::Text* friendRequestText = nullptr;
   engine::Node* gameRequestPanel = nullptr;
   engine::ui::Text* gameRequestText = nullptr;
+  // The main menu's Friends and Share buttons, shown on the menu while the
+  // player is logged in to the chat; the friends window they open.
+  engine::Node* menuShelf = nullptr;
+  UIFriendsPanel* friendsWindow = nullptr;
   // The chat manager this layer shows; the game's when unset.
   online::ChatManager* chat = nullptr;
   // Whether the player sits at a table now; by default whether the game
@@ -44,6 +59,10 @@ class SocialOverlay : public engine::Component {
   void RejectFriendRequest();
   void AcceptGameRequest();
   void RejectGameRequest();
+  void ShowFriendsWindow();
+  void CloseFriendsWindow();
+  // Copies the invitation to the clipboard and says so.
+  void ShareGame();
 
   // For tests and pictures.
   const std::deque<std::string>& queuedNotices() const { return mNotices; }

@@ -241,13 +241,12 @@ Node& friendRow(Node& content, UIFriendsPanel& panel) {
 
 }  // namespace
 
-UIFriendsPanel& buildFriendsWindow(Node& root, GameSceneUIController& hud) {
+UIFriendsPanel& buildFriendsWindowNode(Node& root, std::function<void()> closeWindow) {
   Node& window = kit::place(root, "FriendsWindow", {0, 0, 1280, 720});
   kit::panel(window, {0, 0, 0, 0.6f});
   Node& box = kit::placeAt(window, "Box", {640, 360}, {620, 600});
   kit::panel(box, palette::panel, 26.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.5f});
   auto& panel = box.addComponent<UIFriendsPanel>();
-  panel.onGameScreen = true;
   localization::followLanguage(kit::labelAt(box, "Title", {0, 14, 620, 50}, localize(LKeys::FRIENDS), 32.0f,
                                             palette::gold, HorizontalAlign::Center, true),
                                LKeys::FRIENDS);
@@ -269,11 +268,27 @@ UIFriendsPanel& buildFriendsWindow(Node& root, GameSceneUIController& hud) {
   auto& hint = kit::labelAt(box, "ChallengeHint", {30, 476, 560, 40}, localize(LKeys::CHALLENGEPRIVATETABLEONLY), 17.0f,
                             palette::muted);
   localization::followLanguage(hint, LKeys::CHALLENGEPRIVATETABLEONLY);
+  hint.node().setActive(false);
   panel.challengeHint = &hint;
-  kit::followLanguage(kit::button(box, "Close", {220, 524, 180, 56}, palette::knock, localize(LKeys::CLOSE), 22.0f,
-                                  [&hud] { hud.CloseWindow(); }),
-                      LKeys::CLOSE);
-  panel.closeWindow = [&hud] { hud.CloseWindow(); };
+  // Closing also cancels a list that is still loading.
+  kit::followLanguage(
+      kit::button(box, "Close", {220, 524, 180, 56}, palette::knock, localize(LKeys::CLOSE), 22.0f, closeWindow),
+      LKeys::CLOSE);
+  panel.closeWindow = std::move(closeWindow);
+  panel.guestAvatar = [](int position) -> engine::render::TexturePtr {
+    const std::vector<std::string> names = game::ServiceHooks::get().guestAvatarNames();
+    SceneServices* s = services();
+    if (!s || position < 0 || size_t(position) >= names.size()) return nullptr;
+    return s->picture("avatars/" + names[size_t(position)] + ".png");
+  };
+  panel.guestAvatarCount = int(game::ServiceHooks::get().guestAvatarNames().size());
+  window.setActive(false);
+  return panel;
+}
+
+UIFriendsPanel& buildFriendsWindow(Node& root, GameSceneUIController& hud) {
+  UIFriendsPanel& panel = buildFriendsWindowNode(root, [&hud] { hud.CloseWindow(); });
+  panel.onGameScreen = true;
   panel.showDialog = [](const std::string& title, const std::string& body, const std::string& button,
                         std::function<void()> closed) {
     if (TableDialogs::instance) TableDialogs::instance->showMessage(title, body, button, std::move(closed));
@@ -287,15 +302,7 @@ UIFriendsPanel& buildFriendsWindow(Node& root, GameSceneUIController& hud) {
     if (!room || !room->inRoom() || room->players().size() != 1) return std::nullopt;
     return room->room().name;
   };
-  panel.guestAvatar = [](int position) -> engine::render::TexturePtr {
-    const std::vector<std::string> names = game::ServiceHooks::get().guestAvatarNames();
-    SceneServices* s = services();
-    if (!s || position < 0 || size_t(position) >= names.size()) return nullptr;
-    return s->picture("avatars/" + names[size_t(position)] + ".png");
-  };
-  panel.guestAvatarCount = int(game::ServiceHooks::get().guestAvatarNames().size());
-  window.setActive(false);
-  hud.windows[size_t(UIWindows::FriendsWindow)] = &window;
+  hud.windows[size_t(UIWindows::FriendsWindow)] = panel.node().parent();
   return panel;
 }
 

@@ -109,8 +109,10 @@ class UIFriendsPanel : public engine::Component {
   std::uint64_t mRequest = 0;
 };
 
+// The window (hidden) under `root`, closed by `closeWindow`.
+UIFriendsPanel& buildFriendsWindowNode(engine::Node& root, std::function<void()> closeWindow);
 // The window (hidden) in the HUD, opened by its button on the top bar, which
-// shows while the player is logged in to the chat.
+// shows while the player is logged in to the chat; it offers challenges.
 UIFriendsPanel& buildFriendsWindow(engine::Node& root, class GameSceneUIController& hud);
 
 }  // namespace scenes

@@ -13,7 +13,10 @@
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/net/RoomClient.h"
+#include "engine/platform/Clipboard.h"
+#include "engine/platform/Reachability.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiServices.h"
 #include "match/HeadlessTable.h"
 #include "online/ChatManager.h"
 #include "online/ChatMessages.h"
@@ -335,6 +338,42 @@ TEST_F(TableChatTest, ADeclinedChallengeAndAFriendRequestShowOnTheirPanels) {
   ASSERT_TRUE(
       until([&] { return carolChat->findFriend(alicePlayer->id) && aliceChat->findFriend(carolPlayer->id); }, 10.0));
   EXPECT_FALSE(alicesScreen.friendRequestPanel->activeSelf());
+}
+
+TEST_F(TableChatTest, TheMenuOffersFriendsWithoutChallengesAndSharesToTheClipboard) {
+  aliceChat->InitRelayChat();
+  bobChat->InitRelayChat();
+  ASSERT_TRUE(until([&] { return aliceChat->isConnected() && bobChat->isConnected(); }, 10.0));
+  befriend(*aliceChat, *alicePlayer, *bobChat, *bobPlayer);
+  scenes::SocialOverlay& menu = scenes::buildSocialOverlay(app->world());
+  menu.chat = aliceChat;
+  menu.atTable = [] { return false; };
+  game::Game::uiScreen = game::UIScreens::SplashScreen;
+  step();
+  EXPECT_FALSE(menu.menuShelf->activeSelf()) << "only on the main menu";
+  game::Game::uiScreen = game::UIScreens::MainMenuScreen;
+  step();
+  ASSERT_TRUE(menu.menuShelf->activeInHierarchy());
+
+  tapNode(*menu.menuShelf->find("FriendsButton"));
+  ASSERT_TRUE(until([&] { return menu.friendsWindow->rows().size() == 1; }, 5.0));
+  scenes::UIFriendItem* row = menu.friendsWindow->rows()[0];
+  EXPECT_EQ(row->item()->name, bobPlayer->name);
+  EXPECT_TRUE(row->item()->isOnline);
+  EXPECT_FALSE(row->challengeButton->node().activeSelf()) << "challenges only from the game screen";
+  tapNode(*menu.friendsWindow->node().find("Close"));
+  EXPECT_FALSE(menu.friendsWindow->node().parent()->activeSelf());
+
+  engine::FakeReachability online(true);
+  game::Game::setReachability(&online);
+  tapNode(*menu.menuShelf->find("ShareButton"));
+  game::Game::setReachability(nullptr);
+  const std::string shared = engine::ui::clipboard()->text();
+  EXPECT_EQ(shared.rfind("Hi, \nCheckout this new cool game, ", 0), 0u) << shared;
+  EXPECT_NE(shared.find("\n\nThanks!"), std::string::npos);
+  ASSERT_TRUE(menu.showingNotice());
+  EXPECT_EQ(menu.noticeText->text(), game::Game::GetLocTxt(localization::LKeys::SHARETEXTCOPIED));
+  game::Game::uiScreen = game::UIScreens::SplashScreen;
 }
 
 TEST_F(TableChatTest, WithoutAChatTheButtonStaysHiddenAndALineIsShownOnlyHere) {
