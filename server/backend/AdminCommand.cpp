@@ -157,6 +157,47 @@ AdminCommands::Run events(CLI::App& command) {
   };
 }
 
+json accountJson(const storage::Account& account) {
+  return {{"accountId", account.id},
+          {"displayName", account.displayName},
+          {"avatarUrl", account.avatarUrl},
+          {"guest", account.hasCustomId},
+          {"socialId", account.socialId ? json(*account.socialId) : json(nullptr)},
+          {"created", account.created}};
+}
+
+// The operator's view of accounts: whom the game made, and what play left
+// on them (coins, statistics, player data).
+AdminCommands::Run account(CLI::App& command) {
+  auto name = std::make_shared<std::optional<std::string>>();
+  auto limit = std::make_shared<std::string>("100");
+  auto id = std::make_shared<std::string>();
+  Verbs verbs(command, "list or show");
+  CLI::App& list = verbs.add("list", [name, limit](const AdminContext& context) {
+    for (const auto& found : context.storage->accounts(*name, toNumber(*limit, "--limit")))
+      context.out << accountJson(found).dump() << "\n";
+  });
+  list.add_option("--name", *name)->type_name("NAME");
+  list.add_option("--limit", *limit)->type_name("N");
+  CLI::App& show = verbs.add("show", [id](const AdminContext& context) {
+    const auto found = context.storage->accountById(*id);
+    if (!found) throw AdminUsageError("no account " + *id);
+    json shown = accountJson(*found);
+    shown["virtualCurrency"] = context.storage->balances(found->id);
+    json statistics = json::array();
+    for (const auto& value : context.storage->statistics(found->id))
+      statistics.push_back({{"name", value.name}, {"value", value.value}, {"version", value.version}});
+    shown["statistics"] = statistics;
+    json data = json::object();
+    for (const auto& [key, record] : context.storage->userData(found->id, {}, false))
+      data[key] = {{"value", record.value}, {"permission", record.isPublic ? "Public" : "Private"}};
+    shown["userData"] = data;
+    context.out << shown.dump(2) << "\n";
+  });
+  show.add_option("ACCOUNT_ID", *id)->required();
+  return std::move(verbs).chosen();
+}
+
 constexpr const char* kUsageHead = "usage: ginrummy-server admin [--db URL] [--data-dir DIR] COMMAND\ncommands:\n";
 
 }  // namespace
@@ -236,6 +277,11 @@ void addBackendAdminCommands(AdminCommands& commands) {
                statistic);
   commands.add("currency", "currencies",
                "  currency start CODE AMOUNT      set a currency's starting balance for new accounts\n", currency);
+  commands.add("account", "accounts and what play left on them",
+               "  account list [--name NAME] [--limit N]\n"
+               "                                  print accounts (newest first, or by display name)\n"
+               "  account show ACCOUNT_ID         print an account's coins, statistics and player data\n",
+               account);
   commands.add("events", "analytics events",
                "  events [--name NAME] [--after ID] [--limit N]\n"
                "                                  print analytics events, one JSON object a line\n",

@@ -99,6 +99,16 @@ std::optional<Account> SqlStorage::accountBySocialId(const std::string& socialId
   return oneAccount(sql, socialId);
 }
 
+std::vector<Account> SqlStorage::accounts(const std::optional<std::string>& displayName, std::int64_t limit) {
+  static const std::string all = accountQuery("1 = 1") + " ORDER BY created_at DESC, id LIMIT $1";
+  static const std::string named = accountQuery("display_name = $1") + " ORDER BY created_at DESC, id LIMIT $2";
+  const Lease db = lease();
+  const auto rows = displayName ? db->query(named, {*displayName, limit}) : db->query(all, {limit});
+  std::vector<Account> found;
+  for (const auto& row : rows) found.push_back(accountFrom(row));
+  return found;
+}
+
 void SqlStorage::createAccount(const NewAccount& account) {
   const Lease db = lease();
   SqlTransaction transaction(*db);

@@ -35,6 +35,7 @@ class SqlStorage final : public Storage, public SocialStore {
   std::optional<Account> accountById(const std::string& id) override;
   std::optional<Account> accountByCustomIdHash(const std::string& hash) override;
   std::optional<Account> accountBySocialId(const std::string& socialId) override;
+  std::vector<Account> accounts(const std::optional<std::string>& displayName, std::int64_t limit) override;
   void createAccount(const NewAccount& account) override;
   void linkSocialIdentity(const std::string& accountId, const std::string& socialId,
                           const std::string& socialName) override;

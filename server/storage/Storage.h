@@ -88,6 +88,9 @@ class Storage {
   virtual std::optional<Account> accountBySocialId(const std::string& socialId) = 0;
   // Creates the account with every currency's starting balance at once.
   virtual void createAccount(const NewAccount& account) = 0;
+  // For the operator: accounts by creation, newest first, or those whose
+  // display name is exactly `displayName`.
+  virtual std::vector<Account> accounts(const std::optional<std::string>& displayName, std::int64_t limit) = 0;
   virtual void linkSocialIdentity(const std::string& accountId, const std::string& socialId,
                                   const std::string& socialName) = 0;
   // Replaces the social name and the social network's friend list.

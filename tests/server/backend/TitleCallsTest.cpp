@@ -61,6 +61,38 @@ TEST_F(BackendTitleCallsTest, AnalyticsEventsAreStoredWithTheirBodyForTheOperato
   EXPECT_NE(printed.find(R"("body":null)"), std::string::npos);
 }
 
+TEST_F(BackendTitleCallsTest, TheOperatorSeesAccountsAndWhatPlayLeftOnThem) {
+  const auto ada = guest("ada-device");
+  clock->advance(10);
+  const auto bo = guest("bo-device");
+  ASSERT_EQ(call(api::kUpdateDisplayName, {{"displayName", "Ada"}}, ada.ticket).status, 200);
+  ASSERT_EQ(call(api::kUpdateUserData, {{"data", {{"gamesWon", "3"}}}}, ada.ticket).status, 200);
+  ASSERT_EQ(
+      call(api::kUpdateStatistics, {{"statistics", {{{"name", "HighScoreLeaderboard"}, {"value", 3}}}}}, ada.ticket)
+          .status,
+      200);
+
+  std::string printed;
+  ASSERT_EQ(admin({"account", "list"}, &printed), 0);
+  std::istringstream lines(printed);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(json::parse(first)["accountId"], bo.accountId) << "newest first";
+  EXPECT_EQ(json::parse(second)["accountId"], ada.accountId);
+  EXPECT_EQ(printed.find("ada-device"), std::string::npos) << "never the login identifiers";
+
+  ASSERT_EQ(admin({"account", "list", "--name", "Ada"}, &printed), 0);
+  EXPECT_EQ(json::parse(printed)["accountId"], ada.accountId);
+  ASSERT_EQ(admin({"account", "show", ada.accountId}, &printed), 0);
+  const auto shown = json::parse(printed);
+  EXPECT_EQ(shown["virtualCurrency"]["CN"], 1000);
+  EXPECT_EQ(shown["userData"]["gamesWon"]["value"], "3");
+  EXPECT_EQ(shown["statistics"][0]["name"], "HighScoreLeaderboard");
+  EXPECT_EQ(shown["statistics"][0]["value"], 3);
+  EXPECT_EQ(admin({"account", "show", "nobody"}), 2);
+}
+
 TEST_F(BackendTitleCallsTest, AdminCommandsChangeTheirSettings) {
   const auto player = guest("p");
   ASSERT_EQ(admin({"statistic", "period", "WeeklyLeaderboard", "Day"}), 0);
