@@ -64,7 +64,7 @@ void AdPresenter::build() {
   Node& root = node();
   engine::ui::rectOf(root).stretch();
 
-  Node& banner = placed(root, "AdBanner", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {640.0f, kBannerHeight});
+  Node& banner = placed(root, "AdBanner", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {kBannerWidth, kBannerHeight});
   mBannerImage = engine::refTo(fill(banner, Color{1, 1, 1, 1}, 0, true));
   mBannerImage->setPreserveAspect(true);
   banner.addComponent<engine::ui::ButtonBase>().onClick.subscribe([this] {

@@ -22,7 +22,9 @@ namespace ads {
 class AdPresenter : public engine::Component {
  public:
   static constexpr double kInterstitialCloseDelay = 3.0;
-  static constexpr float kBannerHeight = 100.0f;
+  // The standard phone banner, in design units at the bottom centre.
+  static constexpr float kBannerWidth = 320.0f;
+  static constexpr float kBannerHeight = 50.0f;
 
   struct FullScreen {
     std::vector<engine::render::TexturePtr> frames;

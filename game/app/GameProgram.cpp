@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AdsSetup.h"
 #include "app/Autoplay.h"
 #include "app/HeadlessLogin.h"
 #include "engine/app/Application.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/net/ClientTls.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/CardTextures.h"
 #include "frontend/config/GameData.h"
 #include "frontend/config/GameSkins.h"
 #include "frontend/intro/AppPlatform.h"
@@ -129,6 +131,7 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
   if (online::chosenServerIsLocal()) game::Game::setReachability(&mLocalServices);
   mDeviceIdentity = std::make_unique<engine::FileDeviceIdentity>(dataFolder);
   mServices.deviceIdentity = mDeviceIdentity.get();
+  if (!options.autoplay) installAds(app, app.options().cacheFolder.value_or(engine::render::defaultCacheFolder()));
   mServices.autoplay = options.autoplay;
   mServices.deckSeed = options.seed;
   if (options.seed) engine::Random::shared().seed(*options.seed);
@@ -136,6 +139,7 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
 }
 
 GameSession::~GameSession() {
+  uninstallAds();
   scenes::setServices(nullptr);
   game::frontend::setSpriteRenderer(nullptr);
   game::frontend::AppPlatform::set(nullptr, nullptr);

@@ -90,15 +90,16 @@ class MatchView {
   // the next stake.
   virtual void showNewGameOffer(bool /*affordable*/) {}
 
-  // --- rewarded video (the advertising manager)
-  virtual bool rewardedVideoReady() { return false; }
+  // --- rewarded video (the advertising manager, MatchViewAds.cpp)
+  virtual bool rewardedVideoReady();
   // Plays it; `onCompleted` gets the reward when it was watched to the end.
-  virtual void playRewardedVideo(std::function<void(int reward)> /*onCompleted*/) {}
+  virtual void playRewardedVideo(std::function<void(int reward)> onCompleted);
 
   // --- leaving the table
   virtual void reloadGameScene() {}
   virtual void returnToMainMenu() {}
-  virtual void requestInterstitial() {}
+  // An interstitial advertisement, when one is ready.
+  virtual void requestInterstitial();
 };
 
 }  // namespace match

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "scenes/IntroSceneBuilder.h"
+#include "scenes/IntroSceneFreeCoins.h"
 #include "scenes/UiKit.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
@@ -100,15 +101,16 @@ void iconRow(Node& menu, IntroParts& parts) {
       {"Wheel", "\u2638", LKeys::FREECOINS, [&ui] { ui.ShowFreeRewardWindow(); }},
       {"Statistics", "\u265B", LKeys::PLAYERSTATS, [&ui] { ui.ShowStatisticsWindow(); }},
   };
-  Node& shelf = kit::place(menu, "IconShelf", {330, 574, 620, 130});
+  // Above the banner advertisement at the bottom.
+  Node& shelf = kit::place(menu, "IconShelf", {330, 550, 620, 118});
   kit::panel(shelf, colors::glass, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
   for (int i = 0; i < 5; ++i) {
     const float x = 70.0f + 120.0f * float(i);
-    styledButton(shelf, std::string(icons[i].name) + "Button", {x - 32, 14, 64, 64}, "Round", std::nullopt,
+    styledButton(shelf, std::string(icons[i].name) + "Button", {x - 32, 8, 64, 64}, "Round", std::nullopt,
                  icons[i].glyph, 34.0f, icons[i].action);
     // A little narrower than the step between icons, so neighbouring captions
     // never touch; a long one takes a second line.
-    localizedLabel(shelf, std::string(icons[i].name) + "Caption", {x - 56, 82, 112, 42}, icons[i].caption, 16.0f,
+    localizedLabel(shelf, std::string(icons[i].name) + "Caption", {x - 56, 74, 112, 42}, icons[i].caption, 16.0f,
                    colors::cream, HorizontalAlign::Center, false)
         .setLineSpacing(0.9f);
   }
@@ -145,8 +147,11 @@ void buildSplashScreen(IntroParts& parts) {
 
 void buildMainMenu(IntroParts& parts) {
   Node& menu = addScreen(parts, "MainMenuScreen", game::UIScreens::MainMenuScreen);
+  // The one screen of the intro with the banner advertisement.
+  menu.getComponent<game::frontend::UIScreen>()->showBannerAd = true;
   playerCard(menu, parts);
   coinsPill(menu, parts);
+  buildFreeCoinsOffer(menu, parts);
   cardFan(menu, {640, 190}, 0.56f);
   title(menu, {290, 262, 700, 100}, 78.0f);
   playButtons(menu, parts);

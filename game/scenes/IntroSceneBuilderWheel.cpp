@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "frontend/intro/FreeCoinsOffer.h"
 #include "frontend/ui/DialogBox.h"
 #include "frontend/wheel/WheelDefinitionFile.h"
 #include "frontend/wheel/WheelMath.h"
@@ -17,6 +18,7 @@
 #include "scenes/IntroSceneBuilder.h"
 #include "scenes/UiKit.h"
 #include "services/Game.h"
+#include "services/PlayerProfile.h"
 
 namespace scenes::intro {
 
@@ -74,12 +76,18 @@ class DailyRewardWheel : public engine::Component {
   engine::Ref<game::frontend::UIButton> spinButton;
   engine::Ref<engine::ui::Text> spinCaption, balanceText, deltaText, countdownText;
   engine::Ref<Node> spinCoin, countdownWrapper;
+  // Over the paid-turn button while its disabled look says the coins are
+  // short: a tap there still asks, so the refusal can offer a video.
+  engine::Ref<Node> shortOfCoinsTap;
 
   void spin() {
     if (!manager) return;
     if (manager->TurnWheelButtonClick() != game::wheel::TurnOutcome::NotEnoughCoins) return;
+    // Closed with OK, it offers a rewarded video for coins when one is ready.
     game::frontend::DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::NOTENOUGHCOINS),
-                                    Game::GetLocTxt(LKeys::OK), [](bool, bool) {});
+                                    Game::GetLocTxt(LKeys::OK), [](bool ok, bool cancelled) {
+                                      if (ok && !cancelled) game::frontend::offerRewardVideoForCoins();
+                                    });
   }
 
   void showReward(int sectorIndex) {
@@ -130,6 +138,11 @@ class DailyRewardWheel : public engine::Component {
     if (auto* coin = spinCoin.get()) coin->setActive(!free);
     const auto wanted = state.clickable ? game::frontend::ButtonState::Enabled : game::frontend::ButtonState::Disabled;
     if (auto* button = spinButton.get(); button && button->state() != wanted) button->ChangeButtonState(wanted);
+    if (auto* tap = shortOfCoinsTap.get()) {
+      const bool short_ = state.shown == game::wheel::WheelButton::PaidTurn && !state.clickable &&
+                          !manager->isSpinning() && game::PlayerProfile::totalCoins() < manager->TurnCost;
+      if (tap->activeSelf() != short_) tap->setActive(short_);
+    }
   }
 };
 
@@ -213,6 +226,9 @@ void drawSideColumn(Node& box, DailyRewardWheel& window) {
   window.spinCaption = engine::refTo(*button.node().findChild("Label")->getComponent<engine::ui::Text>());
   Node& coin = coinIcon(button.node(), "Coin", {96, 48}, 40);
   window.spinCoin = engine::refTo(coin);
+  Node& shortTap = tapArea(box, "SpinShortOfCoins", {kSideX + 20, 262, 300, 96}, [&window] { window.spin(); });
+  shortTap.setActive(false);
+  window.shortOfCoinsTap = engine::refTo(shortTap);
 
   Node& countdown = kit::place(box, "NextTurnTimer", {kSideX, 390, 340, 120});
   kit::panel(countdown, {1, 1, 1, 0.06f}, 24.0f).setRaycastTarget(false);

@@ -29,9 +29,11 @@ using namespace std::chrono_literals;
 
 inline constexpr int kVideoMs = 1000;
 
-class AdTestBench {
+// The server part alone: ginrummy-server with the ad service on loopback and
+// the operator's catalogue.
+class AdTestServer {
  public:
-  AdTestBench() {
+  AdTestServer() {
     // The house pictures without the house catalogue: only the bench's own
     // creatives are served.
     std::filesystem::create_directory_symlink(std::filesystem::path(GINRUMMY_BUILD_ASSET_DIR) / "ads" / "house",
@@ -40,11 +42,6 @@ class AdTestBench {
     auto options = servertest::testOptions();
     options.dataDir = data.path();
     server = std::make_unique<servertest::TestServer>(options);
-    engine::app::AppOptions appOptions;
-    appOptions.display = engine::app::DisplayMode::Offscreen;
-    appOptions.clock = engine::ClockMode::Manual;
-    appOptions.cacheFolder = data.path() / "cache";
-    app = std::make_unique<engine::app::Application>(appOptions);
   }
 
   std::string address() const { return "http://127.0.0.1:" + std::to_string(server->port()); }
@@ -96,15 +93,37 @@ class AdTestBench {
     }
   }
 
+  testsupport::TempFolder data{"ginrummy-ads-bench"};
+  testsupport::TempFolder media{"ginrummy-ads-media"};
+  std::unique_ptr<servertest::TestServer> server;
+};
+
+// Frames of 1/60 s of `app`, each after a real pause, until `done` or the timeout.
+inline bool runPacedUntil(engine::app::Application& app, const std::function<bool()>& done,
+                          std::chrono::milliseconds timeout = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    app.advance(1.0 / 60.0);
+    if (done()) return true;
+    std::this_thread::sleep_for(12ms);
+  }
+  return done();
+}
+
+// The server and the game's window on SDL's offscreen driver.
+class AdTestBench : public AdTestServer {
+ public:
+  AdTestBench() {
+    engine::app::AppOptions appOptions;
+    appOptions.display = engine::app::DisplayMode::Offscreen;
+    appOptions.clock = engine::ClockMode::Manual;
+    appOptions.cacheFolder = data.path() / "cache";
+    app = std::make_unique<engine::app::Application>(appOptions);
+  }
+
   // Frames of 1/60 s, each after a real pause, until `done` or the timeout.
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      app->advance(1.0 / 60.0);
-      if (done()) return true;
-      std::this_thread::sleep_for(12ms);
-    }
-    return done();
+    return runPacedUntil(*app, done, timeout);
   }
   void runFor(double gameSeconds) {
     const int frames = static_cast<int>(gameSeconds * 60.0 + 0.5);
@@ -114,19 +133,13 @@ class AdTestBench {
     }
   }
 
-  // Where the screenshots for the record go: $GINRUMMY_AD_SCREENSHOTS when
-  // set, else the test's own folder.
+  // Where the screenshots for the record go: the build's screenshots folder.
   std::filesystem::path shotFile(const std::string& name) const {
-    if (const char* folder = std::getenv("GINRUMMY_AD_SCREENSHOTS"); folder && *folder) {
-      std::filesystem::create_directories(folder);
-      return std::filesystem::path(folder) / name;
-    }
-    return data.path() / name;
+    const std::filesystem::path folder = GINRUMMY_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(folder);
+    return folder / name;
   }
 
-  testsupport::TempFolder data{"ginrummy-ads-bench"};
-  testsupport::TempFolder media{"ginrummy-ads-media"};
-  std::unique_ptr<servertest::TestServer> server;
   std::unique_ptr<engine::app::Application> app;
 };
 

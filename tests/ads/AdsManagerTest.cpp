@@ -132,7 +132,7 @@ TEST_F(AdsManagerOnServer, AdnetPriorityChoosesTheNetworkOfInterstitialsAndRewar
     ASSERT_TRUE(allReady(ads));
     ads.ShowInterstitial(false);
     EXPECT_EQ(showing(ads), c.interstitial);
-    if (c.priority == 0) shoot("ad-interstitial.png");
+    if (c.priority == 0) shoot("ads-interstitial.png");
     closeWhenAllowed(ads);
     ASSERT_TRUE(allReady(ads)) << "a closed interstitial is replaced";
     ads.ShowRewardVideo(recorder());
@@ -166,7 +166,7 @@ TEST_F(AdsManagerOnServer, ARewardedVideoWatchedAndThenClosedPaysOnceWithTheConf
   ads.ShowRewardVideo(recorder());
   ASSERT_EQ(showing(ads), "first");
   bench.runFor(0.5);
-  shoot("ad-rewarded-countdown.png");
+  shoot("ads-rewarded-countdown.png");
   EXPECT_GT(ads.presenter()->countdownLeft(), 0.2);
   watchAndClose(ads);
   bench.runFor(1.0);

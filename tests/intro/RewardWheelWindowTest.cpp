@@ -104,8 +104,11 @@ TEST_P(PaidTurn, NeedsTheWholeCostAndASecondTapMidSpinDoesNothing) {
   openWheel(c.coins);
   tapSpin();
   if (!c.spins) {
+    // The paid turn looks disabled, and a tap on it is refused with the
+    // not-enough-coins dialog (which may go on to offer a video).
     advance(5.0);
-    EXPECT_FALSE(dialogUp());
+    EXPECT_TRUE(dialogUp());
+    EXPECT_EQ(dialogBody(), Game::GetLocTxt(LKeys::NOTENOUGHCOINS));
     EXPECT_EQ(PlayerProfile::totalCoins(), c.coins);
     return;
   }

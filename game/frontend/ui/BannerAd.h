@@ -1,7 +1,7 @@
 #pragma once
 // Screens and windows say whether the banner advertisement may show while
-// they are up; the advertising manager installs the handler that shows or
-// hides it. Until then nothing happens.
+// they are up (their showBannerAd flag); the program routes that to the
+// advertising manager's ShowBanner / HideBanner. Until then nothing happens.
 #include <functional>
 
 namespace game::frontend {
