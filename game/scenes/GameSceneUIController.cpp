@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiServices.h"
 #include "engine/ui/UiTweens.h"
+#include "frontend/ui/BannerAd.h"
 #include "match/GameManager.h"
 #include "match/GameScene.h"
 #include "online/RelayManager.h"
@@ -91,6 +92,8 @@ void GameSceneUIController::OnRelayPingBroadcast(int ping) {
 
 void GameSceneUIController::showScreen(UIScreens screen) {
   mScreen = screen;
+  // The table's screens keep the bottom of the window for the hand: no banner.
+  game::frontend::BannerAd::show(false);
   for (size_t i = 0; i < screens.size(); ++i) {
     engine::Node* node = screens[i];
     if (!node) continue;
