@@ -126,6 +126,7 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
   mServices.decks = engine::render::installedDecks();
   mServices.cardTheme = std::max(0, scenes::pickCardTheme(mServices.decks, options.deck));
   mServices.assetDir = assets;
+  mServices.cacheFolder = app.options().cacheFolder.value_or(engine::render::defaultCacheFolder());
   mServices.texts = &game::Game::localizationTable();
   chooseServer(options, dataFolder);
   if (online::chosenServerIsLocal()) game::Game::setReachability(&mLocalServices);

@@ -5,7 +5,10 @@
 #include "engine/ui/ScrollList.h"
 #include "frontend/intro/UILeaderboardPanel.h"
 #include "scenes/IntroSceneBuilder.h"
+#include "scenes/PictureDownloads.h"
+#include "scenes/SceneServices.h"
 #include "scenes/UiKit.h"
+#include "services/FacebookManager.h"
 
 namespace scenes::intro {
 
@@ -61,6 +64,22 @@ engine::ui::ScrollList& listView(Node& box, const char* name, game::frontend::In
 }  // namespace
 
 void buildLeaderboardWindow(IntroParts& parts) {
+  if (!parts.ui.fetchPicture) {
+    SceneServices* s = services();
+    if (s != nullptr && s->renderer != nullptr) {
+      auto downloads = std::make_shared<PictureDownloads>(
+          *s->renderer, s->cacheFolder.empty() ? s->cacheFolder : s->cacheFolder / "pictures",
+          [](const std::string& url, std::function<void(bool, const std::string&)> done) {
+            game::FacebookManager* social = game::FacebookManager::instance;
+            if (social == nullptr || social->client() == nullptr) return done(false, "");
+            social->client()->downloadPicture(url, std::move(done));
+          });
+      parts.ui.fetchPicture = [downloads](const std::string& url,
+                                          std::function<void(engine::render::TexturePtr)> done) {
+        downloads->fetch(url, std::move(done));
+      };
+    }
+  }
   Node& box = addWindow(parts, "LeaderboardWindow", game::UIWindows::LeaderboardWindow, {940, 630}, LKeys::LEADERBOARD);
   Node& windowNode = *box.parent();
   auto& panel = windowNode.addComponent<UILeaderboardPanel>();

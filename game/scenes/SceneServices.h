@@ -29,6 +29,7 @@ struct SceneServices {
   std::vector<engine::render::DeckInfo> decks;  // installedDecks(); the plain deck when empty
   int cardTheme = 0;                            // index into decks
   std::filesystem::path assetDir;               // FX/, music/, avatars/
+  std::filesystem::path cacheFolder;            // downloaded pictures; none kept when empty
   localization::LocalizationTable* texts = nullptr;
   // The computer plays the local seat too (headless autoplay).
   bool autoplay = false;

@@ -36,6 +36,8 @@ struct HttpGetResult {
 HttpGetResult httpRequest(const std::string& method, const std::string& url,
                           const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body,
                           std::chrono::milliseconds timeout, std::size_t maxBytes);
+// Lower-case hexadecimal SHA-256 of a text (a cache file's name).
+std::string sha256Hex(const std::string& text);
 // base64url without padding.
 std::string base64Url(const unsigned char* data, std::size_t size);
 std::string pkceChallengeOf(const std::string& verifier);

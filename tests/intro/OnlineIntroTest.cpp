@@ -3,12 +3,17 @@
 // to the main menu, the automatic login of a returning player, and the
 // leaderboard window over 150 accounts. Pictures of each go to the
 // screenshots folder.
+#include <SDL.h>
+
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "IntroFixture.h"
 #include "engine/core/Node.h"
 #include "engine/platform/DeviceIdentity.h"
+#include "engine/render/Surface.h"
 #include "engine/ui/ScrollList.h"
 #include "frontend/intro/UIAchievementsPanel.h"
 #include "frontend/intro/UILeaderboardPanel.h"
@@ -38,7 +43,21 @@ class OnlineIntroTest : public IntroFixture {
     IntroFixture::SetUp();
     auto options = servertest::testOptions();
     options.dataDir = folder.path() / "server";
-    server = std::make_unique<servertest::TestServer>(options);
+    pictures["/pictures/small.png"] = pngBytes(64, 64);
+    pictures["/pictures/wide.png"] = pngBytes(1500, 8);
+    pictures["/pictures/heavy.png"] = std::string(3 * 1024 * 1024, 'x');
+    // Pictures on the web: a small one, one too wide to show, one too heavy to fetch.
+    server = std::make_unique<servertest::TestServer>(options, [this](server::app::ServerApp& app) {
+      app.router().addPrefix("/pictures/", [this](const server::HttpRequest& request) {
+        server::HttpResponse response;
+        const auto found = pictures.find(request.target);
+        response.status = found == pictures.end() ? 404 : 200;
+        response.contentType = "image/png";
+        if (found != pictures.end()) response.body = found->second;
+        ++pictureRequests;
+        return response;
+      });
+    });
     online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(server->port());
     game::ServiceHooks::get().gameMode = [] { return game::GameMode::Online; };
     platform.reachability.setReachable(true);
@@ -86,7 +105,17 @@ class OnlineIntroTest : public IntroFixture {
     advance(1.0);
   }
 
+  static std::string pngBytes(int width, int height) {
+    testsupport::TempFolder scratch{"ginrummy-png"};
+    auto surface = engine::render::makeSurface({width, height});
+    SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, 255));
+    engine::render::savePng(*surface, scratch / "p.png");
+    return testsupport::readText(scratch / "p.png");
+  }
+
   engine::FakeDeviceIdentity device{"00112233445566778899aabbccddeeff"};
+  std::map<std::string, std::string> pictures;
+  std::atomic<int> pictureRequests{0};
   std::unique_ptr<servertest::TestServer> server;
 };
 
@@ -232,8 +261,11 @@ class LeaderboardWindowTest : public OnlineIntroTest {
       const std::string id = "seed" + std::to_string(1000 + i);
       db->createAccount({id, std::nullopt, std::nullopt, "", now});
       db->setDisplayName(id, "Player " + std::to_string(i));
-      db->setAvatarUrl(
-          id, i % 3 == 0 ? "https://pictures.example.org/" + std::to_string(i) + ".png" : std::to_string(i % 14));
+      const std::string web = "http://127.0.0.1:" + std::to_string(server->port()) + "/pictures/";
+      db->setAvatarUrl(id, i == 150   ? web + "small.png"
+                           : i == 147 ? web + "wide.png"
+                           : i == 146 ? web + "heavy.png"
+                                      : std::to_string(i % 14));
       db->setStatistics(id, {{"HighScoreLeaderboard", 1000 + i, ever}, {"WeeklyLeaderboard", i, weeklyVersion}}, now);
     }
   }
@@ -281,6 +313,15 @@ TEST_F(LeaderboardWindowTest, TheTopHundredWithThePlayersOwnRowAndGuestAvatars) 
   ASSERT_EQ(panel().globalLeaderboard[2].pictureURL, "9");
   ASSERT_GT(ui().guestAvatarPictures.size(), 9u);
   EXPECT_EQ(rows[2]->profilePic->sprite().texture, ui().guestAvatarPictures[9]);
+  // Pictures from addresses: fetched in the background, a small one shown,
+  // one too wide or too heavy refused (the row then shows no picture).
+  ASSERT_TRUE(waitFor([&] { return panel().globalLeaderboard[1].profileSprite != nullptr; }));
+  EXPECT_EQ(rows[1]->profilePic->sprite().texture, panel().globalLeaderboard[1].profileSprite);
+  ASSERT_TRUE(waitFor([&] { return pictureRequests >= 3; }));
+  waitFor([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(panel().globalLeaderboard[4].profileSprite, nullptr) << "1500 pixels wide";
+  EXPECT_EQ(panel().globalLeaderboard[5].profileSprite, nullptr) << "3 MiB";
+  EXPECT_FALSE(rows[4]->loader->activeInHierarchy());
   saveScreenshot("leaderboard.png");
 
   // The weekly tab fetches once; the all-time rows stay.

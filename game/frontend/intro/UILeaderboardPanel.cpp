@@ -36,6 +36,12 @@ void UILeaderboardItem::UpdateContent(LeaderboardItem& record) {
   invoke("UpdateItem", kUpdateDelay, [this] { UpdateItem(); });
 }
 
+void UILeaderboardItem::forget() {
+  ++mGeneration;
+  item = nullptr;
+  cancelInvoke("UpdateItem");
+}
+
 void UILeaderboardItem::UpdateItem() {
   if (item == nullptr) return;
   if (item->name.empty()) item->name = "Player_" + std::to_string(engine::Random::shared().range(100, 999));
@@ -144,6 +150,11 @@ void UILeaderboardPanel::onEnable() {
 
 void UILeaderboardPanel::onDisable() {
   ++mOpening;
+  for (auto* list : {globalLeaderboardScrollView.get(), weeklyLeaderboardScrollView.get()}) {
+    if (list == nullptr || list->content() == nullptr) continue;
+    for (engine::Node* row : list->content()->children())
+      if (auto* item = row->getComponent<UILeaderboardItem>()) item->forget();
+  }
   globalLeaderboard.clear();
   weeklyLeaderboard.clear();
   for (auto* list : {globalLeaderboardScrollView.get(), weeklyLeaderboardScrollView.get()})

@@ -51,6 +51,8 @@ class UILeaderboardItem : public engine::Component {
   std::function<std::string(const std::string& socialId)> socialPictureURL;
 
   void UpdateContent(LeaderboardItem& record);
+  // The record is going: answers still on their way are dropped.
+  void forget();
   void UpdateItem();
 
  private:
