@@ -55,14 +55,14 @@ std::size_t workersFor(const std::string& databaseUrl, std::size_t wanted) {
 }  // namespace
 
 BackendHost::BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls,
-                         std::size_t workers)
+                         std::size_t workers, const backend::BackendLimits& limits)
     : mMaxQueued(maxQueuedCalls),
       mWorkers(workersFor(databaseUrl, workers)),
       mWorker(static_cast<std::size_t>(mWorkers)) {
   auto storage = storage::openStorage(databaseUrl, mWorkers);
   auto clock = std::make_shared<backend::SystemClock>();
   if (devSocial) mSocial = std::make_shared<social::SocialStandIn>(storage, clock);
-  mService = std::make_shared<backend::BackendService>(storage, clock, mSocial);
+  mService = std::make_shared<backend::BackendService>(storage, clock, mSocial, limits);
   mAds = makeAdService(storage, clock);
 }
 

@@ -27,8 +27,8 @@ class BackendHost {
   // Opens and migrates the database; throws storage::StorageError. On
   // PostgreSQL `workers` threads (0: one per core) run the calls, each on a
   // connection of its own; SQLite takes one writer at a time and gets one.
-  BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls = 256,
-              std::size_t workers = 1);
+  BackendHost(const std::string& databaseUrl, bool devSocial, std::size_t maxQueuedCalls = 256, std::size_t workers = 1,
+              const backend::BackendLimits& limits = {});
   std::size_t workerCount() const { return mWorkers; }
   // Finishes the call in progress; calls still queued are dropped unanswered.
   ~BackendHost();

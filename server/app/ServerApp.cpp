@@ -48,7 +48,7 @@ std::unique_ptr<BackendHost> makeBackend(const ServerOptions& options) {
   if (options.databaseUrl.empty() && options.dataDir.empty()) return nullptr;
   const backend::BackendOptions where{options.databaseUrl, options.dataDir, options.devSocial};
   return std::make_unique<BackendHost>(backend::resolvedDatabaseUrl(where), options.devSocial,
-                                       options.maxQueuedStorageCalls, options.storageWorkers);
+                                       options.maxQueuedStorageCalls, options.storageWorkers, options.backendLimits);
 }
 
 // Where the other nodes send clients to reach this one's relay.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/backend/BackendService.h"
 #include "server/chat/ChatService.h"
 #include "server/room/RoomService.h"
 
@@ -59,6 +60,7 @@ struct ServerOptions {
   // per core; SQLite always uses one.
   std::size_t storageWorkers = 0;
   room::RoomLimits roomLimits;
+  backend::BackendLimits backendLimits;
   chat::ChatLimits chatLimits;
   // What the relay's and chat's message rates and the connections' idleness
   // are measured on: the steady clock when unset; tests set a manual one and

@@ -154,6 +154,11 @@ CREATE TABLE ad_meta (
   value TEXT NOT NULL
 );
 )sql",
+      // A login keeps the account's newest tickets: found by account, not by
+      // reading every session.
+      R"sql(
+CREATE INDEX sessions_account ON sessions(account_id, expires_at);
+)sql",
   };
   return steps;
 }
