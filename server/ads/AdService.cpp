@@ -140,7 +140,10 @@ int importHouseCatalogue(AdStore& store, const std::filesystem::path& file, Mill
 
 AdService::AdService(std::shared_ptr<storage::SqlStorage> storage, std::shared_ptr<const backend::Clock> clock,
                      AdServiceOptions options)
-    : mStore(std::move(storage)), mClock(std::move(clock)), mOptions(std::move(options)) {
+    : mStore(std::move(storage)),
+      mClock(std::move(clock)),
+      mOptions(std::move(options)),
+      mLimiter(*mClock, mOptions.callsPerSecond, mOptions.callBurst) {
   if (mOptions.signingKey.empty()) {
     mOptions.signingKey = keyFromHex(backend::randomHex(32)).value_or(std::string());
   }
@@ -163,6 +166,8 @@ HttpResponse AdService::handle(const HttpRequest& request) {
       return media(path.substr(api::kMedia.size()));
     }
     if (request.method != "POST") return error(ErrorCode::MethodNotAllowed, "the ad service takes POST");
+    const std::string address = request.remoteAddress.substr(0, request.remoteAddress.rfind(':'));
+    if (!mLimiter.allow(address)) return error(ErrorCode::TooManyRequests, "too many calls; try again shortly");
     if (request.body.size() > kMaxBodyBytes) return error(ErrorCode::RequestTooLarge, "the request is too large");
     const json body = json::parse(request.body, nullptr, false);
     if (!body.is_object()) return error(ErrorCode::InvalidRequest, "the body must be a JSON object");

@@ -13,6 +13,7 @@
 
 #include "server/ads/AdStore.h"
 #include "server/backend/Clock.h"
+#include "server/backend/RateLimiter.h"
 #include "server/common/HttpMessage.h"
 
 namespace server::ads {
@@ -28,6 +29,9 @@ struct AdServiceOptions {
   // A rewarded video counts as complete this long before its full duration
   // after the impression (the player's clock and the network are not exact).
   Millis completionSlack = 500;
+  // Calls (not pictures) per second and burst per client address.
+  double callsPerSecond = 10;
+  double callBurst = 60;
 };
 
 // A creative the operator may add: the network serves the kind, a picture
@@ -65,6 +69,7 @@ class AdService {
   AdStore mStore;
   std::shared_ptr<const backend::Clock> mClock;
   AdServiceOptions mOptions;
+  backend::RateLimiter mLimiter;
 };
 
 }  // namespace server::ads

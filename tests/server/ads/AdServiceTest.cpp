@@ -244,6 +244,23 @@ TEST_F(AdServiceOnServer, RefusesBadRequestsAndAFolderOutsideItsMedia) {
   }
 }
 
+TEST_F(AdServiceOnServer, ManyCallsFromOneAddressAreRefusedPastTheBurst) {
+  start();
+  addTestAds();
+  int served = 0, refused = 0;
+  // Quicker than ten a second even on a loaded machine.
+  for (int i = 0; i < 200; ++i) {
+    const Reply reply = post(ads::kRequest, {{"network", "first"}, {"unit", "pub/full"}});
+    if (reply.status == 200) ++served;
+    if (reply.errorCode() == 1199) ++refused;
+  }
+  EXPECT_GE(served, 60);
+  EXPECT_GE(refused, 1);
+  EXPECT_EQ(served + refused, 200);
+  // Pictures are not counted.
+  EXPECT_NE(send(server->port(), http::verb::get, "/ads/media/house/missing.png").errorCode(), 1199);
+}
+
 TEST_F(AdServiceOnServer, AdminCommandsRefuseCreativesANetworkCannotServe) {
   start();
   struct Case {
