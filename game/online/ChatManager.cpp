@@ -195,6 +195,7 @@ void ChatManager::SubscribeToRoomChat() {
 }
 
 void ChatManager::UnSubscribeFromRoomChat() {
+  mRoomPeer.reset();
   if (mRoomChannel.empty()) return;
   if (isConnected()) mClient->unsubscribe({mRoomChannel});
   mRoomChannel.clear();
@@ -287,7 +288,12 @@ void ChatManager::deliverRoomLine(const std::string& sender, const std::string& 
 }
 
 void ChatManager::onChannelMessage(const std::string& channel, const std::string& sender, const std::string& message) {
-  if (!mRoomChannel.empty() && channel == mRoomChannel) return deliverRoomLine(sender, message);
+  if (!mRoomChannel.empty() && channel == mRoomChannel) {
+    if (!mRoomPeer && !sender.empty() && sender != localPlayerID()) {
+      if (const auto line = readChatBody(message)) mRoomPeer = RoomPeer{sender, line->name};
+    }
+    return deliverRoomLine(sender, message);
+  }
   if (playMessagePing) playMessagePing();  // other channels: a ping, nothing shown
 }
 

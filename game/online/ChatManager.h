@@ -39,6 +39,12 @@ struct FriendRequest {
   std::string text;  // friendRequestEventText
 };
 
+// The other player of the room's chat, as the service stamped its lines.
+struct RoomPeer {
+  std::string id;
+  std::string name;  // from its first line
+};
+
 class ChatManager : public engine::Component {
  public:
   // The first manager made; the game's persistent one.
@@ -119,6 +125,8 @@ class ChatManager : public engine::Component {
   // backend ID while the chat is not connected.
   std::string localPlayerID() const;
   const BackendFriendData* findFriend(const std::string& backendID) const;
+  // Whoever else has written on this room's chat; nothing until someone has.
+  const std::optional<RoomPeer>& roomPeer() const { return mRoomPeer; }
   engine::net::ChatClient* chatClient() const { return mClient.get(); }
   // Seconds before the next attempt after a drop; 0 when none is due.
   double pendingRetry() const { return mRetryDue; }
@@ -154,6 +162,7 @@ class ChatManager : public engine::Component {
   double mRetryDelay = 0.0;  // the next back-off step
   double mRetryDue = 0.0;
   std::string mRoomChannel;  // subscribed or being subscribed
+  std::optional<RoomPeer> mRoomPeer;
   std::set<std::string> mPendingRequests, mPendingChallenges;
   engine::EventToken mLoginToken;
 };

@@ -11,7 +11,9 @@
 #include "engine/ui/UiServices.h"
 #include "frontend/config/ConfigFile.h"
 #include "frontend/config/GameSkins.h"
+#include "frontend/ui/Dialog.h"
 #include "frontend/ui/DialogBox.h"
+#include "frontend/ui/UIController.h"
 #include "frontend/ui/UILocalizedText.h"
 #include "scenes/SceneServices.h"
 #include "scenes/Scenes.h"
@@ -101,7 +103,7 @@ void SocialOverlay::update() {
   if (menuShelf) {
     online::ChatManager* m = manager();
     const bool onMenu = game::Game::uiScreen == game::UIScreens::MainMenuScreen && !(atTable && atTable());
-    const bool shown = onMenu && m && m->isConnected();
+    const bool shown = onMenu && m && m->isConnected() && !menuCovered();
     if (menuShelf->activeSelf() != shown) menuShelf->setActive(shown);
     if (!onMenu && friendsWindow && friendsWindow->node().parent()->activeSelf()) CloseFriendsWindow();
   }
@@ -193,6 +195,28 @@ void SocialOverlay::RejectGameRequest() {
 }
 
 // --- the menu's buttons ----------------------------------------------------------
+
+// A window or a dialog of the menu is open: this layer lies above them, so
+// its buttons make way.
+bool SocialOverlay::menuCovered() const {
+  if (game::frontend::Dialog* dialog = game::frontend::DialogBox::messageBox()) {
+    for (const auto& layer : {dialog->dialogScreen, dialog->loadingScreen})
+      if (const Node* n = layer.get(); n && n->activeInHierarchy()) return true;
+  }
+  if (!mMenuControllerNode.get()) {
+    mMenuController = nullptr;
+    engine::Scene* intro = world().scenes().findScene(kIntroSceneName);
+    if (!intro) return false;
+    for (Node* root : intro->roots()) {
+      if (auto* ui = root->getComponentInChildren<game::frontend::UIController>()) {
+        mMenuController = ui;
+        mMenuControllerNode = engine::refTo(ui->node());
+        break;
+      }
+    }
+  }
+  return mMenuController && mMenuControllerNode.get() && mMenuController->IsAnyWindowOpen();
+}
 
 void SocialOverlay::ShowFriendsWindow() {
   if (friendsWindow) friendsWindow->node().parent()->setActive(true);

@@ -19,6 +19,9 @@
 namespace game::config {
 struct GameData;
 }
+namespace game::frontend {
+class UIController;
+}
 
 namespace scenes {
 
@@ -80,6 +83,7 @@ class SocialOverlay : public engine::Component {
   void subscribe();
   void nextNotice();
   void showPanels();
+  bool menuCovered() const;
 
   std::deque<std::string> mNotices;
   bool mShowingNotice = false;
@@ -87,6 +91,9 @@ class SocialOverlay : public engine::Component {
   std::deque<online::Challenge> mChallenges;
   online::ChatManager* mSubscribed = nullptr;
   engine::Ref<engine::Node> mSubscribedNode;
+  // The menu's screen controller, found once per menu.
+  mutable game::frontend::UIController* mMenuController = nullptr;
+  mutable engine::Ref<engine::Node> mMenuControllerNode;
   engine::EventToken mNoticeToken, mFriendToken, mGameToken, mAnswerToken;
 };
 

@@ -1,5 +1,7 @@
 #include "scenes/UIChatPopup.h"
 
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "engine/render/RichText.h"
 #include "engine/ui/ClipRect.h"
@@ -66,9 +68,28 @@ void UIChatPopup::unsubscribe() {
 
 void UIChatPopup::onChatStateChanged() {
   online::ChatManager* m = manager();
+  refreshAddFriend();
   if (!hud) return;
   hud->setChatAvailable(m && m->roomChatReady());
   if (hud->friendsButton) hud->friendsButton->setActive(m && m->isConnected());
+}
+
+void UIChatPopup::refreshAddFriend() {
+  if (!addFriendButton) return;
+  online::ChatManager* m = manager();
+  const auto& peer = m ? m->roomPeer() : std::nullopt;
+  const bool offer = peer && m->isConnected() && !m->findFriend(peer->id) &&
+                     std::find(mAsked.begin(), mAsked.end(), peer->id) == mAsked.end();
+  addFriendButton->setActive(offer);
+}
+
+void UIChatPopup::AddRoomPeerAsFriend() {
+  online::ChatManager* m = manager();
+  if (!m || !m->roomPeer()) return;
+  const online::RoomPeer peer = *m->roomPeer();
+  mAsked.push_back(peer.id);
+  m->AddFriend(peer.id, peer.name);
+  refreshAddFriend();
 }
 
 void UIChatPopup::SubmitMessage(const std::string& message) {
@@ -85,6 +106,7 @@ void UIChatPopup::OnMessageRecieved(const std::string& sender, const std::string
   if (message.empty() || !m) return;
   const auto line = online::readChatBody(message);
   if (!line) return;
+  refreshAddFriend();
   if (sender == m->localPlayerID()) {
     hideNotification();
     appendLine(coloured(kOwnColor, engine::render::escapeRichText(line->message)), true);
@@ -162,11 +184,16 @@ UIChatPopup& buildChatWindow(Node& root, GameSceneUIController& hud) {
   Node& holder = kit::place(root, "Chat", {0, 0, 1280, 720});
   auto& popup = holder.addComponent<UIChatPopup>();
   Node& window = kit::place(holder, "ChatWindow", {96, 92, 460, 520});
-  kit::panel(window, {0.07f, 0.10f, 0.12f, 0.94f}, 22.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.5f});
+  kit::panel(window, palette::panel, 22.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.5f});
   popup.chatPopUpRoot = &window;
   popup.hud = &hud;
 
-  Node& conversation = kit::place(window, "Conversation", {18, 18, 424, 404});
+  auto& addFriend = kit::button(window, "AddFriend", {18, 14, 220, 40}, palette::pass, localize(LKeys::ADDFRIEND),
+                                18.0f, [&popup] { popup.AddRoomPeerAsFriend(); });
+  kit::followLanguage(addFriend, LKeys::ADDFRIEND);
+  addFriend.node().setActive(false);
+  popup.addFriendButton = &addFriend.node();
+  Node& conversation = kit::place(window, "Conversation", {18, 64, 424, 360});
   conversation.addComponent<engine::ui::ClipRect>();
   popup.chatWindowMessageLabel = &conversation;
 

@@ -37,6 +37,9 @@ class UIChatPopup : public engine::Component {
   engine::ui::InputField* inputField = nullptr;
   engine::Node* messageNotificationIcon = nullptr;
   engine::Node* closePanelButton = nullptr;
+  // Asks the room's other player to be friends; shows once that player has
+  // written and while not yet a friend nor asked.
+  engine::Node* addFriendButton = nullptr;
   GameSceneUIController* hud = nullptr;
   // The chat manager whose lines this window shows; the game's when unset.
   online::ChatManager* chat = nullptr;
@@ -50,6 +53,7 @@ class UIChatPopup : public engine::Component {
   void hideNotification();
   void showChatWindow();
   void hideChatWindow();
+  void AddRoomPeerAsFriend();
 
   // The rows' markup, oldest first (for tests).
   std::vector<std::string> lineMarkup() const;
@@ -67,6 +71,8 @@ class UIChatPopup : public engine::Component {
   void appendLine(const std::string& markup, bool own);
   void layoutLines();
   void onChatStateChanged();
+  void refreshAddFriend();
+  std::vector<std::string> mAsked;  // room players already asked
 
   std::deque<engine::ui::Text*> mLines;
   online::ChatManager* mSubscribed = nullptr;

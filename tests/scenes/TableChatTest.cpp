@@ -220,6 +220,16 @@ TEST_F(TableChatTest, LinesTravelBothWaysWithTheSenderTheChatServiceStamped) {
                                                  engine::render::escapeRichText("<size=200>big</size>") + "</color>");
   EXPECT_EQ(bobHeard.size(), 3u) << "Bob hears his own lines too, and nothing of the emoji";
 
+  // Whoever wrote can be asked to be friends: the request goes to the stamped sender.
+  std::vector<online::FriendRequest> bobsRequests;
+  bobChat->onFriendRequestEvent.subscribe([&](const online::FriendRequest& r) { bobsRequests.push_back(r); });
+  ASSERT_TRUE(popup().addFriendButton->activeSelf());
+  popup().AddRoomPeerAsFriend();
+  ASSERT_TRUE(until([&] { return bobsRequests.size() == 1; }, 5.0));
+  EXPECT_EQ(bobsRequests[0].senderID, alicePlayer->id);
+  EXPECT_EQ(bobsRequests[0].senderName, "Alice");
+  EXPECT_FALSE(popup().addFriendButton->activeSelf()) << "asked once";
+
   // Opening the window hides the marker.
   tapNode(*hud().mChatButton->find("Open"));
   step();
