@@ -63,8 +63,17 @@ RedisServer::RedisServer() {
     throw std::runtime_error(std::string(kProgram) +
                              " is missing: install the Debian package 'redis-server' (scripts/install-deps does)");
   }
-  mPort = freeLoopbackPort();
-  start();
+  // The free port may be taken by another test's server before Redis binds
+  // it: then Redis stops at once, and another port is tried.
+  for (int attempt = 1;; ++attempt) {
+    mPort = freeLoopbackPort();
+    try {
+      start();
+      return;
+    } catch (const std::runtime_error&) {
+      if (attempt == 5) throw;
+    }
+  }
 }
 
 RedisServer::~RedisServer() { kill(); }
