@@ -139,6 +139,8 @@ class SharedLimits : public ::testing::Test {
   server::app::ServerOptions node(const std::filesystem::path& data) {
     auto options = backendNode(database, data);
     options.redisUrl = redis.url();
+    options.backendLimits.callsPerSecond = 1;
+    options.backendLimits.callBurst = 10;
     return options;
   }
 
@@ -155,19 +157,20 @@ TEST_F(SharedLimits, ASessionsCallsCountOnEveryNodeTogether) {
   ASSERT_EQ(login.status, 200);
   const std::string ticket = login.body["data"]["sessionTicket"];
 
-  // 40 calls on each node: within one node's burst of 40, twice the session's.
+  // 20 calls on each node: twice one node's burst of 10, so that alone each
+  // node would serve at least 20 in all; together they serve the one burst
+  // and what refilled meanwhile.
   int served = 0;
   int refused = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 80; ++i) {
+  for (int i = 0; i < 40; ++i) {
     const Reply reply = post(i % 2 ? one.port() : two.port(), api::kTitleData, Json::object(), ticket);
     if (reply.status == 200) ++served;
     if (reply.status == 429) ++refused;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(served + refused, 80);
-  EXPECT_GT(refused, 0) << "each node counted the session's calls alone";
-  EXPECT_LE(served, 40 + static_cast<int>(20 * seconds) + 1);
+  EXPECT_EQ(served + refused, 40);
+  EXPECT_LE(served, 10 + static_cast<int>(seconds) + 1) << "in " << seconds << " s";
 }
 
 }  // namespace
