@@ -59,6 +59,14 @@ void ChatManager::awake() {
 }
 
 void ChatManager::update() {
+  // The session ended (a logout): so does the chat that signed in with it.
+  if (mWanted && !mTicket.empty() && credentials) {
+    const auto login = credentials();
+    if (!login || login->ticket != mTicket) {
+      CloseRelayChat();
+      if (login) InitRelayChat();  // another login: its own session
+    }
+  }
   const std::string room = currentRoom ? currentRoom() : std::string();
   if (room == roomName) return;
   if (room.empty()) {
@@ -109,6 +117,7 @@ void ChatManager::InitRelayChat() {
 
 void ChatManager::CloseRelayChat() {
   mWanted = false;
+  mTicket.clear();
   cancelInvoke("reconnectChat");
   mRetryDue = 0.0;
   if (mClient) mClient->disconnect();
@@ -119,6 +128,7 @@ void ChatManager::connect() {
   if (!mWanted || mRefused || mClient) return;
   const auto login = credentials ? credentials() : std::nullopt;
   if (!login) return;  // nobody logged in: the next login opens it
+  mTicket = login->ticket;
   if (!mIo) mIo = std::make_unique<engine::net::IoThread>();
   mClient = std::make_unique<engine::net::ChatClient>(*mIo, world().mainThread());
   bindEvents();

@@ -94,7 +94,8 @@ class ChatManager : public engine::Component {
   // Opens the connection with the login's session (or only refreshes the
   // friends when one is open or opening).
   void InitRelayChat();
-  // Closes the connection and stays closed until the next InitRelayChat.
+  // Closes the connection and stays closed until the next InitRelayChat; a
+  // session that ends (a logout) closes it too.
   void CloseRelayChat();
   void UpdateBackendFriends();
   void SubscribeToFriendsChannel();
@@ -158,6 +159,7 @@ class ChatManager : public engine::Component {
   // Closed clients, destroyed once their last callback has returned.
   std::vector<std::unique_ptr<engine::net::ChatClient>> mRetired;
   bool mWanted = false;      // InitRelayChat was called and CloseRelayChat was not
+  std::string mTicket;       // the session the connection signs in with
   bool mRefused = false;     // the service refused the session: no retry until the next login
   double mRetryDelay = 0.0;  // the next back-off step
   double mRetryDue = 0.0;

@@ -122,6 +122,13 @@ TEST_F(ChatFriendsTest, AnAcceptedRequestMakesBothFriendsAndPresenceFollowsTheCo
   a.chat->InitRelayChat();
   ASSERT_TRUE(until([&] { return heard(b, "Alice " + text(LKeys::ISONLINE), 2); }, 5));
   EXPECT_TRUE(b.chat->findFriend(id(a))->isOnline);
+
+  // Logging out ends the chat of that session.
+  a.player->backend.logout();
+  ASSERT_TRUE(until([&] { return heard(b, "Alice " + text(LKeys::WENTOFFILINE), 2); }, 5));
+  EXPECT_FALSE(a.chat->isConnected());
+  run(2.0);
+  EXPECT_FALSE(a.chat->isConnected()) << "and it does not come back by itself";
 }
 
 TEST_F(ChatFriendsTest, ARejectedRequestTellsTheAskerAndAddsNobody) {
