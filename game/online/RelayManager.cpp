@@ -110,6 +110,7 @@ void RelayManager::onApplicationPause(bool paused) {
     timeBeforePause = world().wallClock().now();
     mPauseRecorded = true;
     mCountdownAtPause = mNewGameTimer;
+    mWentBackground = true;
     return;
   }
   if (!mPauseRecorded) return;

@@ -245,6 +245,7 @@ class RelayManager : public engine::Component {
   std::vector<engine::net::RemoteCall> mEarlyRematchCalls;
   std::vector<int32_t> mTimedOut;
   bool mAwaitingTimeoutVerdict = false;
+  // This round saw the application in the background.
   bool mWentBackground = false;
   // The next round's deck has arrived: the countdown of the round before
   // ends without clearing the table again.

@@ -176,6 +176,7 @@ void RelayManager::onMatchMessage(const engine::net::RemoteCall& call) {
     if (!mIsConnected) return refuse("before the match started");
     mIsDealing = mIsWaitingForDealACK = true;
     mDealAcks.clear();
+    mWentBackground = false;
     mClient->setBackgroundTimeout(std::chrono::seconds(BACKGROUND_TIMEOUT));
     mGameComp->updateDeck(cards);
     return;
@@ -191,6 +192,8 @@ void RelayManager::onMatchMessage(const engine::net::RemoteCall& call) {
     if (!isSeated(asInt(call.args[0]))) return refuse("for a player no seat holds");
     mTurnAcks.clear();
     mIsDealing = false;
+    // As the table's own mark, the background is forgotten at a turn change.
+    mWentBackground = false;
     mGameComp->setTurn(asInt(call.args[0]));
     return;
   }
@@ -262,6 +265,7 @@ void RelayManager::onMatchMessage(const engine::net::RemoteCall& call) {
     mIsWaitingForNewMatch = false;
     mIsDealing = mIsWaitingForDealACK = true;
     mDealAcks.clear();
+    mWentBackground = false;
     mClient->setBackgroundTimeout(std::chrono::seconds(BACKGROUND_TIMEOUT));
     mGameComp->updateNextRoundDeck(cards);
     return;

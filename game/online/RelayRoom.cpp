@@ -301,7 +301,8 @@ void RelayManager::onDisconnected(DisconnectCause cause) {
     return;
   }
   if (cause == DisconnectCause::ClientRequest) return;
-  if (cause == DisconnectCause::BackgroundTimeout) {
+  // Lost while this round saw the background: the player was away too long.
+  if (cause == DisconnectCause::BackgroundTimeout || (mWentBackground && mGameComp && mGameComp->isGameInPlay())) {
     logOnce("disconnected after too long in the background");
     mFailed = true;
     if (mGameComp) mGameComp->onBackgroundTimeout();
