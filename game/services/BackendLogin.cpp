@@ -103,7 +103,12 @@ void BackendManager::OnInitComplete() {
 void BackendManager::FacebookLoginWithReadPermissions() {
   FacebookManager* social = FacebookManager::instance;
   if (social == nullptr) return;
+  // The sign-in happens in the browser; the player may give up waiting.
+  loginUi.showCancellableLoading(loc(LKeys::LOGGINGINTOFB) + "...", [] {
+    if (FacebookManager::instance) FacebookManager::instance->CancelLogin();
+  });
   social->LogInWithReadPermissions({"public_profile", "email"}, [this](const std::string& error) {
+    loginUi.hideLoadingScreen();
     FacebookManager* social = FacebookManager::instance;
     if (!error.empty() || social == nullptr || !social->isLoggedIn()) {
       loginUi.showDialog(loc(LKeys::ALERT), loc(LKeys::SOMETHINGWENTWRONG), loc(LKeys::OK),

@@ -44,6 +44,9 @@ struct LoginUi {
   std::function<void(const std::string& title, const std::string& body, const std::string& button, Closed closed)>
       showDialog = [](const std::string&, const std::string&, const std::string&, Closed) {};
   std::function<void(const std::string& text)> showLoadingScreen = [](const std::string&) {};
+  // A loading screen the player can cancel (its button or the back key).
+  std::function<void(const std::string& text, std::function<void()> onCancel)> showCancellableLoading =
+      [](const std::string&, std::function<void()>) {};
   std::function<void()> hideLoadingScreen = [] {};
   std::function<void()> showLoginScreen = [] {};
   std::function<void()> quitApplication = [] {};

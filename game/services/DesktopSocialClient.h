@@ -61,7 +61,7 @@ class DesktopSocialClient final : public SocialNetworkClient {
 
   void logIn(const std::vector<std::string>& permissions, LoginDone done) override;
   // The player gave up waiting: the pending sign-in answers as cancelled.
-  void cancelLogin();
+  void cancelLogin() override;
   void graphGet(const std::string& path, const std::string& accessToken, GraphDone done) override;
   void downloadPicture(const std::string& url, PictureDone done) override;
 

@@ -28,6 +28,8 @@ class SocialNetworkClient {
   // A graph path such as "/me?fields=name", read with the given access token.
   virtual void graphGet(const std::string& path, const std::string& accessToken, GraphDone done) = 0;
   virtual void downloadPicture(const std::string& url, PictureDone done) = 0;
+  // The player stopped waiting: a pending login answers as cancelled.
+  virtual void cancelLogin() {}
 };
 
 // An absolute http or https address, the only kind a picture is fetched from.
@@ -47,6 +49,9 @@ class FacebookManager : public engine::Singleton<FacebookManager> {
   // "" both when logged in and when the player cancelled (isLoggedIn tells).
   void LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginDone done);
   const std::string& accessToken() const { return mAccessToken; }
+  void CancelLogin() {
+    if (mClient) mClient->cancelLogin();
+  }
   void logOut() { mAccessToken.clear(); }
 
   std::string facebookID;

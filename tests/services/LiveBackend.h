@@ -37,6 +37,9 @@ class LiveBackend : public ServicesWorld {
       dialogs.push_back({title, body, button, std::move(closed)});
     };
     backend->loginUi.showLoginScreen = [this] { ++loginScreens; };
+    backend->loginUi.showCancellableLoading = [this](const std::string&, std::function<void()> onCancel) {
+      cancelLoading = std::move(onCancel);
+    };
     backend->loginUi.quitApplication = [this] { ++quits; };
     mSetupToken = game::BackendManager::onBackendSetupCompleteEvent.subscribe(
         [this](bool success) { setupResults.push_back(success); });
@@ -115,6 +118,7 @@ class LiveBackend : public ServicesWorld {
   std::vector<ShownDialog> dialogs;
   std::vector<bool> setupResults;
   int loginScreens = 0;
+  std::function<void()> cancelLoading;
   int quits = 0;
 
  private:

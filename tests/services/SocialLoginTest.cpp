@@ -158,6 +158,19 @@ TEST_F(SocialLoginTest, AWrongLoginCodeOrACancelledSignInIsSomethingWentWrong) {
   EXPECT_EQ(loginScreens, 1) << "a player who never logged in goes back to the login screen";
 }
 
+TEST_F(SocialLoginTest, GivingUpOnTheBrowserCancelsTheLoginAtOnce) {
+  // The browser opens and the player never signs in.
+  useDesktopClient([](const std::string&) {}, std::chrono::seconds(60));
+  const auto started = std::chrono::steady_clock::now();
+  backend->Login(LoginType::Facebook);
+  ASSERT_TRUE(runUntil([&] { return cancelLoading != nullptr && !opened.empty(); }));
+  cancelLoading();
+  ASSERT_TRUE(runUntil([&] { return !dialogs.empty(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(dialogs[0].body, game::Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG));
+  EXPECT_FALSE(backend->loggedInToCurrentSession());
+}
+
 TEST_F(SocialLoginTest, ARedirectWithAnotherStateIsRefused) {
   // Something else on this machine calls the game's loopback port with a code of its own.
   useDesktopClient(

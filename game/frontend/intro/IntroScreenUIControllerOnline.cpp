@@ -48,6 +48,9 @@ void IntroScreenUIController::installLoginUi() {
   };
   ui.showLoadingScreen = [](const std::string& text) { DialogBox::ShowLoadingScreen(text); };
   ui.hideLoadingScreen = [] { DialogBox::HideLoadingScreen(); };
+  ui.showCancellableLoading = [](const std::string& text, std::function<void()> onCancel) {
+    DialogBox::ShowLoadingScreen(text, true, std::move(onCancel));
+  };
   ui.showLoginScreen = [self] {
     if (IntroScreenUIController* live = self.get()) live->ShowLoginScreen();
   };
