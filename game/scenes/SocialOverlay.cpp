@@ -17,11 +17,13 @@
 #include "frontend/ui/UILocalizedText.h"
 #include "scenes/SceneServices.h"
 #include "scenes/Scenes.h"
+#include "scenes/UIFacebookInvitePanel.h"
 #include "scenes/UIFriendsPanel.h"
 #include "scenes/UiKit.h"
 #include "services/BackendManager.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
+#include "services/PlayerPreference.h"
 
 namespace scenes {
 
@@ -105,6 +107,9 @@ void SocialOverlay::update() {
     const bool onMenu = game::Game::uiScreen == game::UIScreens::MainMenuScreen && !(atTable && atTable());
     const bool shown = onMenu && m && m->isConnected() && !menuCovered();
     if (menuShelf->activeSelf() != shown) menuShelf->setActive(shown);
+    const bool social = shown && game::PlayerPreference::loginType() == game::LoginType::Facebook;
+    if (inviteShelf && inviteShelf->activeSelf() != social) inviteShelf->setActive(social);
+    if (!onMenu && inviteWindow && inviteWindow->node().parent()->activeSelf()) CloseInviteWindow();
     if (!onMenu && friendsWindow && friendsWindow->node().parent()->activeSelf()) CloseFriendsWindow();
   }
   // A challenge kept during a game comes up on the menu.
@@ -226,6 +231,26 @@ void SocialOverlay::CloseFriendsWindow() {
   if (friendsWindow) friendsWindow->node().parent()->setActive(false);
 }
 
+void SocialOverlay::ShowInviteWindow() {
+  if (inviteWindow) inviteWindow->node().parent()->setActive(true);
+}
+
+void SocialOverlay::CloseInviteWindow() {
+  if (inviteWindow) inviteWindow->node().parent()->setActive(false);
+}
+
+void SocialOverlay::showMessage(const std::string& title, const std::string& body, std::function<void()> closed) {
+  mMessageClosed = std::move(closed);
+  if (messageTitle) messageTitle->setText(title);
+  if (messageBody) messageBody->setText(body);
+  if (messagePanel) messagePanel->setActive(true);
+}
+
+void SocialOverlay::closeMessage() {
+  if (messagePanel) messagePanel->setActive(false);
+  if (auto closed = std::move(mMessageClosed)) closed();
+}
+
 void SocialOverlay::ShareGame() {
   if (!game::Game::isConnectedToInternet()) {
     game::frontend::DialogBox::Show(localize(LKeys::NONET), localize(LKeys::CHECKCONNECTION), localize(LKeys::OK),
@@ -313,15 +338,37 @@ SocialOverlay& buildSocialOverlay(engine::World& world) {
   shelf.setActive(false);
   overlay.menuShelf = &shelf;
   UIFriendsPanel& friends = buildFriendsWindowNode(root, [&overlay] { overlay.CloseFriendsWindow(); });
-  // The menu's dialogs lie under this layer: the window goes first.
-  friends.showDialog = [&overlay](const std::string& title, const std::string& body, const std::string& button,
-                                  std::function<void()> closed) {
-    overlay.CloseFriendsWindow();
-    game::frontend::DialogBox::Show(title, body, button, [closed](bool, bool) {
-      if (closed) closed();
-    });
-  };
+  auto message = [&overlay](const std::string& title, const std::string& body, const std::string&,
+                            std::function<void()> closed) { overlay.showMessage(title, body, std::move(closed)); };
+  friends.showDialog = message;
   overlay.friendsWindow = &friends;
+
+  Node& inviteShelf = kit::place(root, "MenuInvite", {24, 424, 112, 118});
+  kit::panel(inviteShelf, {0.03f, 0.07f, 0.06f, 0.62f}, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
+  kit::button(inviteShelf, "InviteButton", {24, 14, 64, 64}, {0.92f, 0.92f, 0.90f, 1.0f}, "+", 34.0f,
+              [&overlay] { overlay.ShowInviteWindow(); })
+      .captionLabel()
+      ->setColor(palette::ink);
+  localization::followLanguage(
+      kit::labelAt(inviteShelf, "Caption", {0, 80, 112, 30}, localize(LKeys::INVITE), 15.0f, palette::paper),
+      LKeys::INVITE);
+  inviteShelf.setActive(false);
+  overlay.inviteShelf = &inviteShelf;
+  UIFacebookInvitePanel& invite = buildFacebookInviteWindow(root, [&overlay] { overlay.CloseInviteWindow(); });
+  invite.showDialog = message;
+  overlay.inviteWindow = &invite;
+
+  // Last, so it lies above the windows.
+  Node& panel = kit::placeAt(root, "Message", {640, 360}, {620, 260});
+  kit::panel(panel, palette::panel, 24.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.7f});
+  overlay.messageTitle =
+      &kit::labelAt(panel, "Title", {0, 16, 620, 44}, "", 28.0f, palette::gold, HorizontalAlign::Center, true);
+  overlay.messageBody = &kit::labelAt(panel, "Body", {30, 70, 560, 100}, "", 21.0f, palette::paper);
+  kit::followLanguage(kit::button(panel, "OK", {220, 184, 180, 56}, palette::calm, localize(LKeys::OK), 22.0f,
+                                  [&overlay] { overlay.closeMessage(); }),
+                      LKeys::OK);
+  panel.setActive(false);
+  overlay.messagePanel = &panel;
   return overlay;
 }
 

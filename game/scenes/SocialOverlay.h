@@ -26,6 +26,7 @@ class UIController;
 namespace scenes {
 
 class UIFriendsPanel;
+class UIFacebookInvitePanel;
 
 // The main menu's share for a desktop, which has no share sheet: the
 // invitation with every store's address, copied to the clipboard.
@@ -48,6 +49,13 @@ class SocialOverlay : public engine::Component {
   // player is logged in to the chat; the friends window they open.
   engine::Node* menuShelf = nullptr;
   UIFriendsPanel* friendsWindow = nullptr;
+  // For a player logged in with the social network: the invite window.
+  engine::Node* inviteShelf = nullptr;
+  UIFacebookInvitePanel* inviteWindow = nullptr;
+  // This layer's own message, above its windows.
+  engine::Node* messagePanel = nullptr;
+  engine::ui::Text* messageTitle = nullptr;
+  engine::ui::Text* messageBody = nullptr;
   // The chat manager this layer shows; the game's when unset.
   online::ChatManager* chat = nullptr;
   // Whether the player sits at a table now; by default whether the game
@@ -64,6 +72,10 @@ class SocialOverlay : public engine::Component {
   void RejectGameRequest();
   void ShowFriendsWindow();
   void CloseFriendsWindow();
+  void ShowInviteWindow();
+  void CloseInviteWindow();
+  void showMessage(const std::string& title, const std::string& body, std::function<void()> closed);
+  void closeMessage();
   // Copies the invitation to the clipboard and says so.
   void ShareGame();
 
@@ -85,6 +97,7 @@ class SocialOverlay : public engine::Component {
   void showPanels();
   bool menuCovered() const;
 
+  std::function<void()> mMessageClosed;
   std::deque<std::string> mNotices;
   bool mShowingNotice = false;
   std::deque<online::FriendRequest> mFriendRequests;

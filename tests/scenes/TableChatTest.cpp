@@ -24,7 +24,9 @@
 #include "scenes/SocialOverlay.h"
 #include "scenes/TableDialogs.h"
 #include "scenes/UIChatPopup.h"
+#include "scenes/UIFacebookInvitePanel.h"
 #include "scenes/UIFriendsPanel.h"
+#include "services/FacebookManager.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
 #include "tests/online/ChatTestSupport.h"
@@ -381,8 +383,75 @@ TEST_F(TableChatTest, TheMenuOffersFriendsWithoutChallengesAndSharesToTheClipboa
   const std::string shared = engine::ui::clipboard()->text();
   EXPECT_EQ(shared.rfind("Hi, \nCheckout this new cool game, ", 0), 0u) << shared;
   EXPECT_NE(shared.find("\n\nThanks!"), std::string::npos);
+  // Shown, or waiting its turn behind a friend's notice.
   ASSERT_TRUE(menu.showingNotice());
-  EXPECT_EQ(menu.noticeText->text(), game::Game::GetLocTxt(localization::LKeys::SHARETEXTCOPIED));
+  const std::string copied = game::Game::GetLocTxt(localization::LKeys::SHARETEXTCOPIED);
+  const auto& queued = menu.queuedNotices();
+  EXPECT_TRUE(menu.noticeText->text() == copied || std::find(queued.begin(), queued.end(), copied) != queued.end());
+  game::Game::uiScreen = game::UIScreens::SplashScreen;
+}
+
+TEST_F(TableChatTest, TheInviteWindowSelectsFriendsAndEndsItsFailuresInAMessage) {
+  const std::string answer = R"({"data":[
+      {"name":"Ann <b>A</b>","id":"tok-1","picture":{"data":{"url":"http://127.0.0.1:1/a.png"}}},
+      {"name":"Ben","id":"tok-2"},{"name":"no id"},{"name":"Cleo","id":"tok-3"}]})";
+  std::vector<std::vector<std::string>> sent;
+  bool fail = false;
+  scenes::SocialOverlay& menu = scenes::buildSocialOverlay(app->world());
+  scenes::UIFacebookInvitePanel& invite = *menu.inviteWindow;
+  menu.atTable = [] { return false; };
+  game::Game::uiScreen = game::UIScreens::MainMenuScreen;
+  std::vector<std::string> tokens;
+  invite.getInvitableFriends = [&](auto done) { done(!fail, fail ? "" : answer); };
+  invite.onPlayerSelected = [&](bool selected, const std::string& token) {
+    std::erase(tokens, token);
+    if (selected) tokens.push_back(token);
+  };
+  invite.selectedTokens = [&]() -> const std::vector<std::string>& { return tokens; };
+  invite.inviteSelected = [&](std::function<void(bool)> done) {
+    sent.push_back(tokens);
+    tokens.clear();
+    done(true);
+  };
+  step();
+  menu.ShowInviteWindow();
+  step();
+  ASSERT_EQ(invite.rows().size(), 3u);
+  EXPECT_EQ(invite.invitableFriendsIDs, (std::vector<std::string>{"tok-1", "tok-2", "tok-3"}));
+  EXPECT_EQ(invite.rows()[0]->nameLabel->text(), "Ann <b>A</b>");
+  EXPECT_FALSE(invite.rows()[0]->nameLabel->richText());
+
+  // Nothing selected: the message says so and the window stays.
+  invite.InviteSelected();
+  ASSERT_TRUE(menu.messagePanel->activeSelf());
+  EXPECT_EQ(menu.messageBody->text(), game::Game::GetLocTxt(localization::LKeys::SELECTATLEASETONEFRIEND));
+  menu.closeMessage();
+  EXPECT_TRUE(invite.node().parent()->activeSelf());
+
+  // Selecting and deselecting a row leaves nothing; two rows go in one request.
+  invite.rows()[0]->Toggle();
+  invite.rows()[0]->Toggle();
+  EXPECT_TRUE(tokens.empty());
+  invite.rows()[0]->Toggle();
+  invite.rows()[2]->Toggle();
+  EXPECT_TRUE(invite.rows()[2]->tick->activeSelf());
+  writePicture("invite-window.png");
+  invite.InviteSelected();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (std::vector<std::string>{"tok-1", "tok-3"}));
+  EXPECT_FALSE(invite.rows()[0]->tick->activeSelf()) << "deselected after the invitation";
+
+  // A failed list ends in the message, whose OK closes the window.
+  menu.CloseInviteWindow();
+  fail = true;
+  menu.ShowInviteWindow();
+  step();
+  ASSERT_TRUE(menu.messagePanel->activeSelf());
+  EXPECT_EQ(menu.messageBody->text(), game::Game::GetLocTxt(localization::LKeys::GETFRIENDLISTFAILED));
+  menu.closeMessage();
+  EXPECT_FALSE(invite.node().parent()->activeSelf());
+  EXPECT_TRUE(scenes::readInvitableFriends("not json").empty());
+  EXPECT_TRUE(scenes::readInvitableFriends(R"({"data":{"name":"x"}})").empty());
   game::Game::uiScreen = game::UIScreens::SplashScreen;
 }
 
