@@ -49,11 +49,10 @@ void ChatManager::awake() {
     };
   }
   if (!playerName) playerName = [] { return game::PlayerProfile::playerName(); };
-  if (!currentRoom) {
-    currentRoom = [] {
+  if (!currentRoomClient) {
+    currentRoomClient = []() -> engine::net::RoomClient* {
       const RelayManager* relay = RelayManager::instance;
-      const auto* room = relay ? relay->roomClient() : nullptr;
-      return room && room->inRoom() ? room->room().name : std::string();
+      return relay ? relay->roomClient() : nullptr;
     };
   }
 }
@@ -67,7 +66,13 @@ void ChatManager::update() {
       if (login) InitRelayChat();  // another login: its own session
     }
   }
-  const std::string room = currentRoom ? currentRoom() : std::string();
+  engine::net::RoomClient* client = currentRoomClient ? currentRoomClient() : nullptr;
+  const std::string room = client && client->inRoom() ? client->room().name : std::string();
+  if (!room.empty() && isConnected() && mAnnouncedRoom != room) {
+    client->setPlayerProperties({{kChatIdProperty, protocol::Value{userId()}}});
+    mAnnouncedRoom = room;
+  }
+  if (room.empty()) mAnnouncedRoom.clear();
   if (room == roomName) return;
   if (room.empty()) {
     leftRoom();
@@ -205,7 +210,6 @@ void ChatManager::SubscribeToRoomChat() {
 }
 
 void ChatManager::UnSubscribeFromRoomChat() {
-  mRoomPeer.reset();
   if (mRoomChannel.empty()) return;
   if (isConnected()) mClient->unsubscribe({mRoomChannel});
   mRoomChannel.clear();
@@ -262,6 +266,20 @@ void ChatManager::UpdateBackendFriends() {
   });
 }
 
+std::optional<RoomPeer> ChatManager::roomPeer() const {
+  engine::net::RoomClient* client = currentRoomClient ? currentRoomClient() : nullptr;
+  if (!client || !client->inRoom() || client->room().name != roomName) return std::nullopt;
+  for (const auto& player : client->players()) {
+    if (player.actor == client->localActor()) continue;
+    const auto found = player.props.find(kChatIdProperty);
+    if (found == player.props.end()) continue;
+    const auto* id = std::get_if<std::string>(&found->second);
+    if (!id || id->empty() || id->size() > kMaxIdBytes || *id == localPlayerID()) continue;
+    return RoomPeer{*id, tameText(player.nickname, kMaxChatNameLength)};
+  }
+  return std::nullopt;
+}
+
 const BackendFriendData* ChatManager::findFriend(const std::string& backendID) const {
   for (const auto& f : backendFriends)
     if (f.backendID == backendID) return &f;
@@ -299,9 +317,8 @@ void ChatManager::deliverRoomLine(const std::string& sender, const std::string& 
 
 void ChatManager::onChannelMessage(const std::string& channel, const std::string& sender, const std::string& message) {
   if (!mRoomChannel.empty() && channel == mRoomChannel) {
-    if (!mRoomPeer && !sender.empty() && sender != localPlayerID()) {
-      if (const auto line = readChatBody(message)) mRoomPeer = RoomPeer{sender, line->name};
-    }
+    const auto peer = roomPeer();
+    if (sender != localPlayerID() && !(peer && peer->id == sender)) return;  // not a player of this room
     return deliverRoomLine(sender, message);
   }
   if (playMessagePing) playMessagePing();  // other channels: a ping, nothing shown

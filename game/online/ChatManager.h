@@ -21,6 +21,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/net/ChatClient.h"
+#include "engine/net/RoomClient.h"
 #include "online/ChatMessages.h"
 #include "services/BackendTypes.h"
 
@@ -68,10 +69,12 @@ class ChatManager : public engine::Component {
   std::function<void(const std::string& backendID)> addBackendFriend;
   std::function<std::string()> playerName;
   std::function<void()> playMessagePing;
-  // The room the player sits in now ("" for none); by default the room
-  // manager's. Read every frame, so joining and leaving a room move the
-  // room chat along.
-  std::function<std::string()> currentRoom;
+  // The room client of the table the player sits at (none when none); by
+  // default the room manager's. Read every frame, so joining and leaving a
+  // room move the room chat along. Each player tells the room its chat ID
+  // ("chatID"), and the room's chat shows only the lines of the room's
+  // players: nobody else who found the channel's name can write there.
+  std::function<engine::net::RoomClient*()> currentRoomClient;
   // The configuration's gameVersion: the friends channel's suffix.
   int gameVersion = 1;
 
@@ -126,8 +129,10 @@ class ChatManager : public engine::Component {
   // backend ID while the chat is not connected.
   std::string localPlayerID() const;
   const BackendFriendData* findFriend(const std::string& backendID) const;
-  // Whoever else has written on this room's chat; nothing until someone has.
-  const std::optional<RoomPeer>& roomPeer() const { return mRoomPeer; }
+  // The room's other player as it told its chat ID, with its nickname;
+  // nothing until it has.
+  std::optional<RoomPeer> roomPeer() const;
+  static constexpr const char* kChatIdProperty = "chatID";
   engine::net::ChatClient* chatClient() const { return mClient.get(); }
   // Seconds before the next attempt after a drop; 0 when none is due.
   double pendingRetry() const { return mRetryDue; }
@@ -163,8 +168,8 @@ class ChatManager : public engine::Component {
   bool mRefused = false;     // the service refused the session: no retry until the next login
   double mRetryDelay = 0.0;  // the next back-off step
   double mRetryDue = 0.0;
-  std::string mRoomChannel;  // subscribed or being subscribed
-  std::optional<RoomPeer> mRoomPeer;
+  std::string mRoomChannel;    // subscribed or being subscribed
+  std::string mAnnouncedRoom;  // the room told this player's chat ID
   std::set<std::string> mPendingRequests, mPendingChallenges;
   engine::EventToken mLoginToken;
 };

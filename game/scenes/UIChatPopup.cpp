@@ -77,7 +77,7 @@ void UIChatPopup::onChatStateChanged() {
 void UIChatPopup::refreshAddFriend() {
   if (!addFriendButton) return;
   online::ChatManager* m = manager();
-  const auto& peer = m ? m->roomPeer() : std::nullopt;
+  const auto peer = m ? m->roomPeer() : std::nullopt;
   const bool offer = peer && m->isConnected() && !m->findFriend(peer->id) &&
                      std::find(mAsked.begin(), mAsked.end(), peer->id) == mAsked.end();
   addFriendButton->setActive(offer);
@@ -85,8 +85,9 @@ void UIChatPopup::refreshAddFriend() {
 
 void UIChatPopup::AddRoomPeerAsFriend() {
   online::ChatManager* m = manager();
-  if (!m || !m->roomPeer()) return;
-  const online::RoomPeer peer = *m->roomPeer();
+  const auto found = m ? m->roomPeer() : std::nullopt;
+  if (!found) return;
+  const online::RoomPeer peer = *found;
   mAsked.push_back(peer.id);
   m->AddFriend(peer.id, peer.name);
   refreshAddFriend();
@@ -112,7 +113,10 @@ void UIChatPopup::OnMessageRecieved(const std::string& sender, const std::string
     appendLine(coloured(kOwnColor, engine::render::escapeRichText(line->message)), true);
     return;
   }
-  appendLine(coloured(kNameColor, engine::render::escapeRichText(line->name)) + ": " +
+  // The name the room knows the sender by, whatever the line says.
+  const auto peer = m->roomPeer();
+  const std::string name = peer && peer->id == sender && !peer->name.empty() ? peer->name : line->name;
+  appendLine(coloured(kNameColor, engine::render::escapeRichText(name)) + ": " +
                  coloured(kTextColor, engine::render::escapeRichText(line->message)),
              false);
   if (messageNotificationIcon) messageNotificationIcon->setActive(!showingChatWindow);

@@ -43,7 +43,7 @@ class ChatFriendsTest : public testing::Test {
       engine::Node& node = world.createNode(name);
       side->chat = &node.addComponent<ChatManager>();
       side->player->bind(*side->chat);
-      side->chat->currentRoom = [] { return std::string(); };
+      side->chat->currentRoomClient = []() -> engine::net::RoomClient* { return nullptr; };
       side->chat->onFriendRequestEvent.subscribe([side](const FriendRequest& r) { side->requests.push_back(r); });
       side->chat->onGameRequestEvent.subscribe([side](const online::Challenge& r) { side->challenges.push_back(r); });
       side->chat->onChallengeAnswered.subscribe(

@@ -39,6 +39,10 @@ using game::PvtTableMode;
 
 namespace {
 
+engine::net::RoomClient* roomClientOf(const match::GameScene* table) {
+  return table ? table->relay().roomClient() : nullptr;
+}
+
 std::string roomOf(const match::GameScene* table) {
   const auto* room = table ? table->relay().roomClient() : nullptr;
   return room && room->inRoom() ? room->room().name : std::string();
@@ -60,9 +64,9 @@ class TableChatTest : public TableFixture {
     bobPlayer->logIn(server.port(), "bob-device", "Bob \"B\", of: Paris", until);
     carolPlayer = std::make_unique<chattest::ChatPlayer>(io, app->world().mainThread());
     carolPlayer->logIn(server.port(), "carol-device", "Carol", until);
-    aliceChat = &addChat("AliceChat", *alicePlayer, [this] { return roomOf(mTable); });
-    bobChat = &addChat("BobChat", *bobPlayer, [this] { return roomOf(peer); });
-    carolChat = &addChat("CarolChat", *carolPlayer, [] { return std::string(); });
+    aliceChat = &addChat("AliceChat", *alicePlayer, [this] { return roomClientOf(mTable); });
+    bobChat = &addChat("BobChat", *bobPlayer, [this] { return roomClientOf(peer); });
+    carolChat = &addChat("CarolChat", *carolPlayer, [] { return roomClientOf(nullptr); });
     bobChat->onMessageRecievedEvent.subscribe(
         [this](const std::string& sender, const std::string& body) { bobHeard.emplace_back(sender, body); });
   }
@@ -73,12 +77,13 @@ class TableChatTest : public TableFixture {
     carolPlayer.reset();
     TableFixture::TearDown();
   }
-  online::ChatManager& addChat(const char* name, chattest::ChatPlayer& player, std::function<std::string()> room) {
+  online::ChatManager& addChat(const char* name, chattest::ChatPlayer& player,
+                               std::function<engine::net::RoomClient*()> room) {
     engine::Node& node = app->world().createNode(name);
     node.setPersistent();
     auto& chat = node.addComponent<online::ChatManager>();
     player.bind(chat);
-    chat.currentRoom = std::move(room);
+    chat.currentRoomClient = std::move(room);
     return chat;
   }
   bool until(const std::function<bool()>& done, double limitSeconds) {
@@ -88,6 +93,9 @@ class TableChatTest : public TableFixture {
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     return done();
+  }
+  void run(double seconds) {
+    until([] { return false; }, seconds);
   }
   void writePicture(const char* name) {
     app->advance(0.5);
@@ -116,7 +124,8 @@ class TableChatTest : public TableFixture {
     ASSERT_TRUE(until(
         [&] {
           return table().round().phase() == rules::Phase::Playing && peer->round().phase() == rules::Phase::Playing &&
-                 aliceChat->roomChatReady() && bobChat->roomChatReady() && hud().mChatButton->activeInHierarchy();
+                 aliceChat->roomChatReady() && bobChat->roomChatReady() && hud().mChatButton->activeInHierarchy() &&
+                 aliceChat->roomPeer() && bobChat->roomPeer();
         },
         30.0));
     EXPECT_EQ(aliceChat->roomName, code);
@@ -213,14 +222,27 @@ TEST_F(TableChatTest, LinesTravelBothWaysWithTheSenderTheChatServiceStamped) {
   ASSERT_TRUE(until([&] { return popup().lineLabels().size() == 2; }, 5.0));
   engine::ui::Text* theirs = popup().lineLabels()[1];
   EXPECT_EQ(theirs->horizontalAlign(), HorizontalAlign::Left);
-  EXPECT_EQ(theirs->text(), "<color=#FF5A50>Alice</color>: <color=#5CE38A>I am Alice: trust me</color>");
+  const std::string bobAtTheTable = engine::render::escapeRichText(aliceChat->roomPeer()->name);
+  EXPECT_EQ(theirs->text(),
+            "<color=#FF5A50>" + bobAtTheTable + "</color>: <color=#5CE38A>I am Alice: trust me</color>");
   EXPECT_TRUE(popup().messageNotificationIcon->activeSelf());
   bobChat->SendMessageToRoomChat(online::chatBody(bobPlayer->name, "<size=200>big</size>"));
   ASSERT_TRUE(until([&] { return popup().lineLabels().size() == 3; }, 5.0));
-  EXPECT_EQ(popup().lineLabels()[2]->text(), "<color=#FF5A50>" + engine::render::escapeRichText(bobPlayer->name) +
-                                                 "</color>: <color=#5CE38A>" +
+  EXPECT_EQ(popup().lineLabels()[2]->text(), "<color=#FF5A50>" + bobAtTheTable + "</color>: <color=#5CE38A>" +
                                                  engine::render::escapeRichText("<size=200>big</size>") + "</color>");
-  EXPECT_EQ(bobHeard.size(), 3u) << "Bob hears his own lines too, and nothing of the emoji";
+  EXPECT_TRUE(until([&] { return bobHeard.size() == 3; }, 5.0)) << "Bob hears his own lines too";
+  run(0.3);
+  EXPECT_EQ(bobHeard.size(), 3u) << "and nothing of the emoji";
+
+  // Carol found the channel's name: what she writes there shows nowhere.
+  carolChat->InitRelayChat();
+  ASSERT_TRUE(until([&] { return carolChat->isConnected(); }, 5.0));
+  carolChat->chatClient()->subscribe({"roomChat_" + aliceChat->roomName});
+  run(0.5);
+  carolChat->chatClient()->publish("roomChat_" + aliceChat->roomName, online::chatBody("Carol", "spam"));
+  run(1.0);
+  EXPECT_EQ(popup().lineLabels().size(), 3u);
+  EXPECT_EQ(bobHeard.size(), 3u);
 
   // Whoever wrote can be asked to be friends: the request goes to the stamped sender.
   std::vector<online::FriendRequest> bobsRequests;
