@@ -95,7 +95,8 @@ TEST_F(BackendAcrossNodes, ATicketServesOnEveryNodeAndItsLogoutEndsItEverywhere)
 }
 
 TEST_F(BackendAcrossNodes, CoinsAndLeaderboardsAreOneWhicheverNodeTheCallsReach) {
-  const auto [account, ticket] = login(two.port(), "device-coins");
+  const auto [account, sessionTicket] = login(two.port(), "device-coins");
+  const std::string ticket = sessionTicket;  // a lambda below uses it
   const std::int64_t start = post(one.port(), api::kAddCurrency, {{"virtualCurrency", "CN"}, {"amount", 0}}, ticket)
                                  .body["data"]
                                  .value("balance", std::int64_t{-1});
