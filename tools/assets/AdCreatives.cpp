@@ -53,7 +53,13 @@ void card(Canvas& c, float x, float y, float w, float degrees, bool red) {
   c.fill(unite(triangle(ax + 3, ay + 4, bx + 3, by + 4, cx + 3, cy + 4),
                triangle(ax + 3, ay + 4, cx + 3, cy + 4, dx + 3, dy + 4)),
          rgb(0x000000, 0.25f));
-  c.fill(unite(triangle(ax, ay, bx, by, cx, cy), triangle(ax, ay, cx, cy, dx, dy)), WHITE);
+  // A grey edge, then the white face inside it, so overlapping cards part.
+  c.fill(unite(triangle(ax, ay, bx, by, cx, cy), triangle(ax, ay, cx, cy, dx, dy)), rgb(0x8A8F99));
+  const auto [ia, ib] = corner(-w / 2 + 2, -h / 2 + 2);
+  const auto [ja, jb] = corner(w / 2 - 2, -h / 2 + 2);
+  const auto [ka, kb] = corner(w / 2 - 2, h / 2 - 2);
+  const auto [la, lb] = corner(-w / 2 + 2, h / 2 - 2);
+  c.fill(unite(triangle(ia, ib, ja, jb, ka, kb), triangle(ia, ib, ka, kb, la, lb)), WHITE);
   const Color pip = red ? RED : INK;
   // A heart (two circles and a triangle) or a spade-like drop at the centre.
   const float s = w * 0.16f;
