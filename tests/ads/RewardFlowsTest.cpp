@@ -15,6 +15,7 @@
 #include "frontend/ui/BannerAd.h"
 #include "frontend/ui/Dialog.h"
 #include "frontend/ui/DialogBox.h"
+#include "scenes/Scenes.h"
 #include "services/AdsManager.h"
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
@@ -152,6 +153,23 @@ TEST_F(RewardFlows, TheWheelsGetPaysRewardAdCoinsOnceOnOk) {
   answerDialog(true);
   runUntil([] { return false; }, 1500ms);
   EXPECT_EQ(game::PlayerProfile::totalCoins(), 100 + rewardAdCoins);
+}
+
+TEST_F(RewardFlows, TooFewCoinsToStartAGameOfferAVideoThatPaysRewardAdCoinsOnOk) {
+  withAdService();
+  toMainMenu(40);
+  ASSERT_TRUE(runUntil([&] { return AdsManager::instance->rewardVideoReady(); }));
+  tapNode(node("IntroCanvas/MainMenuScreen/PlayOffline"));
+  ASSERT_TRUE(dialogUp());
+  EXPECT_NE(dialogBody().find(game::Game::GetLocTxt(localization::LKeys::CHANCETOEARNCOINS)), std::string::npos)
+      << dialogBody();
+  answerDialog(true);  // GET
+  watchVideo();
+  EXPECT_EQ(dialogBody(), got(rewardAdCoins));
+  answerDialog(true);
+  runUntil([] { return false; }, 1500ms);
+  EXPECT_EQ(game::PlayerProfile::totalCoins(), 40 + rewardAdCoins);
+  EXPECT_EQ(activeSceneName(), scenes::kIntroSceneName) << "the player then starts the game again";
 }
 
 TEST_F(RewardFlows, WithoutAnAdServiceTheOfferSaysThereIsNoVideo) {
