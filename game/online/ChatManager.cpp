@@ -334,7 +334,7 @@ bool ChatManager::SendPrivateMessage(const std::string& to, const std::string& m
 void ChatManager::AddFriend(const std::string& backendID, const std::string& friendName) {
   std::string notice = text(LKeys::SENTFRIENDREQUESTTO);
   notify(notice.append(" ").append(friendName));
-  SendPrivateMessage(backendID, privateMessage(ownName(), kFriendRequest));
+  if (SendPrivateMessage(backendID, privateMessage(ownName(), kFriendRequest))) mAskedFriends.insert(backendID);
 }
 
 void ChatManager::answerFriendRequest(const FriendRequest& request, bool accept) {
@@ -351,6 +351,7 @@ bool ChatManager::ChallengeFriend(const std::string& friendID, const std::string
   if (!isRoomCode(roomCode)) return false;
   const Challenge challenge{"PlayWithFriends", roomCode, ownName(), localPlayerID()};
   if (!SendPrivateMessage(friendID, privateMessage(challengeText(challenge), kChallengeFriend))) return false;
+  mChallenged.insert(friendID);
   std::string notice = text(LKeys::INVITESENT);
   notify(notice.append(" ").append(friendName));
   return true;
@@ -378,11 +379,16 @@ void ChatManager::onPrivateMessage(const std::string& sender, const std::string&
       return;
     }
     case PrivateKind::Accepted:
+      // Only someone asked can make this player its friend.
+      if (!mAskedFriends.erase(sender)) return;
       if (addBackendFriend) addBackendFriend(sender);
       notify(bounded(message->payload));
       invoke("refreshFriends", 1.0, [this] { UpdateBackendFriends(); });
       return;
-    case PrivateKind::Rejected: notify(bounded(message->payload)); return;
+    case PrivateKind::Rejected:
+      if (!mAskedFriends.erase(sender)) return;
+      notify(bounded(message->payload));
+      return;
     case PrivateKind::ChallengeFriend: {
       if (mPendingChallenges.contains(sender) || pendingPanels() >= kMaxPending) return;
       const auto challenge = readChallenge(message->payload, sender);
@@ -392,10 +398,14 @@ void ChatManager::onPrivateMessage(const std::string& sender, const std::string&
       return;
     }
     case PrivateKind::JoinGame:
+      if (!mChallenged.erase(sender)) return;
       notify(bounded(message->payload));
       onChallengeAnswered.invoke(sender, true);
       return;
-    case PrivateKind::RejectGame: onChallengeAnswered.invoke(sender, false); return;
+    case PrivateKind::RejectGame:
+      if (!mChallenged.erase(sender)) return;
+      onChallengeAnswered.invoke(sender, false);
+      return;
     case PrivateKind::Unknown: return;
   }
 }

@@ -171,6 +171,8 @@ class ChatManager : public engine::Component {
   std::string mRoomChannel;    // subscribed or being subscribed
   std::string mAnnouncedRoom;  // the room told this player's chat ID
   std::set<std::string> mPendingRequests, mPendingChallenges;
+  // Whom this player asked to be friends / challenged: only they can answer.
+  std::set<std::string> mAskedFriends, mChallenged;
   engine::EventToken mLoginToken;
 };
 

@@ -148,7 +148,16 @@ TEST_F(ChatFriendsTest, OneSenderHasAtMostOnePendingPanelAndTheStampedSenderCoun
   // A text that names another sender, or has no kind, changes nothing.
   c.chat->SendPrivateMessage(id(b), "Alice|FRIENDREQUEST");
   c.chat->SendPrivateMessage(id(b), "no kind here");
+  // Answers nobody asked for: no friend is added, no notice, no challenge answer.
+  c.chat->SendPrivateMessage(id(b), "Carol accepted|ACCEPTED");
+  c.chat->SendPrivateMessage(id(b), "Carol declined|REJECTED");
+  c.chat->SendPrivateMessage(id(b), "Carol joins|JOINGAME");
+  c.chat->SendPrivateMessage(id(b), "Carol declines|REJECTGAME");
   run(1.0);
+  EXPECT_EQ(b.chat->findFriend(id(c)), nullptr);
+  EXPECT_FALSE(heard(b, "Carol accepted"));
+  EXPECT_FALSE(heard(b, "Carol joins"));
+  EXPECT_TRUE(b.answers.empty());
   ASSERT_EQ(b.requests.size(), 2u);
   EXPECT_EQ(b.requests[0].senderID, id(a));
   EXPECT_EQ(b.requests[1].senderID, id(c)) << "from its real sender, whatever name it gives";
