@@ -135,7 +135,11 @@ class AdTestBench : public AdTestServer {
 
   // Where the screenshots for the record go: the build's screenshots folder.
   std::filesystem::path shotFile(const std::string& name) const {
+#ifdef GINRUMMY_TEST_OUTPUT_DIR
     const std::filesystem::path folder = GINRUMMY_TEST_OUTPUT_DIR;
+#else
+    const std::filesystem::path folder = data.path();
+#endif
     std::filesystem::create_directories(folder);
     return folder / name;
   }
