@@ -114,16 +114,39 @@ struct RedisClient::Adapter : std::enable_shared_from_this<Adapter> {
 };
 
 RedisClient::RedisClient(asio::io_context& io, RedisAddress address, std::string name)
-    : mIo(io), mAddress(std::move(address)), mName(std::move(name)), mRetryTimer(io) {}
+    : mIo(io), mAddress(std::move(address)), mName(std::move(name)), mRetryTimer(io), mWatchTimer(io) {}
 
 RedisClient::~RedisClient() {
   mStopping = true;
   mRetryTimer.cancel();
+  mWatchTimer.cancel();
   if (mContext) redisAsyncFree(mContext);  // replies still owed fail, unreported
   mContext = nullptr;
 }
 
-void RedisClient::start() { connect(); }
+void RedisClient::start() {
+  connect();
+  watchReplies();
+}
+
+void RedisClient::watchReplies() {
+  mWatchTimer.expires_after(std::min<std::chrono::milliseconds>(mReplyLimit / 4, std::chrono::milliseconds(250)));
+  mWatchTimer.async_wait([this](boost::system::error_code ec) {
+    if (ec || mStopping) return;
+    if (mContext && mConnected && !mWaiting.empty() &&
+        std::chrono::steady_clock::now() - mWaiting.front() > mReplyLimit) {
+      log::warning("cluster", "Redis connection \"" + mName + "\" gave no answer for " +
+                                  std::to_string(mReplyLimit.count()) + " ms; connecting again");
+      // Freed, not disconnected: hiredis would wait for the owed replies.
+      // The waiting commands fail and disconnected() schedules a new
+      // connection.
+      redisAsyncContext* hung = mContext;
+      redisAsyncFree(hung);
+      mContext = nullptr;
+    }
+    watchReplies();
+  });
+}
 
 void RedisClient::connect() {
   if (mStopping || mContext) return;
@@ -168,7 +191,10 @@ void RedisClient::connected(int status) {
   mRetryDelay = std::chrono::milliseconds(100);
   log::info("cluster",
             "Redis connection \"" + mName + "\" to " + mAddress.host + ":" + std::to_string(mAddress.port) + " is up");
-  if (mAddress.database != 0) send({"SELECT", std::to_string(mAddress.database)}, nullptr, nullptr);
+  if (mAddress.database != 0) {
+    mWaiting.push_back(std::chrono::steady_clock::now());
+    send({"SELECT", std::to_string(mAddress.database)}, &onReply, nullptr);
+  }
   for (const auto& channel : mChannels) send({"SUBSCRIBE", channel}, &onSubscriptionReply, this);
   if (onConnected) onConnected();
 }
@@ -177,6 +203,7 @@ void RedisClient::disconnected() {
   const bool wasConnected = mConnected;
   mConnected = false;
   mContext = nullptr;
+  mWaiting.clear();
   if (mStopping) return;
   if (wasConnected) log::warning("cluster", "Redis connection \"" + mName + "\" lost; connecting again");
   scheduleReconnect();
@@ -198,13 +225,15 @@ void RedisClient::command(const std::vector<std::string>& args, Done done) {
     if (done) asio::post(mIo, [done = std::move(done)] { done(RedisReply{}); });
     return;
   }
+  mWaiting.push_back(std::chrono::steady_clock::now());
   send(args, &onReply, done ? new Done(std::move(done)) : nullptr);
 }
 
 void RedisClient::onReply(redisAsyncContext* context, void* reply, void* data) {
+  auto* client = static_cast<RedisClient*>(context->data);
+  if (!client->mWaiting.empty()) client->mWaiting.pop_front();
   auto* done = static_cast<Done*>(data);
   if (!done) return;
-  const auto* client = static_cast<RedisClient*>(context->data);
   if (!client->mStopping) (*done)(convert(static_cast<const redisReply*>(reply)));
   delete done;
 }

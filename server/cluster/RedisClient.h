@@ -6,9 +6,13 @@
 // no connection fail at once (their callback gets a reply that is not ok).
 // A client may instead be a subscriber: it then only subscribes and
 // unsubscribes channels, keeps its channels over reconnections and hands every
-// message to onMessage.
+// message to onMessage. A command connection whose oldest command waits
+// longer than the reply limit counts as lost (a Redis that hangs must not
+// hold the joins that wait on it): it is closed, every waiting command fails
+// and the connection is made again.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +70,7 @@ class RedisClient {
   std::function<void(const std::string& channel, const std::string& payload)> onMessage;
 
   void command(const std::vector<std::string>& args, Done done = {});
+  void setReplyLimit(std::chrono::milliseconds limit) { mReplyLimit = limit; }
 
   // Subscriber only (a client that subscribes gives no other commands).
   void subscribe(const std::string& channel);
@@ -78,6 +83,7 @@ class RedisClient {
   void scheduleReconnect();
   void connected(int status);
   void disconnected();
+  void watchReplies();
   void send(const std::vector<std::string>& args, void (*callback)(redisAsyncContext*, void*, void*), void* data);
   static void onReply(redisAsyncContext* context, void* reply, void* data);
   static void onSubscriptionReply(redisAsyncContext* context, void* reply, void* data);
@@ -92,6 +98,9 @@ class RedisClient {
   boost::asio::steady_timer mRetryTimer;
   std::chrono::milliseconds mRetryDelay{100};
   std::set<std::string> mChannels;
+  std::chrono::milliseconds mReplyLimit{2000};
+  std::deque<std::chrono::steady_clock::time_point> mWaiting;  // sent times of commands owed a reply
+  boost::asio::steady_timer mWatchTimer;
 };
 
 }  // namespace server::cluster

@@ -164,6 +164,21 @@ TEST_F(RoomDirectory, ARestartedRedisLearnsTheRoomsAgain) {
   EXPECT_EQ(seeker->expect("redirect")["room"], "after");
 }
 
+TEST_F(RoomDirectory, AHungRedisCountsAsLostAndTheNodeServesItsOwnRooms) {
+  auto host = relayClient(a->port(), "host");
+  createRoom(*host, "mine", knockRoom(), {"RT"});
+  redis.pause();
+  auto guest = relayClient(a->port(), "guest");
+  guest->send(joinRandomKnock());
+  // Answered once the node gives up on Redis (its reply limit), from its own rooms.
+  const auto joined = guest->receive(6s);
+  ASSERT_TRUE(joined.has_value()) << "the join waited on a Redis that does not answer";
+  EXPECT_EQ(joined->value("op", ""), "joined") << joined->dump();
+  redis.resume();
+  ASSERT_TRUE(eventually([&] { return probe.keys("gr:room:*mine").size() == 1; }))
+      << "the room was not announced again";
+}
+
 TEST_F(RoomDirectory, WithoutRedisANodeServesItsOwnRooms) {
   redis.kill();
   auto host = relayClient(a->port(), "host");

@@ -134,8 +134,17 @@ void RedisServer::waitUntilReady() {
 void RedisServer::kill() {
   if (mPid <= 0) return;
   ::kill(mPid, SIGKILL);
+  ::kill(mPid, SIGCONT);  // a stopped process dies only once it runs
   waitpid(mPid, nullptr, 0);
   mPid = -1;
+}
+
+void RedisServer::pause() {
+  if (mPid > 0) ::kill(mPid, SIGSTOP);
+}
+
+void RedisServer::resume() {
+  if (mPid > 0) ::kill(mPid, SIGCONT);
 }
 
 void RedisServer::restart() {

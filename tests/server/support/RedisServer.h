@@ -25,6 +25,8 @@ class RedisServer {
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(mPort); }
 
   void kill();     // SIGKILL, waited for
+  void pause();    // SIGSTOP: connections stay open, nothing is answered
+  void resume();   // SIGCONT
   void restart();  // kill() if running, then start again, empty
 
  private:
