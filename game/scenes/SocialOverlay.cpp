@@ -21,6 +21,7 @@
 #include "scenes/UIFriendsPanel.h"
 #include "scenes/UiKit.h"
 #include "services/BackendManager.h"
+#include "services/FacebookManager.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
 #include "services/PlayerPreference.h"
@@ -107,8 +108,7 @@ void SocialOverlay::update() {
     const bool onMenu = game::Game::uiScreen == game::UIScreens::MainMenuScreen && !(atTable && atTable());
     const bool shown = onMenu && m && m->isConnected() && !menuCovered();
     if (menuShelf->activeSelf() != shown) menuShelf->setActive(shown);
-    const bool social = shown && game::PlayerPreference::loginType() == game::LoginType::Facebook;
-    if (inviteShelf && inviteShelf->activeSelf() != social) inviteShelf->setActive(social);
+    if (inviteShelf && inviteShelf->activeSelf() != shown) inviteShelf->setActive(shown);
     if (!onMenu && inviteWindow && inviteWindow->node().parent()->activeSelf()) CloseInviteWindow();
     if (!onMenu && friendsWindow && friendsWindow->node().parent()->activeSelf()) CloseFriendsWindow();
   }
@@ -239,8 +239,22 @@ void SocialOverlay::CloseInviteWindow() {
   if (inviteWindow) inviteWindow->node().parent()->setActive(false);
 }
 
-void SocialOverlay::showMessage(const std::string& title, const std::string& body, std::function<void()> closed) {
+void SocialOverlay::InviteToPlayGames() {
+  const game::FacebookManager* fb = game::FacebookManager::instance;
+  if (fb && fb->isLoggedIn() && game::PlayerPreference::loginType() == game::LoginType::Facebook) {
+    ShowInviteWindow();
+    return;
+  }
+  // Either answer leaves things as they are: the switch is the menu's own button.
+  showMessage(localize(LKeys::ALERT), localize(LKeys::SWITCHTOFB), {}, true);
+}
+
+void SocialOverlay::showMessage(const std::string& title, const std::string& body, std::function<void()> closed,
+                                bool choice) {
   mMessageClosed = std::move(closed);
+  if (messageOk) messageOk->setActive(!choice);
+  if (messageSwitch) messageSwitch->setActive(choice);
+  if (messageCancel) messageCancel->setActive(choice);
   if (messageTitle) messageTitle->setText(title);
   if (messageBody) messageBody->setText(body);
   if (messagePanel) messagePanel->setActive(true);
@@ -346,7 +360,7 @@ SocialOverlay& buildSocialOverlay(engine::World& world) {
   Node& inviteShelf = kit::place(root, "MenuInvite", {24, 424, 112, 118});
   kit::panel(inviteShelf, {0.03f, 0.07f, 0.06f, 0.62f}, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
   kit::button(inviteShelf, "InviteButton", {24, 14, 64, 64}, {0.92f, 0.92f, 0.90f, 1.0f}, "+", 34.0f,
-              [&overlay] { overlay.ShowInviteWindow(); })
+              [&overlay] { overlay.InviteToPlayGames(); })
       .captionLabel()
       ->setColor(palette::ink);
   localization::followLanguage(
@@ -364,9 +378,18 @@ SocialOverlay& buildSocialOverlay(engine::World& world) {
   overlay.messageTitle =
       &kit::labelAt(panel, "Title", {0, 16, 620, 44}, "", 28.0f, palette::gold, HorizontalAlign::Center, true);
   overlay.messageBody = &kit::labelAt(panel, "Body", {30, 70, 560, 100}, "", 21.0f, palette::paper);
-  kit::followLanguage(kit::button(panel, "OK", {220, 184, 180, 56}, palette::calm, localize(LKeys::OK), 22.0f,
-                                  [&overlay] { overlay.closeMessage(); }),
-                      LKeys::OK);
+  auto& ok = kit::button(panel, "OK", {220, 184, 180, 56}, palette::calm, localize(LKeys::OK), 22.0f,
+                         [&overlay] { overlay.closeMessage(); });
+  kit::followLanguage(ok, LKeys::OK);
+  overlay.messageOk = &ok.node();
+  auto& switchButton = kit::button(panel, "Switch", {110, 184, 190, 56}, palette::calm, localize(LKeys::SWITCH), 22.0f,
+                                   [&overlay] { overlay.closeMessage(); });
+  kit::followLanguage(switchButton, LKeys::SWITCH);
+  overlay.messageSwitch = &switchButton.node();
+  auto& cancel = kit::button(panel, "Cancel", {320, 184, 190, 56}, palette::knock, localize(LKeys::CANCEL), 22.0f,
+                             [&overlay] { overlay.closeMessage(); });
+  kit::followLanguage(cancel, LKeys::CANCEL);
+  overlay.messageCancel = &cancel.node();
   panel.setActive(false);
   overlay.messagePanel = &panel;
   return overlay;

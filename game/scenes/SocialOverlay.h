@@ -49,13 +49,16 @@ class SocialOverlay : public engine::Component {
   // player is logged in to the chat; the friends window they open.
   engine::Node* menuShelf = nullptr;
   UIFriendsPanel* friendsWindow = nullptr;
-  // For a player logged in with the social network: the invite window.
+  // Invite: the invite window for a player logged in with the social network.
   engine::Node* inviteShelf = nullptr;
   UIFacebookInvitePanel* inviteWindow = nullptr;
   // This layer's own message, above its windows.
   engine::Node* messagePanel = nullptr;
   engine::ui::Text* messageTitle = nullptr;
   engine::ui::Text* messageBody = nullptr;
+  engine::Node* messageOk = nullptr;
+  engine::Node* messageSwitch = nullptr;
+  engine::Node* messageCancel = nullptr;
   // The chat manager this layer shows; the game's when unset.
   online::ChatManager* chat = nullptr;
   // Whether the player sits at a table now; by default whether the game
@@ -74,7 +77,12 @@ class SocialOverlay : public engine::Component {
   void CloseFriendsWindow();
   void ShowInviteWindow();
   void CloseInviteWindow();
-  void showMessage(const std::string& title, const std::string& body, std::function<void()> closed);
+  // A message with OK, or with Switch and Cancel for a choice.
+  void showMessage(const std::string& title, const std::string& body, std::function<void()> closed,
+                   bool choice = false);
+  // The invite window for a player logged in with the social network;
+  // otherwise the invitation to log in with it (SWITCHTOFB).
+  void InviteToPlayGames();
   void closeMessage();
   // Copies the invitation to the clipboard and says so.
   void ShareGame();

@@ -472,6 +472,16 @@ TEST_F(TableChatTest, TheInviteWindowSelectsFriendsAndEndsItsFailuresInAMessage)
   EXPECT_EQ(menu.messageBody->text(), game::Game::GetLocTxt(localization::LKeys::GETFRIENDLISTFAILED));
   menu.closeMessage();
   EXPECT_FALSE(invite.node().parent()->activeSelf());
+  // A guest is asked to log in with the social network instead; either answer changes nothing.
+  menu.InviteToPlayGames();
+  ASSERT_TRUE(menu.messagePanel->activeSelf());
+  EXPECT_EQ(menu.messageBody->text(), game::Game::GetLocTxt(localization::LKeys::SWITCHTOFB));
+  EXPECT_TRUE(menu.messageSwitch->activeSelf());
+  EXPECT_TRUE(menu.messageCancel->activeSelf());
+  EXPECT_FALSE(menu.messageOk->activeSelf());
+  tapNode(*menu.messageSwitch);
+  EXPECT_FALSE(menu.messagePanel->activeSelf());
+  EXPECT_FALSE(invite.node().parent()->activeSelf());
   EXPECT_TRUE(scenes::readInvitableFriends("not json").empty());
   EXPECT_TRUE(scenes::readInvitableFriends(R"({"data":{"name":"x"}})").empty());
   game::Game::uiScreen = game::UIScreens::SplashScreen;
