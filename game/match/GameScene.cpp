@@ -133,7 +133,9 @@ void GameScene::initPlayers() {
     rules::Player& seat = mPlayers[i];
     updateOtherPlayerInfo(seat.mID, seat.mName, std::to_string(seat.mGuestProfID), seat.mBetAmount, "");
   }
-  // Against the computer the player sees which level it plays at.
+  // Against the computer the player sees which level it plays at; the
+  // substitute of an online table keeps the look of the person it stands in for.
+  if (mRelayMgr->mIsPlayingWithAi) return;
   const bool expert = game::PlayerPreference::computerLevel() == rules::ComputerLevel::Expert;
   mView->showSeatCaption(LEFT, expert ? LKeys::EXPERT : LKeys::CLASSIC);
 }

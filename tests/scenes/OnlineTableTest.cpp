@@ -15,6 +15,7 @@
 #include "engine/ui/UiServices.h"
 #include "match/HeadlessTable.h"
 #include "online/ServerAddress.h"
+#include "scenes/SeatProfile.h"
 #include "scenes/TableDialogs.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
@@ -119,6 +120,14 @@ TEST_F(OnlineTableTest, APrivateTablesInvitationGoesToTheClipboardAndTheFriendJo
       30.0));
   EXPECT_EQ(friendTable.relay().roomClient()->room().name, code);
   EXPECT_FALSE(dialogs.isDialogOpen());
+}
+
+TEST_F(OnlineTableTest, TheSubstituteAfterThirtySecondsAloneLooksLikeThePersonItStandsFor) {
+  openOnlineTable(PlayMode::Online);
+  ASSERT_TRUE(until(
+      [&] { return table().relay().mIsPlayingWithAi && table().round().phase() == rules::Phase::Playing; }, 60.0));
+  ASSERT_TRUE(view().mPlayerProfiles[1]->mCaption);
+  EXPECT_EQ(view().mPlayerProfiles[1]->mCaption->text(), "") << "no computer level under a stand-in for a person";
 }
 
 }  // namespace
