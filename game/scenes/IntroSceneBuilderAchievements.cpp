@@ -64,14 +64,17 @@ void buildAchievementsWindow(IntroParts& parts) {
 
 void buildAchievementBanner(Node& canvas) {
   Node& root = kit::place(canvas, "AchievementBanner", {0, 0, 1280, 720});
-  auto& banner = root.addComponent<game::frontend::UIAchievementsNotification>();
   Node& plate = kit::place(root, "Plate", {390, 16, 500, 110});
   kit::panel(plate, colors::window, 26.0f, 2.5f, colors::gold).setRaycastTarget(false);
   kit::labelAt(plate, "Star", {16, 0, 80, 110}, "\u2605", 58.0f, colors::gold, HorizontalAlign::Center, true);
   localizedLabel(plate, "Caption", {100, 12, 380, 36}, LKeys::ACHIEVEMENTS, 20.0f, colors::muted, HorizontalAlign::Left,
                  false);
-  banner.nameLabel = engine::refTo(
-      kit::labelAt(plate, "Name", {100, 46, 380, 52}, "", 28.0f, colors::cream, HorizontalAlign::Left, true));
+  auto& name = kit::labelAt(plate, "Name", {100, 46, 380, 52}, "", 28.0f, colors::cream, HorizontalAlign::Left, true);
+  // Made last, so that it finds its parts when it wakes.
+  auto& banner = root.addComponent<game::frontend::UIAchievementsNotification>();
+  banner.nameLabel = engine::refTo(name);
+  banner.plate = engine::refTo(plate);
+  plate.setActive(false);
 }
 
 void buildTitleNewsWindow(IntroParts& parts) {

@@ -68,6 +68,7 @@ void UIAchievementsPanel::bindRow(engine::Node& row, std::size_t index) const {
 void UIAchievementsNotification::awake() {
   mShown = node().localPosition();
   node().setLocalPosition(hidden());
+  if (auto* shown = plate.get()) shown->setActive(false);
 }
 
 engine::Vec3 UIAchievementsNotification::hidden() const { return {mShown.x, mShown.y + hideYPosition, mShown.z}; }
@@ -81,13 +82,20 @@ void UIAchievementsNotification::onDisable() { AchievementsHandler::onAchievemen
 void UIAchievementsNotification::show(const Achievement& achievement) {
   playUISound(AudioClips::LevelWin);
   if (auto* label = nameLabel.get()) label->setText(achievement.achievementTitle);
+  if (auto* shown = plate.get()) shown->setActive(true);
   engine::Node& root = node();
   tweens().cancel(&root);
   root.setLocalPosition(hidden());
   tweens().moveLocal(root, mShown, kMoveTime).setDelay(kMoveDelay).setEase(engine::Ease::OutBounce);
   cancelInvoke("HideBanner");
   invoke("HideBanner", double(kMoveDelay + kMoveTime + hideDelay), [this] {
-    tweens().moveLocal(node(), hidden(), kMoveTime).setDelay(kMoveDelay).setEase(engine::Ease::OutBounce);
+    tweens()
+        .moveLocal(node(), hidden(), kMoveTime)
+        .setDelay(kMoveDelay)
+        .setEase(engine::Ease::OutBounce)
+        .onComplete([this] {
+          if (auto* shown = plate.get()) shown->setActive(false);
+        });
   });
 }
 

@@ -49,6 +49,8 @@ class UIAchievementsNotification : public engine::Component {
   float hideYPosition = -200.0f;  // above the screen
   float hideDelay = 3.0f;
   engine::Ref<engine::ui::Text> nameLabel;
+  // What shows; switched off while it waits out of sight.
+  engine::Ref<engine::Node> plate;
 
   void show(const Achievement& achievement);
 
