@@ -194,13 +194,13 @@ void IntroScreenUIController::RequestRank() {
   IntroSceneEx* ex = sceneEx.get();
   if (!onlineEdition() || backend == nullptr || ex == nullptr) return;
   engine::Ref<engine::ui::Text> label = ex->rankLabel;
-  backend->GetLeaderboardAroundCurrentUser("HighScoreLeaderboard", 1,
-                                           [label](bool success, const std::vector<LeaderboardEntry>& entries) {
-                                             engine::ui::Text* text = label.get();
-                                             if (text == nullptr || !success || entries.empty()) return;
-                                             // Around the player, one entry: the player's own.
-                                             text->setText("#" + std::to_string(entries.front().Position + 1));
-                                           });
+  backend->GetLeaderboardAroundCurrentUser(
+      "HighScoreLeaderboard", 1, [label](bool success, const std::vector<LeaderboardEntry>& entries) {
+        engine::ui::Text* text = label.get();
+        if (text == nullptr || !success || entries.empty()) return;
+        // Around the player, one entry: the player's own.
+        text->setText(std::string("#").append(std::to_string(entries.front().Position + 1)));
+      });
 }
 
 }  // namespace game::frontend
