@@ -31,23 +31,46 @@ void reportFailure(RunState& state, const std::string& what) {
   if (state.failures.fetch_add(1) < 5) std::fprintf(stderr, "ginrummy-loadtest: %s\n", what.c_str());
 }
 
+std::uint32_t microsSince(Clock::time_point start, Clock::time_point end) {
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count());
+}
+
 std::string hello(const std::string& nickname) {
   return Json{{"op", "hello"}, {"version", "loadtest"}, {"nickname", nickname}}.dump();
 }
 
 }  // namespace
 
+std::optional<std::uint16_t> portOfRelayUrl(const std::string& url) {
+  const std::string host = "://127.0.0.1:";
+  const auto at = url.find(host);
+  if (at == std::string::npos) return std::nullopt;
+  const auto start = at + host.size();
+  const auto slash = url.find('/', start);
+  if (slash == std::string::npos || slash == start || slash - start > 5) return std::nullopt;
+  int port = 0;
+  for (std::size_t i = start; i < slash; ++i) {
+    if (url[i] < '0' || url[i] > '9') return std::nullopt;
+    port = port * 10 + (url[i] - '0');
+  }
+  if (port <= 0 || port > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(port);
+}
+
 struct Shard::Room {
   explicit Room(boost::asio::io_context& io) : timer(io) {}
   int index = 0;
   std::shared_ptr<LoadClient> creator, joiner;
   bool creatorIn = false, joinerInLobby = false, seated = false;
+  bool joinSent = false, redirected = false;
+  std::size_t creatorNode = 0, joinerNode = 0;  // the joiner's is where it sits in the end
+  Clock::time_point joinStart;
   int turn = 0;  // 0: the creator (actor 1) plays, 1: the joiner (actor 2)
   boost::asio::steady_timer timer;
 };
 
-Shard::Shard(int id, const RunSettings& settings, RunState& state, tcp::endpoint server)
-    : mPacer(mIo), mSettings(settings), mState(state), mServer(server), mId(id) {
+Shard::Shard(int id, const RunSettings& settings, RunState& state, std::vector<tcp::endpoint> nodes)
+    : mPacer(mIo), mSettings(settings), mState(state), mNodes(std::move(nodes)), mId(id) {
   mHooks.onOpen = [this](LoadClient&) { ++mState.connected; };
   mHooks.onText = [this](LoadClient& client, const std::string& text, Clock::time_point received) {
     onText(client, text, received);
@@ -62,6 +85,10 @@ Shard::~Shard() { stop(); }
 void Shard::addRoom(int roomIndex) {
   auto room = std::make_unique<Room>(mIo);
   room->index = roomIndex;
+  const std::size_t nodeCount = mNodes.size();
+  room->creatorNode = static_cast<std::size_t>(roomIndex) % nodeCount;
+  // Every other room: the joiner first reaches a node that does not hold it.
+  room->joinerNode = (room->creatorNode + static_cast<std::size_t>(roomIndex % 2)) % nodeCount;
   const int local = static_cast<int>(mRooms.size());
   room->creator = std::make_shared<LoadClient>(mIo, local * 2, mHooks, mSettings.tls);
   room->joiner = std::make_shared<LoadClient>(mIo, local * 2 + 1, mHooks, mSettings.tls);
@@ -78,9 +105,9 @@ void Shard::connectBatch() {
   for (int i = 0; i < perTick && mNextToConnect < mRooms.size(); ++i, ++mNextToConnect) {
     Room& room = *mRooms[mNextToConnect];
     const std::string name = std::to_string(room.index);
-    room.creator->connect(mServer, "/relay");
+    room.creator->connect(mNodes[room.creatorNode], "/relay");
     room.creator->send(hello("c" + name));
-    room.joiner->connect(mServer, "/relay");
+    room.joiner->connect(mNodes[room.joinerNode], "/relay");
     room.joiner->send(hello("j" + name));
   }
   if (mNextToConnect >= mRooms.size()) return;
@@ -102,18 +129,25 @@ void Shard::onText(LoadClient& client, const std::string& text, Clock::time_poin
     if (room.seated) return;
     if (isCreator) return client.send(Json{{"op", "createRoom"}, {"name", roomName}, {"maxPlayers", 2}}.dump());
     room.joinerInLobby = true;
-    if (room.creatorIn) client.send(Json{{"op", "joinRoom"}, {"name", roomName}}.dump());
+    if (room.creatorIn) sendJoin(room);
     return;
   }
   if (op == "joined") {
     if (!isCreator) {
       room.seated = true;
       ++mState.seated;
+      (room.redirected ? joinRedirected : joinDirect).push_back(microsSince(room.joinStart, received));
       return;
     }
     room.creatorIn = true;
-    if (room.joinerInLobby) room.joiner->send(Json{{"op", "joinRoom"}, {"name", roomName}}.dump());
+    if (room.joinerInLobby) sendJoin(room);
     return;
+  }
+  if (op == "redirect") {
+    if (isCreator || room.redirected || room.seated) {
+      return reportFailure(mState, "room " + roomName + ": unexpected redirect");
+    }
+    return followRedirect(room, message.value("url", ""));
   }
   if (op == "error") return reportFailure(mState, "room " + roomName + ": " + message.value("message", ""));
   if (op != "rpc") return;
@@ -130,6 +164,38 @@ void Shard::onText(LoadClient& client, const std::string& text, Clock::time_poin
   const int actor = isCreator ? 1 : 2;
   if (!receiverHoldsTurn) sendCall(room, client, actor, "onAckTurnOver");
   if (isCreator) sendCall(room, client, actor, "setNextPlayerTurn");
+}
+
+void Shard::sendJoin(Room& room) {
+  const std::string roomName = "lt-" + std::to_string(room.index);
+  if (!room.redirected) {
+    // Sent once; a redirected joiner repeats it on its new node's lobby.
+    if (room.joinSent) return;
+    room.joinSent = true;
+    room.joinStart = Clock::now();
+    return room.joiner->send(Json{{"op", "joinRoom"}, {"name", roomName}}.dump());
+  }
+  room.joiner->send(Json{{"op", "joinRoom"}, {"name", roomName}, {"redirected", true}}.dump());
+}
+
+// As the client library does: one reconnect to the room's node, the same
+// greeting, the request again marked as redirected.
+void Shard::followRedirect(Room& room, const std::string& url) {
+  const std::string roomName = "lt-" + std::to_string(room.index);
+  const auto port = portOfRelayUrl(url);
+  std::size_t node = mNodes.size();
+  for (std::size_t n = 0; port && n < mNodes.size(); ++n) {
+    if (mNodes[n].port() == *port) node = n;
+  }
+  if (node == mNodes.size()) return reportFailure(mState, "room " + roomName + ": redirect to unknown " + url);
+  room.redirected = true;
+  room.joinerNode = node;
+  const int index = room.joiner->index();
+  room.joiner->close();
+  room.joiner = std::make_shared<LoadClient>(mIo, index, mHooks, mSettings.tls);
+  room.joiner->connect(mNodes[node], "/relay");
+  room.joiner->send(hello("j" + std::to_string(room.index)));
+  // The join follows the new lobby's `joinedLobby`.
 }
 
 void Shard::startTurns() {
@@ -172,6 +238,12 @@ void Shard::sendCall(Room&, LoadClient& from, int actor, const char* method) {
 void Shard::stop() {
   if (!mThread.joinable()) return;
   boost::asio::post(mIo, [this] {
+    seatedPerNode.assign(mNodes.size(), 0);
+    for (auto& room : mRooms) {
+      if (!room->seated) continue;
+      ++seatedPerNode[room->creatorNode];
+      ++seatedPerNode[room->joinerNode];
+    }
     for (auto& room : mRooms) {
       room->timer.cancel();
       room->creator->close();

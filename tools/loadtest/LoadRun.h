@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,9 +37,16 @@ struct RunState {
   std::atomic<int> failures{0};
 };
 
+// The port of a redirect's "ws://127.0.0.1:PORT/relay" (or wss://): the
+// nodes of a run all listen on loopback, so only the port tells them apart.
+std::optional<std::uint16_t> portOfRelayUrl(const std::string& url);
+
 class Shard {
  public:
-  Shard(int id, const RunSettings& settings, RunState& state, boost::asio::ip::tcp::endpoint server);
+  // `nodes`: the servers' relay endpoints. A room's creator connects to one
+  // node; with several nodes, every other room's joiner first connects to the
+  // next node and follows the redirect to the room's own.
+  Shard(int id, const RunSettings& settings, RunState& state, std::vector<boost::asio::ip::tcp::endpoint> nodes);
   ~Shard();
   void addRoom(int roomIndex);
   void start();       // connects its clients at its share of the ramp rate
@@ -48,6 +57,11 @@ class Shard {
   std::vector<std::uint32_t> latencies;  // microseconds, load phase only
   std::uint64_t sentInLoad = 0;
   std::uint64_t receivedInLoad = 0;
+  // A join by name, from the request to `joined` (microseconds), for rooms
+  // whose joiner started on the room's node and for those redirected.
+  std::vector<std::uint32_t> joinDirect, joinRedirected;
+  // Players seated per node (index as in `nodes`), counted at stop().
+  std::vector<int> seatedPerNode;
 
  private:
   struct Room;
@@ -55,6 +69,8 @@ class Shard {
   void onText(LoadClient& client, const std::string& text, Clock::time_point received);
   void playTurn(Room& room);
   void sendCall(Room& room, LoadClient& from, int actor, const char* method);
+  void sendJoin(Room& room);
+  void followRedirect(Room& room, const std::string& url);
 
   boost::asio::io_context mIo{1};
   boost::asio::steady_timer mPacer;
@@ -62,7 +78,7 @@ class Shard {
   LoadClient::Hooks mHooks;
   const RunSettings& mSettings;
   RunState& mState;
-  boost::asio::ip::tcp::endpoint mServer;
+  std::vector<boost::asio::ip::tcp::endpoint> mNodes;
   std::vector<std::unique_ptr<Room>> mRooms;
   std::size_t mNextToConnect = 0;
   int mId;
