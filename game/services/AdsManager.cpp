@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
+#include "engine/render/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "protocol/ads/AdsApi.h"
 #include "services/Game.h"
@@ -21,6 +22,7 @@ using ads::AdShowResult;
 
 namespace {
 
+constexpr int kAdsSortOrder = 500;
 constexpr const char* kVideo = "video";
 constexpr const char* kRewardedVideo = "rewardedVideo";
 
@@ -61,6 +63,10 @@ void AdsManager::createNetworks() {
   mPictures = std::make_unique<ads::CreativePictures>(
       *mPictureHttp, platform.cacheFolder.empty() ? platform.cacheFolder : platform.cacheFolder / "ads");
   engine::ui::rectOf(node()).stretch();
+  // Above every screen and panel of the game, so a full-screen ad covers them
+  // all, and below the message dialogs, whose dimming covers the banner too.
+  if (node().getComponent<engine::render::Canvas>() == nullptr)
+    node().addComponent<engine::render::Canvas>().setSortOrder(kAdsSortOrder);
   engine::Node& layer = node().createChild("AdLayer");
   mPresenter = engine::refTo(layer.addComponent<ads::AdPresenter>());
   ads::HouseAdPlatform house{platform.makeTexture, platform.openAddress};
