@@ -264,7 +264,8 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "ADDFRIEND",
                                                                  "FRIENDREQUESTMSG",
                                                                  "CHALLENGEPRIVATETABLEONLY",
-                                                                 "SHARETEXTCOPIED"};
+                                                                 "SHARETEXTCOPIED",
+                                                                 "NOSCORESYET"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

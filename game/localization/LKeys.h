@@ -281,10 +281,12 @@ enum class LKeys : int32_t {
   ADDFRIEND = 255,
   FRIENDREQUESTMSG = 256,
   CHALLENGEPRIVATETABLEONLY = 257,
-  SHARETEXTCOPIED = 258
+  SHARETEXTCOPIED = 258,
+  // A leaderboard that holds nobody yet.
+  NOSCORESYET = 259
 };
 
-inline constexpr int32_t LKEYS_COUNT = 259;
+inline constexpr int32_t LKEYS_COUNT = 260;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.
