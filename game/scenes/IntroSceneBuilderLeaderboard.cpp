@@ -88,6 +88,10 @@ void buildLeaderboardWindow(IntroParts& parts) {
   panel.globalLeaderboardScrollView = engine::refTo(listView(box, "GlobalList", ui, panel.globalLeaderboard));
   panel.weeklyLeaderboardScrollView = engine::refTo(listView(box, "WeeklyList", ui, panel.weeklyLeaderboard));
   panel.weeklyLeaderboardScrollView->node().setActive(false);
+  engine::ui::Text& noScores = localizedLabel(box, "NoScoresYet", {120, 300, 700, 80}, LKeys::NOSCORESYET, 28.0f,
+                                              colors::muted, HorizontalAlign::Center, false);
+  noScores.node().setActive(false);
+  panel.noScoresLabel = engine::refTo(noScores.node());
   struct Tab {
     const char* name;
     LKeys caption;

@@ -1,9 +1,11 @@
 // The online edition's intro against a real ginrummy-server on loopback over
 // a real SQLite file: the login screen on the first start, a guest logging in
 // to the main menu, the automatic login of a returning player, and the
-// leaderboard window over 150 accounts. Pictures of each go to the
+// leaderboard window over 150 accounts, the profile and its editing, and
+// logging out. Pictures of each go to the
 // screenshots folder.
 #include <SDL.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -242,6 +244,132 @@ TEST_F(OnlineIntroTest, TheNewsWindowShowsTheLatestItemAndOpensItsLink) {
   EXPECT_EQ(platform.addressOpener.opened, std::vector<std::string>{"https://example.org/news"});
 }
 
+// The sessions the service keeps for an account, read from its SQLite file.
+int sessionsOf(const std::filesystem::path& database, const std::string& accountId) {
+  sqlite3* db = nullptr;
+  int count = -1;
+  if (sqlite3_open_v2(database.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sessions WHERE account_id = ?", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(statement, 1, accountId.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(statement) == SQLITE_ROW) count = sqlite3_column_int(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return count;
+}
+
+TEST_F(OnlineIntroTest, TheProfileWindowEditsTheGuestsNameAndAvatarOnTheAccount) {
+  logInAsNewGuest("Ada Lovelace");
+  const std::string id = game::PlayerProfile::backendID;
+  tapNode(node("IntroCanvas/MainMenuScreen/IconShelf/StatisticsButton"));
+  advance(1.0);
+  ASSERT_TRUE(windowUp(UIWindows::ProfileWindow));
+  EXPECT_EQ(ui().profileNameLabel->text(), "Ada Lovelace");
+  EXPECT_EQ(ui().profileLevelLabel->text(),
+            game::Game::GetLocTxt(LKeys::LEVEL) + ": " + std::to_string(game::Game::curLevel));
+  EXPECT_EQ(ui().profileCoinsLabel->text(), std::to_string(game::PlayerProfile::totalCoins()));
+  EXPECT_EQ(ex().gamesPlayedLabel->text(), "0");
+  auto& update = node("IntroCanvas/StatisticsWindow/Box/UpdateProfile");
+  ASSERT_TRUE(update.activeInHierarchy()) << "a guest may edit the profile";
+  ASSERT_TRUE(waitFor([&] { return ex().rankLabel->text() == "#1"; }));
+  saveScreenshot("profile.png");
+
+  tapNode(update);
+  advance(1.0);
+  ASSERT_TRUE(windowUp(UIWindows::UpdateProfileWindow));
+  EXPECT_FALSE(windowUp(UIWindows::ProfileWindow));
+  EXPECT_EQ(ui().updateNameField->text(), "Ada Lovelace");
+  // The guest window's rules, before anything is sent.
+  for (const char* name : {"Al", "  !? ", "a  b"}) {
+    ui().updateNameField->setText(name);
+    tapNode(node("IntroCanvas/UpdateProfileWindow/Box/Save"));
+    ASSERT_TRUE(dialogUp()) << name;
+    EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::PLAYERNAMEERROR)) << name;
+    answerDialog(true);
+    advance(0.5);
+  }
+  // Cancel gives the avatar back.
+  ui().SelectUpdateAvatar(5);
+  EXPECT_EQ(game::PlayerPreference::avatarIndex(), 5);
+  tapNode(node("IntroCanvas/UpdateProfileWindow/Box/Cancel"));
+  advance(1.0);
+  EXPECT_EQ(game::PlayerPreference::avatarIndex(), 3);
+  EXPECT_EQ(game::BackendManager::instance->profileURL, "3");
+  ASSERT_TRUE(windowUp(UIWindows::ProfileWindow));
+
+  tapNode(update);
+  advance(1.0);
+  ui().SelectUpdateAvatar(7);
+  ui().updateNameField->setText("  Grace   Hopper ");
+  saveScreenshot("update-profile.png");
+  tapNode(node("IntroCanvas/UpdateProfileWindow/Box/Save"));
+  ASSERT_TRUE(waitFor([&] { return windowUp(UIWindows::ProfileWindow) && !game::Game::tweeningUI; }));
+  EXPECT_FALSE(dialogUp()) << dialogBody();
+  EXPECT_EQ(game::PlayerProfile::playerName(), "Grace Hopper");
+  EXPECT_EQ(game::PlayerPreference::playerName(), "Grace Hopper");
+  EXPECT_EQ(ui().profileNameLabel->text(), "Grace Hopper");
+  EXPECT_EQ(ui().nameLabel->text(), "Grace");
+  EXPECT_EQ(game::PlayerPreference::avatarIndex(), 7);
+  ASSERT_TRUE(waitFor([&] { return storage()->accountById(id)->avatarUrl == "7"; }));
+  EXPECT_EQ(storage()->accountById(id)->displayName, "Grace Hopper");
+}
+
+TEST_F(OnlineIntroTest, ANameTheServiceNeverTookLeavesTheProfileAsItWas) {
+  logInAsNewGuest("Ada Lovelace");
+  ui().ShowPlayerProfileWindow();
+  advance(1.0);
+  ui().ShowUpdateProfileWindow();
+  advance(1.0);
+  ASSERT_TRUE(windowUp(UIWindows::UpdateProfileWindow));
+  server.reset();
+  ui().updateNameField->setText("Grace");
+  ui().SubmitUpdateUserName();
+  ASSERT_TRUE(waitFor([&] { return dialogUp(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG));
+  EXPECT_FALSE(game::frontend::DialogBox::showingLoadingScreen());
+  EXPECT_EQ(game::PlayerProfile::playerName(), "Ada Lovelace");
+  EXPECT_EQ(game::PlayerPreference::playerName(), "Ada Lovelace");
+  EXPECT_TRUE(windowUp(UIWindows::UpdateProfileWindow)) << "the player may try again";
+}
+
+TEST_F(OnlineIntroTest, LoggingOutEndsTheSessionAndTheNextLoginFindsTheSameAccount) {
+  logInAsNewGuest("Ada");
+  const std::string id = game::PlayerProfile::backendID;
+  const auto database = folder.path() / "server" / "backend.sqlite3";
+  EXPECT_EQ(sessionsOf(database, id), 1);
+  auto& logOut = node("IntroCanvas/MainMenuScreen/OnlineShelf/LogOutButton");
+  tapNode(logOut);
+  ASSERT_TRUE(dialogUp());
+  EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::AREYOUSURETOLOGOUT));
+  answerDialog(false);
+  advance(1.0);
+  EXPECT_TRUE(game::BackendManager::instance->loggedInToCurrentSession()) << "Cancel changes nothing";
+  EXPECT_TRUE(screenUp(UIScreens::MainMenuScreen));
+
+  tapNode(logOut);
+  answerDialog(true);
+  ASSERT_TRUE(waitFor([&] { return screenUp(UIScreens::LoginScreen) && !game::Game::tweeningUI; }));
+  EXPECT_TRUE(node("IntroCanvas/LoginScreen/LoginButtons").activeInHierarchy());
+  EXPECT_FALSE(game::PlayerPreference::isLoggedIn());
+  EXPECT_FALSE(game::BackendManager::instance->loggedInToCurrentSession());
+  EXPECT_TRUE(game::PlayerProfile::backendID.empty());
+  ASSERT_TRUE(waitFor([&] { return sessionsOf(database, id) == 0; })) << "the service forgot the session";
+
+  tapNode(node("IntroCanvas/LoginScreen/LoginButtons/LoginAsGuest"));
+  advance(1.0);
+  ASSERT_TRUE(windowUp(UIWindows::GuestLoginWindow));
+  EXPECT_EQ(ui().guestNameField->text(), "");
+  ui().guestNameField->setText("Ada");
+  ui().SubmitUserName();
+  ASSERT_TRUE(waitFor([&] { return screenUp(UIScreens::MainMenuScreen) && !game::Game::tweeningUI; }));
+  EXPECT_EQ(game::PlayerProfile::backendID, id) << "the same device finds the same account";
+  EXPECT_FALSE(game::BackendManager::instance->isNewAccount);
+  EXPECT_TRUE(game::BackendManager::instance->loggedInToCurrentSession());
+}
+
 class LeaderboardWindowTest : public OnlineIntroTest {
  protected:
   // 150 players with 1 to 150 games won on both boards; some guests by
@@ -337,12 +465,14 @@ TEST_F(LeaderboardWindowTest, TheTopHundredWithThePlayersOwnRowAndGuestAvatars) 
   EXPECT_TRUE(panel().weeklyLeaderboard.empty());
 }
 
-TEST_F(LeaderboardWindowTest, AnEmptyBoardShowsTheFailureDialogAndTheStatisticsShowTheRank) {
+TEST_F(LeaderboardWindowTest, AnEmptyBoardSaysNobodyHasScoredYetAndTheStatisticsShowTheRank) {
   logInAsNewGuest("Ada");
   ui().ShowLeaderboardWindow();
-  ASSERT_TRUE(waitFor([&] { return dialogUp(); }));
-  EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::GETLEADERBOARDFAILED));
-  answerDialog(true);
+  ASSERT_TRUE(waitFor([&] { return !game::frontend::DialogBox::showingLoadingScreen(); }));
+  advance(0.5);
+  EXPECT_FALSE(dialogUp()) << "an empty board is no failure to load it";
+  EXPECT_TRUE(node("IntroCanvas/LeaderboardWindow/Box/NoScoresYet").activeInHierarchy());
+  saveScreenshot("leaderboard-empty.png");
   ui().CloseWindow();
   advance(1.0);
 

@@ -166,6 +166,7 @@ void UILeaderboardPanel::ShowWeeklyLeaderboard() { showTab(false); }
 
 void UILeaderboardPanel::showTab(bool global) {
   mGlobalShown = global;
+  if (auto* label = noScoresLabel.get()) label->setActive(false);
   engine::ui::ScrollList* shown = (global ? globalLeaderboardScrollView : weeklyLeaderboardScrollView).get();
   engine::ui::ScrollList* other = (global ? weeklyLeaderboardScrollView : globalLeaderboardScrollView).get();
   if (other != nullptr) other->node().setActive(false);
@@ -190,8 +191,15 @@ void UILeaderboardPanel::showTab(bool global) {
       [self, opening, global](bool success, const std::vector<LeaderboardEntry>& entries) {
         UILeaderboardPanel* panel = self.get();
         if (panel == nullptr || panel->mOpening != opening) return;
-        if (!success || entries.empty()) {
+        if (!success) {
           panel->showError();
+          return;
+        }
+        // A board nobody has a score on yet is not a failure to load it.
+        if (entries.empty()) {
+          DialogBox::HideLoadingScreen();
+          if (panel->mGlobalShown != global) return;
+          if (auto* label = panel->noScoresLabel.get()) label->setActive(true);
           return;
         }
         std::vector<LeaderboardItem>& rows = global ? panel->globalLeaderboard : panel->weeklyLeaderboard;

@@ -71,6 +71,8 @@ class UILeaderboardPanel : public engine::Component {
   engine::Ref<engine::ui::ScrollList> globalLeaderboardScrollView, weeklyLeaderboardScrollView;
   std::vector<LeaderboardItem> globalLeaderboard, weeklyLeaderboard;
   engine::Ref<engine::Node> globalLeaderboardArrow, weeklyLeaderboardArrow;
+  // Says that a board holds nobody yet (a new service, a new week).
+  engine::Ref<engine::Node> noScoresLabel;
   // Closes the leaderboard window (the loading overlay's cancel, the error).
   std::function<void()> closeWindow;
 
