@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # How long `make fuzz` runs each fuzz target; `make test` runs each 15 s.
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS = websocket_frames relay_and_chat backend_requests text_rules card_strings localization_table \
-  wheel_file key_value_store
+  wheel_file key_value_store config_file
 
 # `make play NODES=3` plays against the services run as three nodes sharing a
 # private Redis (scripts/play-nodes); by default the game starts its own one.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "frontend/config/ConfigFile.h"
+#include "frontend/config/GameData.h"
 #include "frontend/config/GameSkins.h"
 #include "services/Game.h"
 #include "tests/support/TempFolder.h"
@@ -114,6 +116,46 @@ TEST_F(ConfigTest, FaultsNameTheFileAndWhere) {
 
   message = errorOf([&] { GameSkins::load(folder / "nowhere"); });
   EXPECT_NE(message.find("cannot be read"), std::string::npos) << message;
+}
+
+TEST(ConfigNumbers, NumbersPastTheirTypeAreRefusedNotCut) {
+  struct Case {
+    const char* json;
+    bool ok;
+  };
+  const Case cases[] = {
+      {R"({"n": 2147483647, "x": 3.4e38})", true}, {R"({"n": -2147483648, "x": -3.4e38})", true},
+      {R"({"n": 2147483648, "x": 1})", false},     {R"({"n": 4294967297, "x": 1})", false},
+      {R"({"n": -2147483649, "x": 1})", false},    {R"({"n": 18446744073709551615, "x": 1})", false},
+      {R"({"n": 1, "x": 1e39})", false},           {R"({"n": 1, "x": -1e300})", false},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::json json = parseJsonText(c.json, "numbers.json");
+    const FieldReader f(json, "numbers.json");
+    const std::string message = errorOf([&] {
+      f.integer("n");
+      f.number("x");
+    });
+    EXPECT_EQ(message.empty(), c.ok) << c.json << ": " << message;
+    if (!c.ok) {
+      EXPECT_NE(message.find("is out of range"), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(ConfigGameData, TextParsesLikeTheFile) {
+  std::ifstream in(kShipped / "GameData.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const GameData parsed = GameData::parse(text, "GameData.json");
+  const GameData loaded = GameData::load(kShipped / "GameData.json");
+  EXPECT_EQ(parsed.gameTitle, loaded.gameTitle);
+  EXPECT_EQ(parsed.guestAvatars, loaded.guestAvatars);
+  EXPECT_EQ(parsed.rewardAdCoins, loaded.rewardAdCoins);
+  const std::string message = errorOf([] { GameData::parse("{\"gameVersion\": 1,\n  x}", "GameData.json"); });
+  EXPECT_EQ(message.rfind("GameData.json: not valid JSON at line 2", 0), 0u) << message;
+  // A number past a double's range is a fault of the file, not an escape.
+  const std::string tooLarge = errorOf([] { GameData::parse(R"({"gameVersion": 1E400})", "GameData.json"); });
+  EXPECT_EQ(tooLarge.rfind("GameData.json: not valid JSON", 0), 0u) << tooLarge;
 }
 
 TEST(ConfigColor, ParsesBothForms) {

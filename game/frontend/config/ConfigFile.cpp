@@ -1,6 +1,9 @@
 #include "frontend/config/ConfigFile.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace game::config {
@@ -35,13 +38,19 @@ nlohmann::json readJsonFile(const std::filesystem::path& file) {
   if (!in) throw ConfigError(file.string() + ": cannot be read");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  std::string text = buffer.str();
+  return parseJsonText(buffer.str(), file.string());
+}
+
+nlohmann::json parseJsonText(const std::string& text, const std::string& name) {
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& error) {
     // The byte counts from 1 and points just past the fault.
     size_t offset = error.byte > 0 ? size_t(error.byte - 1) : 0;
-    throw ConfigError(file.string() + ": not valid JSON at " + positionOf(text, offset));
+    throw ConfigError(name + ": not valid JSON at " + positionOf(text, offset));
+  } catch (const nlohmann::json::exception& error) {
+    // A number too large for a double (1E400) is refused as out of range.
+    throw ConfigError(name + ": not valid JSON (" + error.what() + ")");
   }
 }
 
@@ -68,13 +77,21 @@ std::string FieldReader::text(const char* key) const {
 int FieldReader::integer(const char* key) const {
   const nlohmann::json& value = at(key);
   if (!value.is_number_integer()) fail(key, "must be a whole number");
+  // A number past int would otherwise come back cut to another number.
+  if (value.is_number_unsigned() ? value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max())
+                                 : (value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                    value.get<std::int64_t>() > std::numeric_limits<int>::max()))
+    fail(key, "is out of range");
   return value.get<int>();
 }
 
 float FieldReader::number(const char* key) const {
   const nlohmann::json& value = at(key);
   if (!value.is_number()) fail(key, "must be a number");
-  return value.get<float>();
+  // Converting a double past float's range is undefined.
+  const double wide = value.get<double>();
+  if (!(std::fabs(wide) <= double(std::numeric_limits<float>::max()))) fail(key, "is out of range");
+  return float(wide);
 }
 
 bool FieldReader::flag(const char* key) const {

@@ -17,6 +17,8 @@ class ConfigError : public std::runtime_error {
 };
 
 nlohmann::json readJsonFile(const std::filesystem::path& file);
+// The same for text already read; `name` stands for the file in errors.
+nlohmann::json parseJsonText(const std::string& text, const std::string& name);
 
 // Typed access to the fields of one object of one file.
 class FieldReader {

@@ -4,9 +4,10 @@
 
 namespace game::config {
 
-GameData GameData::load(const std::filesystem::path& file) {
-  nlohmann::json json = readJsonFile(file);
-  FieldReader f(json, file.string());
+namespace {
+
+GameData fromJson(const nlohmann::json& json, const std::string& name) {
+  FieldReader f(json, name);
   GameData d;
   d.gameVersion = f.integer("gameVersion");
   std::string mode = f.text("gameMode");
@@ -62,6 +63,14 @@ GameData GameData::load(const std::filesystem::path& file) {
   d.androidAdaptiveIconForeground = f.text("androidAdaptiveIconForground");
   d.didEncryptAdIDs = f.flag("didEncryptAdIDs");
   return d;
+}
+
+}  // namespace
+
+GameData GameData::load(const std::filesystem::path& file) { return fromJson(readJsonFile(file), file.string()); }
+
+GameData GameData::parse(const std::string& text, const std::string& name) {
+  return fromJson(parseJsonText(text, name), name);
 }
 
 }  // namespace game::config

@@ -52,6 +52,8 @@ struct GameData {
 
   // Throws ConfigError naming the file and the fault.
   static GameData load(const std::filesystem::path& file);
+  // The same for a file's text; `name` stands for the file in errors.
+  static GameData parse(const std::string& text, const std::string& name);
 };
 
 }  // namespace game::config
