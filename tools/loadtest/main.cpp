@@ -336,7 +336,12 @@ int main(int argc, char** argv) {
       std::printf("random matchmaking under load (request to joined, %llu noMatch asked again):\n",
                   static_cast<unsigned long long>(matchmaking->noMatch));
       printLine("on the room's node", percentilesOf(matchmaking->direct));
-      if (nodes.size() > 1) printLine("redirected from another node", percentilesOf(matchmaking->redirected));
+      if (nodes.size() > 1) {
+        printLine("redirected from another node", percentilesOf(matchmaking->redirected));
+        auto all = matchmaking->direct;
+        all.insert(all.end(), matchmaking->redirected.begin(), matchmaking->redirected.end());
+        printLine("all random joins", percentilesOf(all));
+      }
     }
     int held = 0;
     double peakNodeMiB = 0;
