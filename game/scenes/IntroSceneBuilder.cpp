@@ -204,6 +204,7 @@ void buildIntroScene(engine::Scene& scene) {
   buildTitleNewsWindow(parts);
   buildBetSelectionWindow(parts);
   buildStatisticsWindow(parts);
+  buildUpdateProfileWindow(parts);
   buildHelpWindows(parts);
   buildPrivateTableWindows(parts);
   buildDailyRewardWindow(parts);

@@ -80,6 +80,7 @@ void buildSettingsScreen(IntroParts& parts);
 void buildGuestLoginWindow(IntroParts& parts);
 void buildBetSelectionWindow(IntroParts& parts);
 void buildStatisticsWindow(IntroParts& parts);
+void buildUpdateProfileWindow(IntroParts& parts);
 void buildHelpWindows(IntroParts& parts);
 // Play with Friends: create a private table, or join one by its code.
 void buildPrivateTableWindows(IntroParts& parts);

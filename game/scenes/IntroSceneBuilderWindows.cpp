@@ -31,9 +31,13 @@ engine::ui::InputField& nameField(Node& box, const RectF& rect) {
   return field;
 }
 
-void avatarGrid(Node& box, IntroParts& parts, float top) {
+// The guest avatars in rows; each frame goes to `frames`, a tap calls `choose`
+// with its index. The pictures are kept once, by the guest window's grid.
+void avatarGrid(Node& box, IntroParts& parts, float top, std::vector<engine::Ref<engine::ui::Image>>& frames,
+                std::function<void(int)> choose) {
   const auto& data = game::config::GameSkinData::gameSkin().currentGameData();
   auto& ui = parts.ui;
+  const bool keepPictures = ui.guestAvatarPictures.empty();
   const int count = int(data.guestAvatars.size());
   for (int i = 0; i < count; ++i) {
     const float x = 76.0f + 104.0f * float(i % kAvatarsPerRow);
@@ -41,11 +45,11 @@ void avatarGrid(Node& box, IntroParts& parts, float top) {
     Node& frame = kit::place(box, "Avatar" + std::to_string(i), {x, y, 92, 92});
     auto& ring = kit::panel(frame, ui.avatarDeselectedColor, 46.0f);
     ring.setRaycastTarget(false);
-    ui.guestAvatarFrames.push_back(engine::refTo(ring));
+    frames.push_back(engine::refTo(ring));
     engine::render::TexturePtr picture;
     if (SceneServices* s = services())
       picture = s->picture(data.guestAvatarFolder + "/" + data.guestAvatars[size_t(i)] + ".png");
-    ui.guestAvatarPictures.push_back(picture);
+    if (keepPictures) ui.guestAvatarPictures.push_back(picture);
     Node& face = kit::place(frame, "Picture", {6, 6, 80, 80});
     auto& image = face.addComponent<engine::ui::Image>();
     if (picture)
@@ -54,7 +58,7 @@ void avatarGrid(Node& box, IntroParts& parts, float top) {
       image.setColor({0.3f, 0.5f, 0.8f, 1.0f});
     image.setPreserveAspect(true);
     image.setRaycastTarget(false);
-    tapArea(frame, "Tap", {0, 0, 92, 92}, [&ui, i] { ui.SelectAvatar(i); });
+    tapArea(frame, "Tap", {0, 0, 92, 92}, [choose, i] { choose(i); });
   }
 }
 
@@ -111,7 +115,7 @@ void buildGuestLoginWindow(IntroParts& parts) {
   ui.guestNameField = engine::refTo(nameField(box, {130, 96, 600, 68}));
   ui.guestNameField->onSubmit.subscribe([&ui](const std::string&) { ui.SubmitUserName(); });
   ui.guestNameField->onRefused.subscribe([&ui](engine::ui::InputField::Refusal why) { ui.onGuestNameRefused(why); });
-  avatarGrid(box, parts, 186);
+  avatarGrid(box, parts, 186, ui.guestAvatarFrames, [&ui](int i) { ui.SelectAvatar(i); });
   styledButton(box, "Submit", {280, 440, 300, 84}, "Primary", LKeys::SUBMIT, "", 30.0f, [&ui] { ui.SubmitUserName(); });
 }
 
@@ -129,9 +133,25 @@ void buildBetSelectionWindow(IntroParts& parts) {
   }
 }
 
+// The player's profile: picture, name, level and coins over the statistics,
+// and the way to edit a guest's profile (shown only where that is possible).
 void buildStatisticsWindow(IntroParts& parts) {
-  Node& box = addWindow(parts, "StatisticsWindow", UIWindows::ProfileWindow, {640, 470}, LKeys::PLAYERSTATS);
+  Node& box = addWindow(parts, "StatisticsWindow", UIWindows::ProfileWindow, {640, 640}, LKeys::PLAYERSTATS);
   auto& ex = parts.ex;
+  auto& ui = parts.ui;
+  Node& header = kit::place(box, "Header", {50, 96, 540, 112});
+  Node& face = kit::place(header, "Avatar", {6, 6, 100, 100});
+  auto& avatar = face.addComponent<engine::ui::Image>();
+  avatar.setPreserveAspect(true);
+  avatar.setRaycastTarget(false);
+  ui.profileAvatarImage = engine::refTo(avatar);
+  ui.profileNameLabel = engine::refTo(
+      kit::labelAt(header, "Name", {124, 4, 300, 56}, "", 30.0f, colors::cream, HorizontalAlign::Left, true));
+  ui.profileLevelLabel = engine::refTo(
+      kit::labelAt(header, "Level", {124, 58, 300, 48}, "", 24.0f, colors::muted, HorizontalAlign::Left, false));
+  coinIcon(header, "Coin", {444, 56}, 30);
+  ui.profileCoinsLabel = engine::refTo(
+      kit::labelAt(header, "Coins", {462, 28, 78, 56}, "", 24.0f, colors::gold, HorizontalAlign::Right, true));
   struct Row {
     LKeys caption;
     engine::Ref<engine::ui::Text>* value;
@@ -141,13 +161,32 @@ void buildStatisticsWindow(IntroParts& parts) {
                       {LKeys::WINPERCENT, &ex.winPercentLabel},
                       {LKeys::LEADERBOARDRANK, &ex.rankLabel}};
   for (size_t i = 0; i < std::size(rows); ++i) {
-    Node& row = kit::place(box, "Row" + std::to_string(i), {50, 104 + 84.0f * float(i), 540, 70});
+    Node& row = kit::place(box, "Row" + std::to_string(i), {50, 222 + 76.0f * float(i), 540, 66});
     kit::panel(row, {1, 1, 1, i % 2 == 0 ? 0.07f : 0.03f}, 18.0f).setRaycastTarget(false);
-    localizedLabel(row, "Caption", {24, 0, 330, 70}, rows[i].caption, 24.0f, colors::cream, HorizontalAlign::Left,
+    localizedLabel(row, "Caption", {24, 0, 330, 66}, rows[i].caption, 24.0f, colors::cream, HorizontalAlign::Left,
                    false);
     *rows[i].value = engine::refTo(
-        kit::labelAt(row, "Value", {330, 0, 186, 70}, "", 28.0f, colors::gold, HorizontalAlign::Right, true));
+        kit::labelAt(row, "Value", {330, 0, 186, 66}, "", 28.0f, colors::gold, HorizontalAlign::Right, true));
   }
+  auto& update = styledButton(box, "UpdateProfile", {170, 540, 300, 76}, "Secondary", LKeys::UPDATEPROFILE, "", 26.0f,
+                              [&ui] { ui.ShowUpdateProfileWindow(); });
+  ui.profileUpdateButton = engine::refTo(update.node());
+  update.node().setActive(false);
+}
+
+// A guest's new display name and avatar; Save asks the backend, Cancel keeps the old ones.
+void buildUpdateProfileWindow(IntroParts& parts) {
+  Node& box =
+      addWindow(parts, "UpdateProfileWindow", UIWindows::UpdateProfileWindow, {860, 560}, LKeys::UPDATEPROFILE, false);
+  auto& ui = parts.ui;
+  ui.updateNameField = engine::refTo(nameField(box, {130, 96, 600, 68}));
+  ui.updateNameField->onSubmit.subscribe([&ui](const std::string&) { ui.SubmitUpdateUserName(); });
+  ui.updateNameField->onRefused.subscribe([&ui](engine::ui::InputField::Refusal why) { ui.onGuestNameRefused(why); });
+  avatarGrid(box, parts, 186, ui.updateAvatarFrames, [&ui](int i) { ui.SelectUpdateAvatar(i); });
+  styledButton(box, "Cancel", {120, 440, 290, 84}, "Secondary", LKeys::CANCEL, "", 30.0f,
+               [&ui] { ui.CloseUpdateProfileWindow(); });
+  styledButton(box, "Save", {450, 440, 290, 84}, "Primary", LKeys::SAVE, "", 30.0f,
+               [&ui] { ui.SubmitUpdateUserName(); });
 }
 
 void buildHelpWindows(IntroParts& parts) {

@@ -192,7 +192,11 @@ void BackendManager::OnLoginEvent(bool success, LoginType type, bool newAccount,
 
 void BackendManager::LogOut() {
   if (auto* social = FacebookManager::instance) social->logOut();
+  // The service forgets the session ticket; nothing more is sent for this
+  // account until the next login.
   if (mService) mService->logout();
+  mLoggedInToCurrentSession = false;
+  PlayerProfile::backendID.clear();
 }
 
 // --- linking a guest account ----------------------------------------------------------

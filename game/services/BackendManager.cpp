@@ -105,14 +105,21 @@ void BackendManager::GetPlayerAccountInfo(const std::string& backendId, AccountI
   });
 }
 
-void BackendManager::UpdateUserTitleDisplayName(const std::string& name) {
-  if (!canSendRequests()) return;
-  mService->updateUserTitleDisplayName(name, [this, name](const auto& failure) {
+void BackendManager::UpdateUserTitleDisplayName(const std::string& name) { UpdateUserTitleDisplayName(name, nullptr); }
+
+void BackendManager::UpdateUserTitleDisplayName(const std::string& name,
+                                                std::function<void(const std::optional<BackendError>&)> done) {
+  if (!canSendRequests()) {
+    if (done) done(BackendError{0, "not logged in", {}});
+    return;
+  }
+  mService->updateUserTitleDisplayName(name, [this, name, done = std::move(done)](const auto& failure) {
     if (failure) {
       reportError("UpdateUserTitleDisplayNameError", failure->ErrorMessage);
-      return;
+    } else {
+      PlayerProfile::setPlayerName(name);
     }
-    PlayerProfile::setPlayerName(name);
+    if (done) done(failure);
   });
 }
 

@@ -130,6 +130,10 @@ class BackendManager : public engine::Singleton<BackendManager> {
   void GetPlayerTitleData(const std::string& backendId, const std::string& key, TitleDataCallback callback);
   void GetPlayerAccountInfo(const std::string& backendId, AccountInfoCallback callback);
   void UpdateUserTitleDisplayName(const std::string& name);
+  // The same, telling the caller the service's answer (a refused name, or no
+  // request at all offline or before login, arrives as a failure).
+  void UpdateUserTitleDisplayName(const std::string& name,
+                                  std::function<void(const std::optional<BackendError>&)> done);
   void UpdateUserAvatarURL(const std::string& url);
   void SubmitStatistic(const std::string& statisticName, int statisticValue);
   void GetLeaderboardAroundCurrentUser(const std::string& leaderboardName, int maxResultsCount,

@@ -370,7 +370,19 @@ void IntroScreenUIController::ShowHowToPlayWindow() { ShowWindow(UIWindows::HowT
 void IntroScreenUIController::ShowStatisticsWindow() {
   if (auto* ex = sceneEx.get()) ex->updatePlayerStats();
   RequestRank();
+  fillProfileHeader();
+  // Editing the profile belongs to a logged-in guest of the online edition.
+  if (auto* update = profileUpdateButton.get()) update->setActive(false);
   ShowWindow(UIWindows::ProfileWindow, nullptr, false);
+}
+
+void IntroScreenUIController::fillProfileHeader() {
+  if (profileAvatarImage && avatarImage) profileAvatarImage->setSprite(avatarImage->sprite());
+  if (profileNameLabel) engine::ui::setTextEllipsized(*profileNameLabel, PlayerProfile::playerName());
+  if (profileCoinsLabel) profileCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
+  if (profileGamesLabel) profileGamesLabel->setText(std::to_string(PlayerProfile::gamesPlayed()));
+  if (profileLevelLabel)
+    profileLevelLabel->setText(loc(LKeys::LEVEL).append(": ").append(std::to_string(Game::curLevel)));
 }
 
 void IntroScreenUIController::ShowFreeRewardWindow() {

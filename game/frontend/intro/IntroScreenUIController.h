@@ -76,6 +76,10 @@ class IntroScreenUIController : public UIController {
   // The profile window: its update button (hidden for a social login) and labels.
   engine::Ref<engine::Node> profileUpdateButton;
   engine::Ref<engine::ui::Text> profileNameLabel, profileCoinsLabel, profileGamesLabel, profileLevelLabel;
+  engine::Ref<engine::ui::Image> profileAvatarImage;
+  // The update-profile window: the name field and its own row of avatars.
+  engine::Ref<engine::ui::InputField> updateNameField;
+  std::vector<engine::Ref<engine::ui::Image>> updateAvatarFrames;  // by avatar index
   // The news window's title and body (the body may hold <link="name">ADDRESS</link>).
   engine::Ref<engine::ui::Text> newsTitleLabel, newsBodyLabel;
   // Pictures from addresses (leaderboard rows, the cross-promotion banner),
@@ -111,6 +115,11 @@ class IntroScreenUIController : public UIController {
   // A tap on the news text opens the address of its first link named "name".
   void onNewsItemClick(const engine::ui::Text& text);
   void ShowPlayerProfileWindow();
+  // Editing the guest's display name and avatar; the backend has the last word on the name.
+  void ShowUpdateProfileWindow();
+  void CloseUpdateProfileWindow();
+  void SubmitUpdateUserName();
+  void SelectUpdateAvatar(int index);
   void LinkFacebookAccount();
   void LogOutFromBackend();
   // The statistics window's rank on the all-time leaderboard, "#" and the place.
@@ -148,6 +157,10 @@ class IntroScreenUIController : public UIController {
   void refreshAvatar();
   void colourLanguageButtons();
   void colourAvatarFrames(int selected);
+  void colourUpdateAvatarFrames(int selected);
+  // The profile window's picture, name, coins and level.
+  void fillProfileHeader();
+  void applyAvatarIndex(int index);
   void applyStoredLanguage();
   bool onlineFeatureAllowed();
   void installLoginUi();
@@ -156,6 +169,8 @@ class IntroScreenUIController : public UIController {
 
   engine::EventToken mSetupToken, mLoginToken;
   bool mListeningForSetup = false;
+  // The avatar the update window opened with; Cancel goes back to it.
+  int mAvatarIndexBeforeUpdate = -1;
 
   engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mNameToken;
 };

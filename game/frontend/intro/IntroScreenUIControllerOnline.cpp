@@ -4,8 +4,10 @@
 // achievements, news, profile).
 #include <regex>
 
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "frontend/intro/AppPlatform.h"
+#include "frontend/intro/GuestName.h"
 #include "frontend/intro/IntroSceneEx.h"
 #include "frontend/intro/IntroScreenUIController.h"
 #include "frontend/ui/DialogBox.h"
@@ -23,6 +25,9 @@ using localization::LKeys;
 namespace {
 
 std::string loc(LKeys key) { return Game::GetLocTxt(key); }
+
+// The service's answer to a display name it does not keep (empty, too long, control characters).
+constexpr int kInvalidDisplayName = 1058;
 
 bool onlineEdition() { return ServiceHooks::get().gameMode() == GameMode::Online; }
 
@@ -160,14 +165,97 @@ void IntroScreenUIController::onNewsItemClick(const engine::ui::Text& text) {
   if (!AppPlatform::openAddress(address)) DialogBox::ShowToastMessage(loc(LKeys::OPENLINKFAILED), kLinkFailedToastTime);
 }
 
+// The offline edition has no account to edit: its players see their statistics.
 void IntroScreenUIController::ShowPlayerProfileWindow() {
+  if (!onlineEdition()) {
+    ShowStatisticsWindow();
+    return;
+  }
   if (!onlineFeatureAllowed()) return;
-  if (auto* update = profileUpdateButton.get()) update->setActive(PlayerPreference::loginType() != LoginType::Facebook);
-  if (profileNameLabel) profileNameLabel->setText(PlayerProfile::playerName());
-  if (profileCoinsLabel) profileCoinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));
-  if (profileGamesLabel) profileGamesLabel->setText(std::to_string(PlayerProfile::gamesPlayed()));
-  if (profileLevelLabel) profileLevelLabel->setText(loc(LKeys::LEVEL) + ": " + std::to_string(Game::curLevel));
   ShowStatisticsWindow();
+  // A social login takes its name and picture from the network.
+  if (auto* update = profileUpdateButton.get()) update->setActive(PlayerPreference::loginType() != LoginType::Facebook);
+}
+
+void IntroScreenUIController::ShowUpdateProfileWindow() {
+  if (!onlineFeatureAllowed()) return;
+  mAvatarIndexBeforeUpdate = PlayerPreference::avatarIndex();
+  if (mAvatarIndexBeforeUpdate < 0) engine::log::warning("the profile has no avatar index");
+  colourUpdateAvatarFrames(mAvatarIndexBeforeUpdate);
+  if (updateNameField) updateNameField->setText(PlayerProfile::playerName());
+  HideWindow(UIWindows::ProfileWindow, [this] {
+    ShowWindow(
+        UIWindows::UpdateProfileWindow,
+        [this] {
+          if (updateNameField) updateNameField->focus();
+        },
+        false);
+  });
+}
+
+void IntroScreenUIController::CloseUpdateProfileWindow() {
+  if (mAvatarIndexBeforeUpdate >= 0) applyAvatarIndex(mAvatarIndexBeforeUpdate);
+  HideWindow(UIWindows::UpdateProfileWindow, [this] { ShowPlayerProfileWindow(); });
+}
+
+void IntroScreenUIController::SelectUpdateAvatar(int index) {
+  if (index < 0 || size_t(index) >= std::max(updateAvatarFrames.size(), guestAvatarPictures.size())) return;
+  colourUpdateAvatarFrames(index);
+  applyAvatarIndex(index);
+}
+
+void IntroScreenUIController::applyAvatarIndex(int index) {
+  PlayerPreference::setAvatarIndex(index);
+  if (BackendManager* backend = BackendManager::instance) {
+    backend->guestAvatarIndex = index;
+    backend->profileURL = std::to_string(index);
+  }
+  refreshAvatar();
+}
+
+void IntroScreenUIController::colourUpdateAvatarFrames(int selected) {
+  for (size_t i = 0; i < updateAvatarFrames.size(); ++i)
+    if (auto* frame = updateAvatarFrames[i].get())
+      frame->setColor(int(i) == selected ? avatarSelectedColor : avatarDeselectedColor);
+}
+
+// The name is the account's only once the service has taken it: a refused
+// name leaves the profile as it was and the window open with the reason.
+void IntroScreenUIController::SubmitUpdateUserName() {
+  if (!onlineFeatureAllowed()) return;
+  BackendManager* backend = BackendManager::instance;
+  if (backend == nullptr) return;
+  const std::string name = cleanGuestName(updateNameField ? updateNameField->text() : std::string());
+  if (PlayerPreference::avatarIndex() < 0) {
+    DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::CHOOSESUITABLEAVATAR), loc(LKeys::OK), nullptr);
+    return;
+  }
+  if (!isLongEnoughGuestName(name)) {
+    DialogBox::Show(loc(LKeys::ALERT), loc(LKeys::PLAYERNAMEERROR), loc(LKeys::OK), nullptr);
+    return;
+  }
+  DialogBox::ShowLoadingScreen(loc(LKeys::PLEASEWAIT));
+  auto self = engine::refTo(*this);
+  backend->UpdateUserTitleDisplayName(name, [self, name](const std::optional<BackendError>& failure) {
+    IntroScreenUIController* live = self.get();
+    if (live == nullptr) return;
+    DialogBox::HideLoadingScreen();
+    if (failure) {
+      const bool refused = failure->Error == kInvalidDisplayName;
+      DialogBox::Show(loc(LKeys::ALERT), loc(refused ? LKeys::PLAYERNAMEERROR : LKeys::SOMETHINGWENTWRONG),
+                      loc(LKeys::OK), nullptr);
+      return;
+    }
+    PlayerPreference::setPlayerName(name);
+    const int avatar = PlayerPreference::avatarIndex();
+    if (BackendManager* manager = BackendManager::instance) manager->UpdateUserAvatarURL(std::to_string(avatar));
+    live->mAvatarIndexBeforeUpdate = avatar;
+    live->refreshAvatar();
+    if (live->updateNameField) live->updateNameField->setText(name);
+    live->HideWindow(UIWindows::UpdateProfileWindow, [self] {
+      if (IntroScreenUIController* again = self.get()) again->ShowPlayerProfileWindow();
+    });
+  });
 }
 
 void IntroScreenUIController::LinkFacebookAccount() {
@@ -180,6 +268,8 @@ void IntroScreenUIController::LogOutFromBackend() {
       loc(LKeys::ALERT), loc(LKeys::AREYOUSURETOLOGOUT), loc(LKeys::LOGOUT), loc(LKeys::CANCEL),
       [this](bool logout, bool didCancel) {
         if (!logout || didCancel) return;
+        // The session ends on the service too, so the next start asks again.
+        if (BackendManager* backend = BackendManager::instance) backend->LogOut();
         PlayerPreference::setIsLoggedIn(false);
         if (guestNameField) guestNameField->setText("");
         HideAllWindows(true);
