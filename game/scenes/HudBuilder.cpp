@@ -7,6 +7,7 @@
 #include "frontend/ui/UILocalizedText.h"
 #include "scenes/GameSceneUIController.h"
 #include "scenes/HelpWindows.h"
+#include "scenes/IntroSceneBuilder.h"
 #include "scenes/SceneServices.h"
 #include "scenes/Scenes.h"
 #include "scenes/TableDialogs.h"
@@ -237,6 +238,8 @@ void buildGameSceneHud(engine::Scene& scene) {
   buildChatWindow(root, hud);
   Node& dialogs = kit::place(root, "Dialogs", {0, 0, 1280, 720});
   dialogs.addComponent<TableDialogs>().build(dialogs);
+  // An achievement completed at the table comes down over it as on the menu.
+  intro::buildAchievementBanner(kit::canvasRoot(scene, "AchievementCanvas", 50));
 }
 
 }  // namespace scenes

@@ -372,6 +372,23 @@ TEST_F(OnlineIntroTest, LoggingOutEndsTheSessionAndTheNextLoginFindsTheSameAccou
   EXPECT_TRUE(game::BackendManager::instance->loggedInToCurrentSession());
 }
 
+TEST_F(OnlineIntroTest, AnAchievementCompletedAtTheTableShowsItsBannerThere) {
+  logInAsNewGuest("Ada");
+  tapNode(node("IntroCanvas/MainMenuScreen/PlayOffline"));
+  ASSERT_EQ(activeSceneName(), scenes::kGameSceneName);
+  auto& plate = node("AchievementCanvas/AchievementBanner/Plate");
+  EXPECT_FALSE(plate.activeInHierarchy());
+  // Two seconds into the first game the player has played one: "First Deal".
+  advance(2.5);
+  ASSERT_TRUE(plate.activeInHierarchy());
+  EXPECT_EQ(node("AchievementCanvas/AchievementBanner/Plate/Name").getComponent<engine::ui::Text>()->text(),
+            "First Deal");
+  advance(0.5);
+  saveScreenshot("achievement-banner-table.png");
+  advance(5.0);
+  EXPECT_FALSE(plate.activeInHierarchy()) << "it goes back up";
+}
+
 class LeaderboardWindowTest : public OnlineIntroTest {
  protected:
   // 150 players with 1 to 150 games won on both boards; some guests by
