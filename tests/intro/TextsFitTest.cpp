@@ -207,6 +207,18 @@ TEST_P(TextsFit, OnEveryScreenOfTheMenuAndTheTable) {
   openWindow("rules", &Ui::ShowGameRulesWindow, UIWindows::GameRulesWindow);
   openWindow("how to play", &Ui::ShowHowToPlayWindow, UIWindows::HowToPlayWindow);
   openWindow("statistics", &Ui::ShowStatisticsWindow, UIWindows::ProfileWindow);
+  // The online edition's profile with its edit button, and the window it opens.
+  ui().ShowStatisticsWindow();
+  ui().profileUpdateButton->setActive(true);
+  advance(0.8);
+  check("profile");
+  closeWindow();
+  ui().ShowWindow(UIWindows::UpdateProfileWindow, nullptr, false);
+  advance(0.8);
+  ASSERT_TRUE(windowUp(UIWindows::UpdateProfileWindow));
+  check("update profile");
+  ui().HideWindow(UIWindows::UpdateProfileWindow, nullptr);
+  advance(0.8);
   openWindow("daily reward", &Ui::ShowFreeRewardWindow, UIWindows::DailyRewardWindow);
 
   ex().onChangeBetTap(PlayMode::Online);
