@@ -205,6 +205,7 @@ void buildIntroScene(engine::Scene& scene) {
   buildBetSelectionWindow(parts);
   buildStatisticsWindow(parts);
   buildUpdateProfileWindow(parts);
+  buildKikiAdsWindow(parts);
   buildHelpWindows(parts);
   buildPrivateTableWindows(parts);
   buildDailyRewardWindow(parts);

@@ -81,6 +81,7 @@ void buildGuestLoginWindow(IntroParts& parts);
 void buildBetSelectionWindow(IntroParts& parts);
 void buildStatisticsWindow(IntroParts& parts);
 void buildUpdateProfileWindow(IntroParts& parts);
+void buildKikiAdsWindow(IntroParts& parts);
 void buildHelpWindows(IntroParts& parts);
 // Play with Friends: create a private table, or join one by its code.
 void buildPrivateTableWindows(IntroParts& parts);

@@ -189,6 +189,19 @@ void buildUpdateProfileWindow(IntroParts& parts) {
                [&ui] { ui.SubmitUpdateUserName(); });
 }
 
+// The cross-promotion banner: the promoted game's picture and a button to its page.
+void buildKikiAdsWindow(IntroParts& parts) {
+  Node& box = addWindow(parts, "KikiAdsWindow", UIWindows::KikiAdsWindow, {860, 560}, LKeys::MOREGAMES);
+  auto& ui = parts.ui;
+  Node& frame = kit::place(box, "Picture", {60, 96, 740, 330});
+  auto& picture = frame.addComponent<engine::ui::Image>();
+  picture.setPreserveAspect(true);
+  ui.kikiAdImage = engine::refTo(picture);
+  tapArea(frame, "Tap", {0, 0, 740, 330}, [&ui] { ui.OnKikiAdCheckOut(); });
+  styledButton(box, "CheckOut", {150, 450, 560, 84}, "Primary", LKeys::CHECKOUTNEWGAME, "", 24.0f,
+               [&ui] { ui.OnKikiAdCheckOut(); });
+}
+
 void buildHelpWindows(IntroParts& parts) {
   Node& rules = addWindow(parts, "GameRulesWindow", UIWindows::GameRulesWindow, {980, 600}, LKeys::GAMERULES);
   Node& howTo = addWindow(parts, "HowToPlayWindow", UIWindows::HowToPlayWindow, {980, 600}, LKeys::HOWTOPLAY);

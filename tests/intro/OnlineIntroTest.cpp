@@ -12,6 +12,8 @@
 #include <map>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "IntroFixture.h"
 #include "engine/core/Node.h"
 #include "engine/platform/DeviceIdentity.h"
@@ -387,6 +389,43 @@ TEST_F(OnlineIntroTest, AnAchievementCompletedAtTheTableShowsItsBannerThere) {
   saveScreenshot("achievement-banner-table.png");
   advance(5.0);
   EXPECT_FALSE(plate.activeInHierarchy()) << "it goes back up";
+}
+
+// The seventh launch shows the banner of title data "crosspromotiondata" a
+// second after the login; another launch, "showad" false, or an address that
+// is not a web page's shows nothing.
+TEST_F(OnlineIntroTest, TheCrossPromotionBannerShowsOnTheSeventhLaunchAndOpensItsAddress) {
+  const std::string picture = "http://127.0.0.1:" + std::to_string(server->port()) + "/pictures/small.png";
+  const auto promotion = [&](bool showAd, const std::string& appURL) {
+    return nlohmann::json{{"appurl", appURL}, {"picurl", picture}, {"showad", showAd}}.dump();
+  };
+  storage()->setTitleData("crosspromotiondata", promotion(true, "https://example.org/new-game"));
+  game::PlayerPreference::setLaunchCount(6);  // this start is the seventh
+  logInAsNewGuest("Ada");
+  ASSERT_EQ(game::PlayerPreference::launchCount(), 7);
+  ASSERT_TRUE(waitFor([&] { return windowUp(UIWindows::KikiAdsWindow) && !game::Game::tweeningUI; }));
+  saveScreenshot("cross-promotion.png");
+  tapNode(node("IntroCanvas/KikiAdsWindow/Box/CheckOut"));
+  advance(1.0);
+  EXPECT_EQ(platform.addressOpener.opened, std::vector<std::string>{"https://example.org/new-game"});
+  EXPECT_FALSE(windowUp(UIWindows::KikiAdsWindow));
+
+  struct Case {
+    int launches;
+    std::string data;
+  };
+  const Case quiet[] = {{8, promotion(true, "https://example.org/new-game")},
+                        {14, promotion(false, "https://example.org/new-game")},
+                        {14, promotion(true, "file:///etc/passwd")},
+                        {14, "not json"}};
+  for (const Case& c : quiet) {
+    SCOPED_TRACE(c.data);
+    game::PlayerPreference::setLaunchCount(c.launches);
+    game::BackendManager::instance->crossPromotionDataJSON = c.data;
+    ui().CheckForKikiAds();
+    waitFor([] { return false; }, std::chrono::seconds(1));
+    EXPECT_FALSE(windowUp(UIWindows::KikiAdsWindow));
+  }
 }
 
 class LeaderboardWindowTest : public OnlineIntroTest {

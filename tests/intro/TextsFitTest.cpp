@@ -219,6 +219,11 @@ TEST_P(TextsFit, OnEveryScreenOfTheMenuAndTheTable) {
   check("update profile");
   ui().HideWindow(UIWindows::UpdateProfileWindow, nullptr);
   advance(0.8);
+  ui().ShowWindow(UIWindows::KikiAdsWindow, nullptr, false);
+  advance(0.8);
+  ASSERT_TRUE(windowUp(UIWindows::KikiAdsWindow));
+  check("cross-promotion banner");
+  closeWindow();
   openWindow("daily reward", &Ui::ShowFreeRewardWindow, UIWindows::DailyRewardWindow);
 
   ex().onChangeBetTap(PlayMode::Online);

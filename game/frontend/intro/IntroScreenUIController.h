@@ -36,6 +36,8 @@ class IntroScreenUIController : public UIController {
   static constexpr double kExitAdDelay = 0.7;
   static constexpr float kCoinCountTime = 1.0f;
   static constexpr double kSettleRetry = 0.1;
+  // After the backend set-up, before the cross-promotion check.
+  static constexpr double kKikiAdDelay = 1.0;
   // How long the toast saying a page did not open stays up.
   static constexpr float kLinkFailedToastTime = 2.5f;
   // How long the toast saying why a typed character was refused stays up.
@@ -80,6 +82,8 @@ class IntroScreenUIController : public UIController {
   // The update-profile window: the name field and its own row of avatars.
   engine::Ref<engine::ui::InputField> updateNameField;
   std::vector<engine::Ref<engine::ui::Image>> updateAvatarFrames;  // by avatar index
+  // The cross-promotion banner window: its picture, and the address of its check-out button.
+  engine::Ref<engine::ui::Image> kikiAdImage;
   // The news window's title and body (the body may hold <link="name">ADDRESS</link>).
   engine::Ref<engine::ui::Text> newsTitleLabel, newsBodyLabel;
   // Pictures from addresses (leaderboard rows, the cross-promotion banner),
@@ -120,6 +124,10 @@ class IntroScreenUIController : public UIController {
   void CloseUpdateProfileWindow();
   void SubmitUpdateUserName();
   void SelectUpdateAvatar(int index);
+  // The cross-promotion banner from the title data "crosspromotiondata", on
+  // every seventh launch while online.
+  void CheckForKikiAds();
+  void OnKikiAdCheckOut();
   void LinkFacebookAccount();
   void LogOutFromBackend();
   // The statistics window's rank on the all-time leaderboard, "#" and the place.
@@ -171,6 +179,7 @@ class IntroScreenUIController : public UIController {
   bool mListeningForSetup = false;
   // The avatar the update window opened with; Cancel goes back to it.
   int mAvatarIndexBeforeUpdate = -1;
+  std::string mKikiAdURL;
 
   engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mNameToken;
 };

@@ -2,7 +2,9 @@
 // the splash status while logging in, continuing once the backend set-up
 // ends, and the windows that need a login of this run (leaderboard,
 // achievements, news, profile).
+#include <nlohmann/json.hpp>
 #include <regex>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -76,6 +78,47 @@ void IntroScreenUIController::OnBackendSetupComplete(bool success) {
   continueWhenSettled();
   // A failed set-up delivered nothing: the counters kept on the device stay.
   if (success && BackendManager::instance) BackendManager::instance->LoadGamesCounters();
+  if (success) invoke("CheckForKikiAds", kKikiAdDelay, [this] { CheckForKikiAds(); });
+}
+
+void IntroScreenUIController::CheckForKikiAds() {
+  const int launches = PlayerPreference::launchCount();
+  BackendManager* backend = BackendManager::instance;
+  if (launches < 2 || launches % 7 != 0 || !Game::isConnectedToInternet() || backend == nullptr) return;
+  if (backend->crossPromotionDataJSON.empty() || !fetchPicture) return;
+  const auto data = nlohmann::json::parse(backend->crossPromotionDataJSON, nullptr, false);
+  if (!data.is_object()) return;
+  const auto text = [&data](const char* key) {
+    const auto found = data.find(key);
+    return found != data.end() && found->is_string() ? found->get<std::string>() : std::string();
+  };
+  const auto show = data.find("showad");
+  if (show == data.end() || !show->is_boolean() || !show->get<bool>()) return;
+  // Only a web address is ever opened or fetched.
+  const std::string appURL = text("appurl");
+  const std::string picURL = text("picurl");
+  if (!isDownloadableAddress(appURL) || !isDownloadableAddress(picURL)) return;
+  mKikiAdURL = appURL;
+  auto self = engine::refTo(*this);
+  fetchPicture(picURL, [self](engine::render::TexturePtr picture) {
+    IntroScreenUIController* live = self.get();
+    if (live == nullptr) return;
+    if (!picture) {
+      engine::log::warning("the cross-promotion picture did not download");
+      return;
+    }
+    if (live->kikiAdImage) live->kikiAdImage->setTexture(picture);
+    live->ShowWindow(UIWindows::KikiAdsWindow, nullptr, false);
+  });
+}
+
+void IntroScreenUIController::OnKikiAdCheckOut() {
+  if (mKikiAdURL.empty()) return;
+  const std::string address = std::exchange(mKikiAdURL, std::string());
+  if (BackendManager::instance)
+    BackendManager::instance->LogEvent(GameEvents::VisitKikiAdLink, EventBody{"VisitKikiAdLink", address});
+  if (!AppPlatform::openAddress(address)) DialogBox::ShowToastMessage(loc(LKeys::OPENLINKFAILED), kLinkFailedToastTime);
+  HideWindow(UIWindows::KikiAdsWindow, nullptr);
 }
 
 // A screen change asked for while another is still moving is dropped, and a
