@@ -301,6 +301,14 @@ TEST_F(OnlineIntroTest, TheProfileWindowEditsTheGuestsNameAndAvatarOnTheAccount)
   EXPECT_EQ(game::PlayerPreference::avatarIndex(), 3);
   EXPECT_EQ(game::BackendManager::instance->profileURL, "3");
   ASSERT_TRUE(windowUp(UIWindows::ProfileWindow));
+  // So does the back key.
+  tapNode(update);
+  advance(1.0);
+  ui().SelectUpdateAvatar(9);
+  pressBack();
+  advance(1.0);
+  EXPECT_EQ(game::PlayerPreference::avatarIndex(), 3);
+  ASSERT_TRUE(windowUp(UIWindows::ProfileWindow));
 
   ASSERT_TRUE(update.activeInHierarchy());
   tapNode(update);

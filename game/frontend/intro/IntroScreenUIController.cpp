@@ -312,6 +312,12 @@ void IntroScreenUIController::HandleBack() {
     ShowScreen(UIScreens(int(current) - 1), nullptr, false);
     return;
   }
+  // Backing out of the profile's editing is its Cancel: the old avatar comes back.
+  if (const UIWindow* up = UIWindow::activeWindow.get();
+      up && up->IsActive() && up->windowName == UIWindows::UpdateProfileWindow) {
+    CloseUpdateProfileWindow();
+    return;
+  }
   HideAllWindows(false);
 }
 
