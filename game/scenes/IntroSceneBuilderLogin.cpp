@@ -69,7 +69,9 @@ void buildOnlineMenuButtons(Node& menu, IntroParts& parts) {
       {"Leaderboard", "\u2655", LKeys::LEADERBOARD, [&ui] { ui.ShowLeaderboardWindow(); }},
       {"Achievements", "\u2605", LKeys::ACHIEVEMENTS, [&ui] { ui.ShowAchievementsWindow(); }},
       {"News", "\u2709", LKeys::NEWS, [&ui] { ui.ShowTitleNewsWindow(); }},
-      {"LinkAccount", "f", LKeys::LOGINWITHFACEBOOK, [&ui] { ui.LinkFacebookAccount(); }},
+      // The network's letter on the button says which; the caption is short
+      // enough for the shelf in every language.
+      {"LinkAccount", "f", LKeys::LOGIN, [&ui] { ui.LinkFacebookAccount(); }},
       {"LogOut", "\u21A9", LKeys::LOGOUT, [&ui] { ui.LogOutFromBackend(); }},
   };
   Node& shelf = kit::place(menu, "OnlineShelf", {1144, 186, 112, 474});

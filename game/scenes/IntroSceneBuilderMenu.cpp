@@ -99,7 +99,7 @@ void iconRow(Node& menu, IntroParts& parts) {
       {"Rules", "\u2660", LKeys::GAMERULES, [&ui] { ui.ShowGameRulesWindow(); }},
       {"HowToPlay", "?", LKeys::HOWTOPLAY, [&ui] { ui.ShowHowToPlayWindow(); }},
       {"Wheel", "\u2638", LKeys::FREECOINS, [&ui] { ui.ShowFreeRewardWindow(); }},
-      {"Statistics", "\u265B", LKeys::PLAYERSTATS, [&ui] { ui.ShowPlayerProfileWindow(); }},
+      {"Statistics", "%", LKeys::PLAYERSTATS, [&ui] { ui.ShowPlayerProfileWindow(); }},
   };
   // Above the banner advertisement at the bottom.
   Node& shelf = kit::place(menu, "IconShelf", {330, 550, 620, 118});
