@@ -106,6 +106,14 @@ game::frontend::UIButton& styledButton(Node& parent, std::string name, const Rec
   return button;
 }
 
+engine::ui::Text& menuIcon(Node& shelf, const MenuIcon& icon, const RectF& button, float glyphSize,
+                           const RectF& caption, float captionSize) {
+  styledButton(shelf, std::string(icon.name) + "Button", button, "Round", std::nullopt, icon.glyph, glyphSize,
+               icon.action);
+  return localizedLabel(shelf, std::string(icon.name) + "Caption", caption, icon.caption, captionSize, colors::cream,
+                        HorizontalAlign::Center, false);
+}
+
 Node& tapArea(Node& parent, std::string name, const RectF& rect, std::function<void()> action) {
   Node& node = kit::place(parent, std::move(name), rect);
   node.addComponent<engine::ui::Image>().setColor({0, 0, 0, 0});

@@ -55,6 +55,16 @@ engine::ui::Text& localizedLabel(Node& parent, std::string name, const RectF& re
 game::frontend::UIButton& styledButton(Node& parent, std::string name, const RectF& rect, const char* style,
                                        std::optional<LKeys> key, const std::string& text, float fontSize,
                                        std::function<void()> action);
+// A round button with a glyph and, under it, its localized caption: the
+// menu's icon rows and shelves.
+struct MenuIcon {
+  const char* name;
+  const char* glyph;
+  LKeys caption;
+  std::function<void()> action;
+};
+engine::ui::Text& menuIcon(Node& shelf, const MenuIcon& icon, const RectF& button, float glyphSize,
+                           const RectF& caption, float captionSize);
 // An invisible area that calls `action` when tapped.
 Node& tapArea(Node& parent, std::string name, const RectF& rect, std::function<void()> action);
 // A framed one-line text field with a localized placeholder.

@@ -59,13 +59,7 @@ void buildLoginScreen(IntroParts& parts) {
 
 void buildOnlineMenuButtons(Node& menu, IntroParts& parts) {
   auto& ui = parts.ui;
-  struct Icon {
-    const char* name;
-    const char* glyph;
-    LKeys caption;
-    std::function<void()> action;
-  };
-  const Icon icons[] = {
+  const MenuIcon icons[] = {
       {"Leaderboard", "\u2655", LKeys::LEADERBOARD, [&ui] { ui.ShowLeaderboardWindow(); }},
       {"Achievements", "\u2605", LKeys::ACHIEVEMENTS, [&ui] { ui.ShowAchievementsWindow(); }},
       {"News", "\u2709", LKeys::NEWS, [&ui] { ui.ShowTitleNewsWindow(); }},
@@ -78,11 +72,7 @@ void buildOnlineMenuButtons(Node& menu, IntroParts& parts) {
   kit::panel(shelf, colors::glass, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
   for (size_t i = 0; i < std::size(icons); ++i) {
     const float y = 10.0f + 92.0f * float(i);
-    styledButton(shelf, std::string(icons[i].name) + "Button", {24, y, 64, 64}, "Round", std::nullopt, icons[i].glyph,
-                 32.0f, icons[i].action);
-    localizedLabel(shelf, std::string(icons[i].name) + "Caption", {2, y + 62, 108, 24}, icons[i].caption, 13.0f,
-                   colors::cream, HorizontalAlign::Center, false)
-        .setWrap(false);
+    menuIcon(shelf, icons[i], {24, y, 64, 64}, 32.0f, {2, y + 62, 108, 24}, 13.0f).setWrap(false);
   }
   ui.onlineEditionButtons.push_back(engine::refTo(shelf));
 }

@@ -88,13 +88,7 @@ void playButtons(Node& menu, IntroParts& parts) {
 
 void iconRow(Node& menu, IntroParts& parts) {
   auto& ui = parts.ui;
-  struct Icon {
-    const char* name;
-    const char* glyph;
-    LKeys caption;
-    std::function<void()> action;
-  };
-  const Icon icons[] = {
+  const MenuIcon icons[] = {
       {"Settings", "\u2699", LKeys::SETTINGS, [&ui] { ui.ShowSettingsScreen(); }},
       {"Rules", "\u2660", LKeys::GAMERULES, [&ui] { ui.ShowGameRulesWindow(); }},
       {"HowToPlay", "?", LKeys::HOWTOPLAY, [&ui] { ui.ShowHowToPlayWindow(); }},
@@ -104,15 +98,11 @@ void iconRow(Node& menu, IntroParts& parts) {
   // Above the banner advertisement at the bottom.
   Node& shelf = kit::place(menu, "IconShelf", {330, 550, 620, 118});
   kit::panel(shelf, colors::glass, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
-  for (int i = 0; i < 5; ++i) {
+  for (size_t i = 0; i < std::size(icons); ++i) {
     const float x = 70.0f + 120.0f * float(i);
-    styledButton(shelf, std::string(icons[i].name) + "Button", {x - 32, 8, 64, 64}, "Round", std::nullopt,
-                 icons[i].glyph, 34.0f, icons[i].action);
-    // A little narrower than the step between icons, so neighbouring captions
+    // A caption a little narrower than the step between icons, so neighbours
     // never touch; a long one takes a second line.
-    localizedLabel(shelf, std::string(icons[i].name) + "Caption", {x - 56, 74, 112, 42}, icons[i].caption, 16.0f,
-                   colors::cream, HorizontalAlign::Center, false)
-        .setLineSpacing(0.9f);
+    menuIcon(shelf, icons[i], {x - 32, 8, 64, 64}, 34.0f, {x - 56, 74, 112, 42}, 16.0f).setLineSpacing(0.9f);
   }
 }
 
