@@ -36,20 +36,6 @@ class OnlineEndingsTableTest : public TableFixture {
     online::ServerChoice::reset();
     TableFixture::TearDown();
   }
-  bool until(const std::function<bool()>& done, double limitSeconds) {
-    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
-      if (done()) return true;
-      step();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return done();
-  }
-  void writePicture(const char* name) {
-    app->advance(0.3);
-    const auto out = std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(app->saveScreenshot(out / name));
-  }
   servertest::TestServer server;
 };
 

@@ -58,21 +58,6 @@ class OnlineTableTest : public TableFixture {
     step();
     return peer;
   }
-  // Frames of game time, each with a moment of real time for the network.
-  bool until(const std::function<bool()>& done, double limitSeconds) {
-    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
-      if (done()) return true;
-      step();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return done();
-  }
-  void writePicture(const char* name) {
-    app->advance(0.5);
-    const auto out = std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(app->saveScreenshot(out / name));
-  }
 
   servertest::TestServer server;
 };

@@ -86,22 +86,8 @@ class TableChatTest : public TableFixture {
     chat.currentRoomClient = std::move(room);
     return chat;
   }
-  bool until(const std::function<bool()>& done, double limitSeconds) {
-    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
-      if (done()) return true;
-      step();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return done();
-  }
   void run(double seconds) {
     until([] { return false; }, seconds);
-  }
-  void writePicture(const char* name) {
-    app->advance(0.5);
-    const auto out = std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(app->saveScreenshot(out / name));
   }
   // Alice creates a private table, Bob joins it by its code, and the game starts.
   void seatBothAtAPrivateTable() {

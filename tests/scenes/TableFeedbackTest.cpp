@@ -23,14 +23,6 @@ class TableFeedbackTest : public TableFixture {
     services.decks = engine::render::installedDecks();
     services.cardTheme = std::max(0, scenes::pickCardTheme(services.decks, ""));
   }
-  // Draws a few real frames and writes the picture to the build folder, for
-  // people to look at.
-  void writePicture(const char* name) {
-    app->advance(0.5);
-    const auto folder = std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(app->saveScreenshot(folder / name));
-  }
 };
 
 TEST_F(TableFeedbackTest, TheOpponentsPassIsToldUnderItsSeatForFourSeconds) {

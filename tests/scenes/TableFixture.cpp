@@ -1,5 +1,9 @@
 #include "TableFixture.h"
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -76,6 +80,22 @@ double TableFixture::runUntil(const std::function<bool()>& done, double limit) {
     waited += 1.0 / 60.0;
   }
   return waited;
+}
+
+bool TableFixture::until(const std::function<bool()>& done, double limitSeconds) {
+  for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
+    if (done()) return true;
+    step();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  return done();
+}
+
+void TableFixture::writePicture(const std::string& name) {
+  app->advance(0.5);
+  const auto out = std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR);
+  std::filesystem::create_directories(out);
+  EXPECT_TRUE(app->saveScreenshot(out / name));
 }
 
 engine::Vec2 TableFixture::designOf(const engine::Node& node) const {

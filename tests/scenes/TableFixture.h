@@ -32,6 +32,12 @@ class TableFixture : public testing::Test {
   void advance(double seconds) { app->world().advance(seconds); }
   void step() { app->world().advanceFrames(1); }
   double runUntil(const std::function<bool()>& done, double limit = 60.0);
+  // Frames of game time, each with a moment of real time for a server on
+  // loopback to answer; false when `done` never held.
+  bool until(const std::function<bool()>& done, double limitSeconds);
+  // Draws a few real frames and writes the picture to the build's screenshots
+  // folder, for people to look at.
+  void writePicture(const std::string& name);
 
   void tap(engine::Vec2 at);
   void tapNode(const engine::Node& node);
