@@ -9,52 +9,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/online/OnlineTestSupport.h"
 #include "tests/server/support/TestServer.h"
 
 namespace {
 
-// Runs the game with `arguments` and gives its standard output.
-std::string runGame(const std::string& arguments) {
-  const std::string command = std::string(GINRUMMY_GAME_PROGRAM) + " " + arguments + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[4096];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
-nlohmann::json lastLine(const std::string& out) {
-  const auto end = out.find_last_not_of('\n');
-  if (end == std::string::npos) return {};
-  const auto start = out.rfind('\n', end);
-  return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1, end + 1), nullptr, false);
-}
-
-void expectMirrored(const nlohmann::json& a, const nlohmann::json& b, int games = 1) {
-  ASSERT_TRUE(a.is_object()) << a;
-  ASSERT_TRUE(b.is_object()) << b;
-  EXPECT_EQ(a["games"], games);
-  EXPECT_EQ(b["games"], games);
-  EXPECT_EQ(a["opponent"], "person");
-  EXPECT_EQ(b["opponent"], "person");
-  EXPECT_EQ(a["room"], b["room"]);
-  EXPECT_EQ(a["rounds"], b["rounds"]);
-  EXPECT_EQ(a["knocks"], b["knocks"]);
-  EXPECT_EQ(a["gins"], b["gins"]);
-  EXPECT_EQ(a["wins"][0], b["wins"][1]);
-  EXPECT_EQ(a["wins"][1], b["wins"][0]);
-  ASSERT_EQ(a["totals"].size(), size_t(games));
-  ASSERT_EQ(b["totals"].size(), size_t(games));
-  for (size_t game = 0; game < size_t(games); ++game) {
-    EXPECT_EQ(a["totals"][game][0], b["totals"][game][1]);
-    EXPECT_EQ(a["totals"][game][1], b["totals"][game][0]);
-  }
-  // One's win is the other's stake.
-  EXPECT_EQ(a["coinsAfter"].get<int>() - a["coinsBefore"].get<int>(),
-            -(b["coinsAfter"].get<int>() - b["coinsBefore"].get<int>()));
-}
+using onlinetest::expectMirrored;
+using onlinetest::lastLine;
+using onlinetest::runGame;
 
 TEST(HeadlessOnline, TwoRunsMeetByMatchmakingForTwoGamesAndReportTheSame) {
   servertest::TestServer server;

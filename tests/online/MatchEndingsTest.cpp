@@ -21,8 +21,8 @@
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
+#include "tests/online/OnlineTestSupport.h"
 #include "tests/server/support/TestServer.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -74,27 +74,11 @@ struct Side {
 
 class MatchEndings : public testing::Test {
  protected:
-  void SetUp() override {
-    store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(folder.path()));
-    game::PlayerPreference::setStore(store.get());
-    game::ServiceHooks::reset();
-    game::PlayerProfile::reset();
-    game::GameConsts::reset();
-    game::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
-    online::ServerChoice::reset();
-    online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(server.port());
-    GameConsts::PLAY_MODE = PlayMode::Online;
-    coinsAtStart = game::PlayerProfile::totalCoins();
-  }
+  void SetUp() override { coinsAtStart = game::PlayerProfile::totalCoins(); }
   void TearDown() override {
     online::RelayManager::sArrivalProbe = nullptr;
     a.world.reset();
     b.world.reset();
-    online::ServerChoice::reset();
-    game::PlayerPreference::setStore(nullptr);
-    game::ServiceHooks::reset();
-    game::PlayerProfile::reset();
-    game::GameConsts::reset();
   }
 
   void seat(Side& s, uint64_t seed, bool autoplay, float turnSeconds = 60.0f) {
@@ -157,9 +141,8 @@ class MatchEndings : public testing::Test {
   }
   int bet() const { return GameConsts::PLAYER_BET_AMOUNT; }
 
-  testsupport::TempFolder folder{"match-endings"};
-  std::unique_ptr<engine::KeyValueStore> store;
   servertest::TestServer server;
+  onlinetest::FreshGameState state{"match-endings", server.port()};
   Side a, b;
   int coinsAtStart = 0;
 };

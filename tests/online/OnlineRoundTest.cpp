@@ -20,8 +20,8 @@
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
 #include "tests/match/DealOrder.h"
+#include "tests/online/OnlineTestSupport.h"
 #include "tests/server/support/TestServer.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -43,25 +43,6 @@ std::vector<std::string> pile(const match::GameScene& table) {
 
 class OnlineRound : public testing::Test {
  protected:
-  void SetUp() override {
-    store = std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::inFolder(folder.path()));
-    game::PlayerPreference::setStore(store.get());
-    game::ServiceHooks::reset();
-    game::PlayerProfile::reset();
-    game::GameConsts::reset();
-    game::PlayerPreference::SetupGamePreferenceOnFirstLaunch();
-    online::ServerChoice::reset();
-    online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(server.port());
-    GameConsts::PLAY_MODE = PlayMode::Online;
-  }
-  void TearDown() override {
-    online::ServerChoice::reset();
-    game::PlayerPreference::setStore(nullptr);
-    game::ServiceHooks::reset();
-    game::PlayerProfile::reset();
-    game::GameConsts::reset();
-  }
-
   match::GameScene& makeTable(uint64_t seed) {
     match::GameSceneRefs refs;
     refs.autoplay = true;  // the computer's rules play the local seat
@@ -95,9 +76,8 @@ class OnlineRound : public testing::Test {
     EXPECT_EQ(ra.deck().getCount(), rb.deck().getCount());
   }
 
-  testsupport::TempFolder folder{"online-round"};
-  std::unique_ptr<engine::KeyValueStore> store;
   servertest::TestServer server;
+  onlinetest::FreshGameState state{"online-round", server.port()};
   engine::World world{engine::ClockMode::Manual};
   std::function<void()> everyFrame;
   int comparisons = 0;
