@@ -6,8 +6,10 @@
 //
 //   ginrummy-bench-backend-http [--workers 1,2,4] [--accounts N] [--players N]
 //                               [--logins N] [--connections N] [--durable]
-// A private PostgreSQL server is started in a temporary folder (its fast
-// test settings, or with --durable commits that wait for the log).
+// A private PostgreSQL server is started in a temporary folder: its fast
+// test settings (no fsync, commits that do not wait for the log), or with
+// --durable a production server's (fsync, synchronous commits, full page
+// writes).
 #include <CLI/CLI.hpp>
 
 #include <atomic>
@@ -112,7 +114,8 @@ nlohmann::json login(long i, bool create) {
 }
 
 int measure(const Settings& settings) {
-  server::testing::PostgresServer postgres(settings.durable);
+  using Durability = server::testing::PostgresServer::Durability;
+  server::testing::PostgresServer postgres(settings.durable ? Durability::full : Durability::fast);
   const std::string database = postgres.createDatabase();
   server::storage::openStorage(database);  // the schema
   {
@@ -122,10 +125,11 @@ int measure(const Settings& settings) {
         "INSERT INTO accounts (id, custom_id_hash, display_name, avatar_url, created_at) "
         "SELECT 'seed' || i, md5(CAST(i AS TEXT)), 'Player ' || i, '', 0 FROM generate_series(1, " +
         std::to_string(settings.players) + ") AS i; ANALYZE;");
-    std::printf("database: %ld accounts seeded in %.1f s; PostgreSQL %s; %u cores\n", settings.players,
-                Seconds(std::chrono::steady_clock::now() - seedStart).count(),
-                settings.durable ? "with durable commits" : "with the fast test settings",
-                std::thread::hardware_concurrency());
+    std::printf(
+        "database: %ld accounts seeded in %.1f s; PostgreSQL %s; %u cores\n", settings.players,
+        Seconds(std::chrono::steady_clock::now() - seedStart).count(),
+        settings.durable ? "durable (fsync on, synchronous_commit on)" : "with the fast test settings (fsync off)",
+        std::thread::hardware_concurrency());
   }
   testsupport::TempFolder data("ginrummy-bench-http");
   bool registered = false;
@@ -170,7 +174,7 @@ int main(int argc, char** argv) {
   app.add_option("--players", settings.players, "accounts already in the database")->check(CLI::Range(0L, 10'000'000L));
   app.add_option("--logins", settings.logins, "logins per worker count")->check(CLI::Range(1L, 10'000'000L));
   app.add_option("--connections", settings.connections, "keep-alive connections")->check(CLI::Range(1, 256));
-  app.add_flag("--durable", settings.durable, "commits wait for the log");
+  app.add_flag("--durable", settings.durable, "fsync and synchronous commits on, as in production");
   CLI11_PARSE(app, argc, argv);
   try {
     return measure(settings);

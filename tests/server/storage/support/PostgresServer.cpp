@@ -84,7 +84,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::filesystem::path& l
 
 const char* PostgresServer::binDir() { return kBinDir; }
 
-PostgresServer::PostgresServer(bool durableCommits) : mDurableCommits(durableCommits) {
+PostgresServer::PostgresServer(Durability durability) : mDurability(durability) {
   const std::filesystem::path bin(kBinDir);
   for (const char* program : {"initdb", "postgres"}) {
     if (access((bin / program).c_str(), X_OK) != 0) {
@@ -130,10 +130,26 @@ void PostgresServer::runInitdb() {
 
 void PostgresServer::startPostmaster() {
   const auto data = mFolder.path() / "data";
-  mPid = spawn({(std::filesystem::path(kBinDir) / "postgres").string(), "-D", data.string(), "-k",
-                mFolder.path().string(), "-p", kPort, "-F", "-c", "listen_addresses=", "-c", "full_page_writes=off",
-                "-c", mDurableCommits ? "synchronous_commit=on" : "synchronous_commit=off", "-c", "max_connections=40"},
-               mFolder.path() / "postgres.log", postgresUser(), true);
+  const bool full = mDurability == Durability::full;
+  std::vector<std::string> arguments{
+      (std::filesystem::path(kBinDir) / "postgres").string(),
+      "-D",
+      data.string(),
+      "-k",
+      mFolder.path().string(),
+      "-p",
+      kPort,
+      "-c",
+      "listen_addresses=",
+      "-c",
+      full ? "fsync=on" : "fsync=off",
+      "-c",
+      full ? "full_page_writes=on" : "full_page_writes=off",
+      "-c",
+      mDurability == Durability::fast ? "synchronous_commit=off" : "synchronous_commit=on",
+      "-c",
+      "max_connections=40"};
+  mPid = spawn(arguments, mFolder.path() / "postgres.log", postgresUser(), true);
 }
 
 void PostgresServer::waitUntilReady() {

@@ -14,10 +14,17 @@ namespace server::testing {
 
 class PostgresServer {
  public:
+  // How much a commit waits for: `fast` returns before the log is written
+  // and never syncs to disk (tests); `commits` waits for the log to be
+  // written (a test that kills the server needs that); `full` is a
+  // production server's: fsync, synchronous commits and full page writes.
+  enum class Durability { fast, commits, full };
+
   // Throws std::runtime_error with a readable reason (programs missing,
-  // initdb or start-up failing). Commits return before they reach the log
-  // unless `durableCommits` (which a test that kills the server needs).
-  explicit PostgresServer(bool durableCommits = false);
+  // initdb or start-up failing).
+  explicit PostgresServer(Durability durability);
+  explicit PostgresServer(bool durableCommits = false)
+      : PostgresServer(durableCommits ? Durability::commits : Durability::fast) {}
   ~PostgresServer();
   PostgresServer(const PostgresServer&) = delete;
   PostgresServer& operator=(const PostgresServer&) = delete;
@@ -41,7 +48,7 @@ class PostgresServer {
 
   testsupport::TempFolder mFolder{"ginrummy-pg"};
   pid_t mPid = -1;
-  bool mDurableCommits = false;
+  Durability mDurability = Durability::fast;
   int mDatabases = 0;
 };
 
