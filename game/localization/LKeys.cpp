@@ -265,7 +265,9 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "FRIENDREQUESTMSG",
                                                                  "CHALLENGEPRIVATETABLEONLY",
                                                                  "SHARETEXTCOPIED",
-                                                                 "NOSCORESYET"};
+                                                                 "NOSCORESYET",
+                                                                 "SCREENSHOTSHARED",
+                                                                 "GAMESHARED"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

@@ -283,10 +283,12 @@ enum class LKeys : int32_t {
   CHALLENGEPRIVATETABLEONLY = 257,
   SHARETEXTCOPIED = 258,
   // A leaderboard that holds nobody yet.
-  NOSCORESYET = 259
+  NOSCORESYET = 259,
+  SCREENSHOTSHARED = 260,
+  GAMESHARED = 261
 };
 
-inline constexpr int32_t LKEYS_COUNT = 260;
+inline constexpr int32_t LKEYS_COUNT = 262;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.
