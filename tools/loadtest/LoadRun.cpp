@@ -18,12 +18,18 @@ std::int64_t nowNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// The stamp travels as the last argument; the latency is now minus it.
-std::optional<Clock::duration> latencyOf(const Json& message, Clock::time_point received) {
+// The send time travels as the last argument (steady-clock nanoseconds).
+std::optional<std::int64_t> stampOf(const Json& message) {
   const auto& args = message.value("args", Json::array());
   if (args.empty() || !args.back().contains("s")) return std::nullopt;
-  const std::int64_t sent = std::stoll(args.back()["s"].get<std::string>());
-  return received - Clock::time_point(std::chrono::nanoseconds(sent));
+  return std::stoll(args.back()["s"].get<std::string>());
+}
+
+// The stamp travels as the last argument; the latency is now minus it.
+std::optional<Clock::duration> latencyOf(const Json& message, Clock::time_point received) {
+  const auto sent = stampOf(message);
+  if (!sent) return std::nullopt;
+  return received - Clock::time_point(std::chrono::nanoseconds(*sent));
 }
 
 void reportFailure(RunState& state, const std::string& what) {
@@ -71,6 +77,7 @@ struct Shard::Room {
 
 Shard::Shard(int id, const RunSettings& settings, RunState& state, std::vector<tcp::endpoint> nodes)
     : mPacer(mIo), mSettings(settings), mState(state), mNodes(std::move(nodes)), mId(id) {
+  perNode.resize(mNodes.size());
   mHooks.onOpen = [this](LoadClient&) { ++mState.connected; };
   mHooks.onText = [this](LoadClient& client, const std::string& text, Clock::time_point received) {
     onText(client, text, received);
@@ -87,8 +94,10 @@ void Shard::addRoom(int roomIndex) {
   room->index = roomIndex;
   const std::size_t nodeCount = mNodes.size();
   room->creatorNode = static_cast<std::size_t>(roomIndex) % nodeCount;
-  // Every other room: the joiner first reaches a node that does not hold it.
-  room->joinerNode = (room->creatorNode + static_cast<std::size_t>(roomIndex % 2)) % nodeCount;
+  // Every other room of each node: the joiner first reaches a node that
+  // does not hold it.
+  const auto away = static_cast<std::size_t>(roomIndex) / nodeCount % 2;
+  room->joinerNode = (room->creatorNode + away) % nodeCount;
   const int local = static_cast<int>(mRooms.size());
   room->creator = std::make_shared<LoadClient>(mIo, local * 2, mHooks, mSettings.tls);
   room->joiner = std::make_shared<LoadClient>(mIo, local * 2 + 1, mHooks, mSettings.tls);
@@ -136,7 +145,8 @@ void Shard::onText(LoadClient& client, const std::string& text, Clock::time_poin
     if (!isCreator) {
       room.seated = true;
       ++mState.seated;
-      (room.redirected ? joinRedirected : joinDirect).push_back(microsSince(room.joinStart, received));
+      NodeSamples& home = perNode[room.creatorNode];
+      (room.redirected ? home.joinRedirected : home.joinDirect).push_back(microsSince(room.joinStart, received));
       return;
     }
     room.creatorIn = true;
@@ -152,10 +162,12 @@ void Shard::onText(LoadClient& client, const std::string& text, Clock::time_poin
   if (op == "error") return reportFailure(mState, "room " + roomName + ": " + message.value("message", ""));
   if (op != "rpc") return;
 
-  if (const auto latency = latencyOf(message, received); latency && mState.phase.load() == Phase::Load) {
-    latencies.push_back(
-        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(*latency).count()));
-    ++receivedInLoad;
+  if (const auto sent = stampOf(message); sent && mWindow.holds(*sent)) {
+    NodeSamples& home = perNode[room.creatorNode];
+    const auto latency = received - Clock::time_point(std::chrono::nanoseconds(*sent));
+    home.relay.push_back(
+        static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(latency).count()));
+    ++home.received;
   }
   if (message.value("method", "") != "onAckTurnOver") return;
   // The game's acknowledgement scheme: the other player acknowledges too,
@@ -198,8 +210,9 @@ void Shard::followRedirect(Room& room, const std::string& url) {
   // The join follows the new lobby's `joinedLobby`.
 }
 
-void Shard::startTurns() {
-  boost::asio::post(mIo, [this] {
+void Shard::startTurns(Window window) {
+  boost::asio::post(mIo, [this, window] {
+    mWindow = window;
     std::mt19937 random(static_cast<unsigned>(mId) * 7919u + 1u);
     std::uniform_int_distribution<int> offset(0, static_cast<int>(mSettings.turnInterval.count()) - 1);
     for (auto& room : mRooms) {
@@ -229,20 +242,20 @@ void Shard::playTurn(Room& room) {
   });
 }
 
-void Shard::sendCall(Room&, LoadClient& from, int actor, const char* method) {
-  if (mState.phase.load() == Phase::Load) ++sentInLoad;
+void Shard::sendCall(Room& room, LoadClient& from, int actor, const char* method) {
+  const std::int64_t now = nowNanos();
+  if (mWindow.holds(now)) ++perNode[room.creatorNode].sent;
   from.send(std::string(R"({"op":"rpc","target":"others","method":")") + method + R"(","args":[{"i":)" +
-            std::to_string(actor) + R"(},{"s":"7,c,"},{"i":1},{"s":")" + std::to_string(nowNanos()) + R"("}]})");
+            std::to_string(actor) + R"(},{"s":"7,c,"},{"i":1},{"s":")" + std::to_string(now) + R"("}]})");
 }
 
 void Shard::stop() {
   if (!mThread.joinable()) return;
   boost::asio::post(mIo, [this] {
-    seatedPerNode.assign(mNodes.size(), 0);
     for (auto& room : mRooms) {
       if (!room->seated) continue;
-      ++seatedPerNode[room->creatorNode];
-      ++seatedPerNode[room->joinerNode];
+      ++perNode[room->creatorNode].players;
+      ++perNode[room->joinerNode].players;
     }
     for (auto& room : mRooms) {
       room->timer.cancel();

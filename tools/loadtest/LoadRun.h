@@ -15,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "tools/loadtest/LoadClient.h"
+#include "tools/loadtest/Samples.h"
 
 namespace loadtest {
 
@@ -49,19 +50,16 @@ class Shard {
   Shard(int id, const RunSettings& settings, RunState& state, std::vector<boost::asio::ip::tcp::endpoint> nodes);
   ~Shard();
   void addRoom(int roomIndex);
-  void start();       // connects its clients at its share of the ramp rate
-  void startTurns();  // every seated room begins its turn cycle
+  void start();  // connects its clients at its share of the ramp rate
+  // Every seated room begins its turn cycle; calls sent inside `window`
+  // are counted and timed.
+  void startTurns(Window window);
   void stop();
 
-  // Read after stop().
-  std::vector<std::uint32_t> latencies;  // microseconds, load phase only
-  std::uint64_t sentInLoad = 0;
-  std::uint64_t receivedInLoad = 0;
-  // A join by name, from the request to `joined` (microseconds), for rooms
-  // whose joiner started on the room's node and for those redirected.
-  std::vector<std::uint32_t> joinDirect, joinRedirected;
-  // Players seated per node (index as in `nodes`), counted at stop().
-  std::vector<int> seatedPerNode;
+  // Read after stop(), by the node that holds the room (index as in
+  // `nodes`): the calls' latencies and counts, the joins by name (request
+  // to `joined`) and the players seated at stop().
+  std::vector<NodeSamples> perNode;
 
  private:
   struct Room;
@@ -81,6 +79,7 @@ class Shard {
   std::vector<boost::asio::ip::tcp::endpoint> mNodes;
   std::vector<std::unique_ptr<Room>> mRooms;
   std::size_t mNextToConnect = 0;
+  Window mWindow;
   int mId;
 };
 

@@ -98,6 +98,31 @@ ProcessFigures readProcessFigures(pid_t pid) {
   return figures;
 }
 
+int countOpenFiles(pid_t pid) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries("/proc/" + std::to_string(pid) + "/fd", error);
+  if (error) return -1;
+  int count = 0;
+  for (auto it = entries; it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (error) return -1;
+    ++count;
+  }
+  return count;
+}
+
+std::uint64_t openFileLimitOf(pid_t pid) {
+  std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+  std::string line;
+  const std::string key = "Max open files";
+  while (std::getline(limits, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::istringstream fields(line.substr(key.size()));
+    std::uint64_t soft = 0;
+    if (fields >> soft) return soft;
+  }
+  return 0;
+}
+
 std::uint64_t raiseOpenFileLimit(std::uint64_t wanted) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);

@@ -37,6 +37,11 @@ struct ProcessFigures {
 
 ProcessFigures readProcessFigures(pid_t pid);
 
+// The files a process holds open now, and the most it may (its soft limit);
+// -1 and 0 when they cannot be read.
+int countOpenFiles(pid_t pid);
+std::uint64_t openFileLimitOf(pid_t pid);
+
 // Raises this process's open-file limit towards `wanted`; returns the result.
 std::uint64_t raiseOpenFileLimit(std::uint64_t wanted);
 
