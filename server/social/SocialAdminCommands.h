@@ -1,6 +1,9 @@
 #pragma once
 // The stand-in's command for the operator:
 //   admin social-identity NAME [--picture URL] [--friend ID]...
+//   admin social-app-token
+//   admin social-records [--kind KIND] [--limit N]
+//   admin social-photo ID --out FILE
 #include "server/backend/AdminCommand.h"
 
 namespace server::social {

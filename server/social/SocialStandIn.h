@@ -5,10 +5,21 @@
 //        {"code", "code_verifier", "redirect_uri"} after the sign-in page
 //   GET, POST /social/oauth/authorize               the sign-in page (SignInPage.h)
 //   GET  /social/me                                  id, name, picture
-//   GET  /social/me/friends, /social/me/invitable_friends
-//   POST /social/me/apprequests, /social/me/feed, /social/me/photos  recorded
+//   GET  /social/me/friends                          friends who play the game
+//   GET  /social/me/invitable_friends                friends who do not play yet,
+//        each under an invite token of the caller's own instead of their id
+//   POST /social/me/apprequests {"message", "title", "to": [invite tokens],
+//        "max_recipients"}                          recorded with the friends' ids
+//   POST /social/me/feed {"link", "name", "description"}  recorded
+//   POST /social/me/photos  multipart "image" (a PNG) and "message"; recorded
+//        with the picture's size and hash, the picture kept beside it
+//   GET  /social/ID/picture?width=W&height=H         a test identity's picture (PNG)
 //   GET  /social/debug_token?input_token=...         token check
 //   GET  /social/records[?kind=...]                  what was recorded
+// A friend plays when the backend holds an account of that identity, as the
+// real network knows who has authorised the application. Every post is
+// checked (types, sizes, recipients) and is recorded as the token's identity,
+// whatever the body says.
 // Calls on "me" carry the access token as "Authorization: Bearer ..." or
 // the "access_token" query parameter. The token check and the records
 // answer only to the stand-in's own token (made by the operator's
@@ -16,16 +27,20 @@
 // its token inspection to the application. Tokens are kept only as hashes and
 // never written anywhere else. It also verifies tokens for the backend's
 // social login, in-process.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "server/backend/Clock.h"
 #include "server/backend/SocialVerifier.h"
 #include "server/common/HttpMessage.h"
 #include "server/social/SignInPage.h"
 #include "server/storage/SocialStore.h"
+#include "server/storage/SqlStorage.h"
 
 namespace server::social {
 
@@ -37,7 +52,17 @@ struct CreatedIdentity {
 
 class SocialStandIn final : public backend::SocialVerifier {
  public:
-  SocialStandIn(std::shared_ptr<storage::SocialStore> store, std::shared_ptr<const backend::Clock> clock);
+  // The storage holds the stand-in's own tables and the game's accounts.
+  SocialStandIn(std::shared_ptr<storage::SqlStorage> store, std::shared_ptr<const backend::Clock> clock);
+
+  // Limits of what a post may carry.
+  static constexpr std::size_t kMaxJsonBodyBytes = 512 * 1024;
+  static constexpr std::size_t kMaxPhotoBodyBytes = 8 * 1024 * 1024;
+  static constexpr int kMaxPhotoSide = 4096;
+  static constexpr std::size_t kMaxRecipients = 5000;
+  static constexpr std::size_t kMaxMessageBytes = 1000;
+  static constexpr std::size_t kMaxTitleBytes = 200;
+  static constexpr std::size_t kMaxLinkBytes = 2048;
 
   HttpResponse handle(const HttpRequest& request);
   backend::SocialVerification verify(const std::string& accessToken) override;
@@ -51,6 +76,10 @@ class SocialStandIn final : public backend::SocialVerifier {
   std::optional<std::string> issueToken(const std::string& identityId, const std::string& loginCode);
   // A fresh token of the stand-in itself (valid a year); only its hash is kept.
   std::string issueAppToken();
+  // The invite token under which `friendId` appears to `identityId`.
+  static std::string inviteTokenOf(const std::string& identityId, const std::string& friendId);
+  // The PNG kept with a photo record; nullopt when there is none.
+  std::optional<std::string> photoOf(std::int64_t recordId);
 
  private:
   static std::string tokenOf(const HttpRequest& request);
@@ -59,12 +88,19 @@ class SocialStandIn final : public backend::SocialVerifier {
   HttpResponse accessToken(const HttpRequest& request);
   HttpResponse signInPage(const HttpRequest& request);
   HttpResponse signIn(const HttpRequest& request);
-  HttpResponse friendsOf(const storage::SocialIdentity& me);
-  HttpResponse record(const storage::SocialIdentity& me, const std::string& kind, const HttpRequest& request);
+  std::string pictureAddressOf(const storage::SocialIdentity& identity, const HttpRequest& request) const;
+  bool plays(const std::string& identityId);
+  HttpResponse friendsOf(const storage::SocialIdentity& me, bool invitable, const HttpRequest& request);
+  HttpResponse appRequest(const storage::SocialIdentity& me, const HttpRequest& request);
+  HttpResponse feed(const storage::SocialIdentity& me, const HttpRequest& request);
+  HttpResponse photo(const storage::SocialIdentity& me, const HttpRequest& request);
+  HttpResponse picture(const std::string& identityId, const HttpRequest& request);
+  // Keeps a post; answers its graph id.
+  nlohmann::json record(const storage::SocialIdentity& me, const std::string& kind, const nlohmann::json& body);
   HttpResponse debugToken(const HttpRequest& request);
   HttpResponse records(const HttpRequest& request);
 
-  std::shared_ptr<storage::SocialStore> mStore;
+  std::shared_ptr<storage::SqlStorage> mStore;
   std::shared_ptr<const backend::Clock> mClock;
   SignInCodes mSignInCodes;
 };
