@@ -19,6 +19,7 @@ void put(std::string& out, std::uint64_t value) {
 
 void putSamples(std::string& out, const std::vector<std::uint32_t>& samples) {
   put(out, samples.size());
+  if (samples.empty()) return;  // an empty vector's data() may be null
   out.append(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(std::uint32_t));
 }
 
@@ -42,6 +43,7 @@ class Reader {
  private:
   void take(void* into, std::size_t size) {
     if (mBlock.size() - mAt < size) throw std::runtime_error("worker report: cut short");
+    if (size == 0) return;
     std::memcpy(into, mBlock.data() + mAt, size);
     mAt += size;
   }
