@@ -19,5 +19,6 @@ inline constexpr std::size_t maxChatMessageLength = 2048;
 inline constexpr std::size_t maxChannelsPerUser = 32;
 inline constexpr std::size_t maxFriendsPerUser = 256;
 inline constexpr std::size_t maxTokenLength = 4096;
+inline constexpr std::size_t maxAnnouncedNodes = 16;  // node addresses in a "welcome"
 
 }  // namespace protocol::limits

@@ -74,6 +74,11 @@ void ClusterNode::sweepDeadNodes() {
   if (!mCommands.connected()) return;
   mCommands.command({"SMEMBERS", keys::nodes}, [this](const RedisReply& reply) {
     if (reply.kind != RedisReply::Kind::Array) return;
+    std::vector<std::string> ids;
+    for (const auto& member : reply.elements) {
+      if (member.text != mOptions.id && validNodeId(member.text)) ids.push_back(member.text);
+    }
+    readLiveNodes(ids);
     for (const auto& member : reply.elements) {
       const std::string& id = member.text;
       if (id == mOptions.id || !validNodeId(id)) continue;
@@ -85,6 +90,39 @@ void ClusterNode::sweepDeadNodes() {
              }
            });
     }
+  });
+}
+
+std::vector<std::string> ClusterNode::liveNodeUrls() const {
+  std::vector<std::string> urls{mOptions.relayUrl};
+  const std::lock_guard lock(mLiveMutex);
+  urls.insert(urls.end(), mLiveUrls.begin(), mLiveUrls.end());
+  return urls;
+}
+
+void ClusterNode::readLiveNodes(const std::vector<std::string>& ids) {
+  if (ids.empty()) {
+    const std::lock_guard lock(mLiveMutex);
+    mLiveUrls.clear();
+    return;
+  }
+  std::vector<std::string> command{"MGET"};
+  for (const auto& id : ids) command.push_back(keys::node(id));
+  mCommands.command(command, [this](const RedisReply& reply) {
+    if (reply.kind != RedisReply::Kind::Array) return;
+    std::vector<std::string> urls;
+    for (const auto& beat : reply.elements) {
+      if (beat.kind != RedisReply::Kind::Text) continue;  // its heartbeat expired
+      const auto description = nlohmann::json::parse(beat.text, nullptr, false);
+      if (!description.is_object()) continue;
+      const auto url = description.find("url");
+      if (url == description.end() || !url->is_string()) continue;
+      const std::string text = url->get<std::string>();
+      if (text != mOptions.relayUrl && std::find(urls.begin(), urls.end(), text) == urls.end()) urls.push_back(text);
+    }
+    std::sort(urls.begin(), urls.end());
+    const std::lock_guard lock(mLiveMutex);
+    mLiveUrls = std::move(urls);
   });
 }
 

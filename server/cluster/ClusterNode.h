@@ -7,6 +7,7 @@
 // Everything runs on the server's I/O thread.
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ class ClusterNode {
   // heartbeat has been written.
   void addReconnectHook(std::function<void()> hook) { mReconnectHooks.push_back(std::move(hook)); }
 
+  // The relay addresses of the live nodes as the last heartbeat saw them,
+  // this node's first; what a client may try when its node is lost. Safe
+  // from any thread.
+  std::vector<std::string> liveNodeUrls() const;
+
   // Runs a script of Scripts.h.
   void eval(std::string_view script, const std::vector<std::string>& keys, const std::vector<std::string>& args,
             RedisClient::Done done = {});
@@ -57,6 +63,7 @@ class ClusterNode {
   void beat();
   void scheduleBeat();
   void sweepDeadNodes();
+  void readLiveNodes(const std::vector<std::string>& ids);
 
   NodeOptions mOptions;
   RedisClient mCommands;
@@ -65,6 +72,8 @@ class ClusterNode {
   std::function<nlohmann::json()> mDescribe;
   std::vector<std::function<void()>> mReconnectHooks;
   bool mLeft = false;
+  mutable std::mutex mLiveMutex;
+  std::vector<std::string> mLiveUrls;  // the other live nodes' relay addresses
 };
 
 }  // namespace server::cluster

@@ -18,6 +18,7 @@ class SharedRoomDirectory final : public room::SharedDirectory {
   void openRooms(const std::string& version, std::function<void(room::DirectoryLookup)> done) override;
   void find(const std::string& version, const std::string& name,
             std::function<void(room::DirectoryLookup)> done) override;
+  std::vector<std::string> nodeUrls() const override { return mNode.liveNodeUrls(); }
 
  private:
   std::optional<room::DirectoryEntry> entryFrom(const RedisReply& reply) const;

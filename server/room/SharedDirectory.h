@@ -62,6 +62,9 @@ class SharedDirectory {
   virtual void openRooms(const std::string& version, std::function<void(DirectoryLookup)> done) = 0;
   // The room of that name on a live node, if any.
   virtual void find(const std::string& version, const std::string& name, std::function<void(DirectoryLookup)> done) = 0;
+  // The relay addresses of the live nodes, this one first, as last seen: a
+  // client told them can go to another node when its own is lost.
+  virtual std::vector<std::string> nodeUrls() const { return {}; }
 
   // Set by the room service: the directory lost what it knew (a restart of
   // the store behind it) and wants every room of this node announced again.
