@@ -51,6 +51,7 @@ Application::Application(AppOptions options) : mOptions(std::move(options)) {
   }
   ui::setInputSystem(mInput.get());
   ui::setClipboard(mClipboard.get());
+  ui::setScreenCapture([this] { return captureFrame(); });
 
   audio::AudioOptions audioOptions;
   audioOptions.forceNull = mOptions.display != DisplayMode::Window;
@@ -62,6 +63,7 @@ Application::Application(AppOptions options) : mOptions(std::move(options)) {
 Application::~Application() {
   if (ui::inputSystem() == mInput.get()) ui::setInputSystem(nullptr);
   if (ui::clipboard() == mClipboard.get()) ui::setClipboard(nullptr);
+  ui::setScreenCapture(nullptr);
   if (mAudio) audio::setDefaultAudioDevice(nullptr);
   // Scenes go first: their components may hold textures, voices and the input focus.
   mWorld.reset();
@@ -293,13 +295,18 @@ int Application::run() {
   return mExitCode;
 }
 
-bool Application::saveScreenshot(const std::filesystem::path& file) {
+render::SurfacePtr Application::captureFrame() {
   mRenderer->beginFrame(mOptions.background);
   mPainter->draw(*mWorld);
   render::SurfacePtr pixels = mRenderer->readPixels();
   mRenderer->endFrame();
   mLastPicture = summarizePicture(*mWorld);
   mLastDrawTime = mWorld->time().time();
+  return pixels;
+}
+
+bool Application::saveScreenshot(const std::filesystem::path& file) {
+  render::SurfacePtr pixels = captureFrame();
   if (!pixels) {
     log::warning("this renderer keeps no pixels to write to " + file.string());
     return false;

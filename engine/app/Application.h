@@ -77,6 +77,8 @@ class Application {
 
   // Draws now and writes what the output shows; false when it could not.
   bool saveScreenshot(const std::filesystem::path& file);
+  // The frame as it would be drawn now; null when the renderer keeps no pixels.
+  render::SurfacePtr captureFrame();
   // The next frame is drawn even if nothing changed.
   void requestRedraw() { mRedraw = true; }
   // On by default: ambient motion alone is drawn over its region only, where

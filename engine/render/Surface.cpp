@@ -64,6 +64,48 @@ bool savePng(SDL_Surface& surface, const std::filesystem::path& file) {
   return true;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a string.
+SDL_RWops* appendingStream(std::string& out) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr) return nullptr;
+  stream->hidden.unknown.data1 = &out;
+  stream->size = [](SDL_RWops* rw) -> Sint64 {
+    return Sint64(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+  };
+  stream->seek = [](SDL_RWops* rw, Sint64, int whence) -> Sint64 {
+    // PNG writing only asks where it is.
+    return whence == RW_SEEK_CUR || whence == RW_SEEK_END
+               ? Sint64(static_cast<std::string*>(rw->hidden.unknown.data1)->size())
+               : -1;
+  };
+  stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  stream->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  stream->close = [](SDL_RWops* rw) -> int {
+    SDL_FreeRW(rw);
+    return 0;
+  };
+  return stream;
+}
+
+}  // namespace
+
+std::string encodeRgbPng(SDL_Surface& surface) {
+  SurfacePtr rgb{SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_RGB24, 0)};
+  if (!rgb) return {};
+  std::string out;
+  SDL_RWops* stream = appendingStream(out);
+  if (stream == nullptr || IMG_SavePNG_RW(rgb.get(), stream, 1) != 0) {
+    log::warning(std::string("cannot encode a PNG: ") + IMG_GetError());
+    return {};
+  }
+  return out;
+}
+
 SDL_Color toSdlColor(Color color) {
   const auto byte = [](float channel) {
     return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));

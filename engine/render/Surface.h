@@ -30,6 +30,8 @@ SurfacePtr decodePicture(std::span<const unsigned char> bytes);
 
 // Written through a temporary file and a rename, so a reader never sees half a PNG.
 bool savePng(SDL_Surface& surface, const std::filesystem::path& file);
+// The bytes of a PNG of the picture without its alpha (RGB); "" when SDL cannot encode it.
+std::string encodeRgbPng(SDL_Surface& surface);
 
 // The colour of one pixel; transparent black outside the surface.
 Color pixelAt(SDL_Surface& surface, int x, int y);
