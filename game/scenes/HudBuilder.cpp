@@ -14,7 +14,9 @@
 #include "scenes/UIChatPopup.h"
 #include "scenes/UIFriendsPanel.h"
 #include "scenes/UiKit.h"
+#include "services/FacebookManager.h"
 #include "services/GameConsts.h"
+#include "services/PlayerPreference.h"
 
 namespace scenes {
 
@@ -60,6 +62,12 @@ void buildTopBar(Node& root, GameSceneUIController& hud) {
                   }).node();
   friends.setActive(false);
   hud.friendsButton = &friends;
+  // A player of the social login posts a picture of the table to the network.
+  Node& share = kit::button(root, "ShareButton", {20, 236, 58, 58}, palette::calm, "\xE2\x86\x97", 28.0f, [] {
+                  if (auto* fb = game::FacebookManager::instance) fb->ShareScreenshot();
+                }).node();
+  const game::FacebookManager* fb = game::FacebookManager::instance;
+  share.setActive(fb && fb->isLoggedIn() && game::PlayerPreference::loginType() == game::LoginType::Facebook);
 }
 
 void buildGameplayScreen(Node& root, GameSceneUIController& hud) {

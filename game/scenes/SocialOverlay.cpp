@@ -25,6 +25,7 @@
 #include "services/Game.h"
 #include "services/GameConsts.h"
 #include "services/PlayerPreference.h"
+#include "services/ServiceHooks.h"
 
 namespace scenes {
 
@@ -240,9 +241,14 @@ void SocialOverlay::CloseInviteWindow() {
 }
 
 void SocialOverlay::InviteToPlayGames() {
-  const game::FacebookManager* fb = game::FacebookManager::instance;
+  game::FacebookManager* fb = game::FacebookManager::instance;
   if (fb && fb->isLoggedIn() && game::PlayerPreference::loginType() == game::LoginType::Facebook) {
+    // The desktop's own picker of friends for the network's app request.
     ShowInviteWindow();
+    return;
+  }
+  if (fb) {
+    fb->InviteToPlayGames();  // asks to switch (SWITCHTOFB)
     return;
   }
   // Either answer leaves things as they are: the switch is the menu's own button.
@@ -269,6 +275,17 @@ void SocialOverlay::ShareGame() {
   if (!game::Game::isConnectedToInternet()) {
     game::frontend::DialogBox::Show(localize(LKeys::NONET), localize(LKeys::CHECKCONNECTION), localize(LKeys::OK),
                                     nullptr);
+    return;
+  }
+  game::FacebookManager* fb = game::FacebookManager::instance;
+  if (fb && fb->isLoggedIn() && game::PlayerPreference::loginType() == game::LoginType::Facebook) {
+    auto self = engine::refTo(*this);
+    fb->Share([self](bool success) {
+      if (!success) return;  // the manager has told the player
+      if (auto* backend = game::BackendManager::instance) backend->LogEvent(game::GameEvents::FBShareGame);
+      game::ServiceHooks::get().incrementAchievement("shareonfacebook", 1);
+      if (SocialOverlay* overlay = self.get()) overlay->showNotice(localize(LKeys::GAMESHARED));
+    });
     return;
   }
   if (game::BackendManager::instance) game::BackendManager::instance->LogEvent(game::GameEvents::ShareGame);
@@ -302,6 +319,42 @@ Node& requestPanel(Node& root, const char* name, LKeys title, engine::ui::Text*&
                       LKeys::REJECT);
   panel.setActive(false);
   return panel;
+}
+
+}  // namespace
+
+namespace {
+
+// The social network's manager shows its dialogs and notices on this layer
+// and takes the screen's picture and the configuration's names from here.
+void connectSocialNetwork(SocialOverlay& overlay) {
+  game::FacebookManager* fb = game::FacebookManager::instance;
+  if (!fb) return;
+  game::SocialUi& ui = fb->ui;
+  // Above this layer's windows (the invite window), on every screen.
+  ui.showDialog = [&overlay](const std::string& title, const std::string& body, const std::string&,
+                             game::SocialUi::Closed closed) { overlay.showMessage(title, body, std::move(closed)); };
+  ui.showChoice = [&overlay](const std::string& title, const std::string& body, const std::string&,
+                             const std::string&) { overlay.showMessage(title, body, {}, true); };
+  ui.showNotice = [&overlay](const std::string& text) { overlay.showNotice(text); };
+  ui.captureScreenPng = [] {
+    engine::render::SurfacePtr frame = engine::ui::captureScreen();
+    return frame ? engine::render::encodeRgbPng(*frame) : std::string();
+  };
+  ui.productName = [] {
+    try {
+      return game::config::GameSkinData::gameSkin().currentGameData().gameTitle;
+    } catch (const game::config::ConfigError&) {
+      return std::string("Gin Rummy");
+    }
+  };
+  ui.appShareURL = [] {
+    try {
+      return game::config::GameSkinData::gameSkin().currentGameData().appShareURL();
+    } catch (const game::config::ConfigError&) {
+      return std::string();
+    }
+  };
 }
 
 }  // namespace
@@ -392,6 +445,7 @@ SocialOverlay& buildSocialOverlay(engine::World& world) {
   overlay.messageCancel = &cancel.node();
   panel.setActive(false);
   overlay.messagePanel = &panel;
+  connectSocialNetwork(overlay);
   return overlay;
 }
 

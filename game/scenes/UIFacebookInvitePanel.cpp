@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "frontend/ui/UILocalizedText.h"
 #include "scenes/SceneServices.h"
+#include "scenes/SocialPictures.h"
 #include "scenes/UiKit.h"
 #include "services/FacebookManager.h"
 
@@ -59,21 +60,30 @@ void UIFacebookInviteItem::setItem(FacebookInviteItem* item) {
   if (item->profileSprite) {
     picture->setTexture(item->profileSprite);
     picture->setColor({1, 1, 1, 1});
+    if (loader) loader->setActive(false);
     return;
   }
   picture->setColor({1, 1, 1, 0});
-  // Downloaded once; a failure keeps the empty ring (no retry for invite rows).
+  if (loader) loader->setActive(true);
+  // Downloaded once; a failure keeps the loading indicator (no retry for invite rows).
   if (!panel || !panel->fetchPicture || !game::isDownloadableAddress(item->pictureURL)) return;
   auto self = engine::refTo(*this);
   const std::uint64_t generation = mGeneration;
   panel->fetchPicture(item->pictureURL, [self, generation, item](engine::render::TexturePtr texture) {
     UIFacebookInviteItem* row = self.get();
+    // A row reused or a window closed since: the record may be gone.
+    if (!row || row->mGeneration != generation) return;
     if (!texture || texture->width() <= 8) return;
     item->profileSprite = texture;
-    if (!row || row->mGeneration != generation) return;
     row->picture->setTexture(texture);
     row->picture->setColor({1, 1, 1, 1});
+    if (row->loader) row->loader->setActive(false);
   });
+}
+
+void UIFacebookInviteItem::forget() {
+  ++mGeneration;
+  mItem = nullptr;
 }
 
 void UIFacebookInviteItem::Toggle() {
@@ -140,7 +150,13 @@ void UIFacebookInvitePanel::onEnable() {
   }
 }
 
-void UIFacebookInvitePanel::onDisable() { ++mRequest; }
+void UIFacebookInvitePanel::onDisable() {
+  ++mRequest;
+  if (list && list->content()) {
+    for (Node* row : list->content()->children())
+      if (auto* item = row->getComponent<UIFacebookInviteItem>()) item->forget();
+  }
+}
 
 void UIFacebookInvitePanel::onAnswer(bool success, const std::string& answer) {
   if (loading) loading->setActive(false);
@@ -208,6 +224,10 @@ Node& inviteRow(Node& content, UIFacebookInvitePanel& panel) {
   item.picture = &picture.addComponent<engine::ui::Image>();
   item.picture->setPreserveAspect(true);
   item.picture->setRaycastTarget(false);
+  Node& loader = kit::place(ring, "Loader", {3, 3, 52, 52});
+  kit::label(loader, "\u2026", 28.0f, palette::paper, HorizontalAlign::Center, true).setRaycastTarget(false);
+  loader.setActive(false);
+  item.loader = &loader;
   item.nameLabel =
       &kit::labelAt(row, "Name", {86, 0, 360, kRowHeight}, "", 21.0f, palette::paper, HorizontalAlign::Left, true);
   item.nameLabel->setRichText(false);
@@ -230,6 +250,7 @@ UIFacebookInvitePanel& buildFacebookInviteWindow(Node& root, std::function<void(
   kit::panel(box, palette::panel, 26.0f, 2.0f, {1.0f, 0.8f, 0.3f, 0.5f});
   auto& panel = box.addComponent<UIFacebookInvitePanel>();
   panel.closeWindow = std::move(closeWindow);
+  panel.fetchPicture = socialPictureFetch();
   localization::followLanguage(kit::labelAt(box, "Title", {0, 12, 620, 50}, localize(LKeys::INVITEFRIENDS), 30.0f,
                                             palette::gold, HorizontalAlign::Center, true),
                                LKeys::INVITEFRIENDS);

@@ -35,9 +35,13 @@ class UIFacebookInviteItem : public engine::Component {
   engine::ui::Text* nameLabel = nullptr;
   engine::Node* tick = nullptr;
   engine::ui::Image* picture = nullptr;
+  // Shown while the picture is on its way, and left when it never comes.
+  engine::Node* loader = nullptr;
   UIFacebookInvitePanel* panel = nullptr;
 
   void setItem(FacebookInviteItem* item);
+  // The window closed: a picture that arrives later is dropped.
+  void forget();
   void Toggle();
   FacebookInviteItem* item() const { return mItem; }
 

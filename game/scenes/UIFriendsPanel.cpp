@@ -9,6 +9,7 @@
 #include "online/RelayManager.h"
 #include "scenes/GameSceneUIController.h"
 #include "scenes/SceneServices.h"
+#include "scenes/SocialPictures.h"
 #include "scenes/TableDialogs.h"
 #include "services/BackendManager.h"
 #include "services/FacebookManager.h"
@@ -62,11 +63,24 @@ void UIFriendItem::setItem(FriendItem* item) {
   showPicture();
 }
 
+void UIFriendItem::forget() {
+  ++mGeneration;
+  mItem = nullptr;
+}
+
 void UIFriendItem::showGuestAvatar(int position) {
+  if (loader) loader->setActive(false);
   if (!avatar || !panel || !panel->guestAvatar) return;
   auto texture = panel->guestAvatar(position);
   avatar->setTexture(texture);
   avatar->setColor({1, 1, 1, texture ? 1.0f : 0.0f});
+}
+
+void UIFriendItem::showTexture(const engine::render::TexturePtr& texture) {
+  if (loader) loader->setActive(false);
+  if (!avatar) return;
+  avatar->setTexture(texture);
+  avatar->setColor({1, 1, 1, 1});
 }
 
 void UIFriendItem::showPicture() {
@@ -79,39 +93,48 @@ void UIFriendItem::showPicture() {
     return;
   }
   if (mItem->profileSprite) {
-    avatar->setTexture(mItem->profileSprite);
-    avatar->setColor({1, 1, 1, 1});
+    showTexture(mItem->profileSprite);
     return;
   }
+  if (avatar) avatar->setColor({1, 1, 1, 0});
+  if (loader) loader->setActive(true);
   if (!panel || !panel->fetchPicture) return;
   const std::uint64_t generation = mGeneration;
   FriendItem* record = mItem;
   auto self = engine::refTo(*this);
-  auto shown = [self, generation, record](engine::render::TexturePtr texture) {
+  panel->fetchPicture(url, [self, generation, record](engine::render::TexturePtr texture) {
     UIFriendItem* row = self.get();
-    if (!row || row->mGeneration != generation || !texture) return false;
-    record->profileSprite = texture;
-    row->avatar->setTexture(texture);
-    row->avatar->setColor({1, 1, 1, 1});
-    return true;
-  };
-  panel->fetchPicture(url, [self, generation, record, shown](engine::render::TexturePtr texture) {
-    if (shown(texture)) return;
-    UIFriendItem* row = self.get();
+    // A row reused or a window closed since: the record may be gone.
     if (!row || row->mGeneration != generation) return;
-    // Once more, through the friend's public social-network id.
-    auto* backend = game::BackendManager::instance;
-    if (!backend) return;
-    backend->GetPlayerTitleData(
-        record->backendID, "facebookID", [self, generation, record, shown](bool found, const std::string& id) {
-          UIFriendItem* again = self.get();
-          if (!found || id.empty() || !again || again->mGeneration != generation) return;
-          record->facebookID = id;
-          UIFriendsPanel* p = again->panel;
-          if (!p || !p->fetchPicture || !p->socialPictureURL) return;
-          p->fetchPicture(p->socialPictureURL(id), [shown](engine::render::TexturePtr t) { shown(t); });
-        });
+    if (!texture) return row->socialFallback();
+    record->profileSprite = texture;
+    row->showTexture(texture);
   });
+}
+
+// Once more, through the friend's public social-network id; a failure
+// keeps the loading indicator.
+void UIFriendItem::socialFallback() {
+  auto* backend = game::BackendManager::instance;
+  if (!backend || !mItem || !panel || !panel->fetchPicture || !panel->socialPictureURL) return;
+  const std::uint64_t generation = mGeneration;
+  FriendItem* record = mItem;
+  auto self = engine::refTo(*this);
+  backend->GetPlayerTitleData(record->backendID, "facebookID",
+                              [self, generation, record](bool found, const std::string& id) {
+                                UIFriendItem* row = self.get();
+                                if (!found || id.empty() || !row || row->mGeneration != generation) return;
+                                record->facebookID = id;
+                                UIFriendsPanel* p = row->panel;
+                                const std::string url = p->socialPictureURL(id);
+                                if (url.empty()) return;
+                                p->fetchPicture(url, [self, generation, record](engine::render::TexturePtr texture) {
+                                  UIFriendItem* again = self.get();
+                                  if (!texture || !again || again->mGeneration != generation) return;
+                                  record->profileSprite = texture;
+                                  again->showTexture(texture);
+                                });
+                              });
 }
 
 void UIFriendItem::ChallengeFriend() {
@@ -151,6 +174,13 @@ void UIFriendsPanel::onEnable() {
 void UIFriendsPanel::onDisable() {
   cancelInvoke();
   ++mRequest;
+  // Rows let go of their records before the records go.
+  if (list && list->content()) {
+    for (Node* row : list->content()->children())
+      if (auto* item = row->getComponent<UIFriendItem>()) item->forget();
+  }
+  items.clear();
+  if (list) list->setItemCount(0);
   if (mSubscribed && mSubscribedNode.get()) mSubscribed->onStateChanged.unsubscribe(mStateToken);
   mSubscribed = nullptr;
 }
@@ -229,6 +259,10 @@ Node& friendRow(Node& content, UIFriendsPanel& panel) {
   item.avatar = &avatar.addComponent<engine::ui::Image>();
   item.avatar->setPreserveAspect(true);
   item.avatar->setRaycastTarget(false);
+  Node& loader = kit::place(ring, "Loader", {3, 3, 60, 60});
+  kit::label(loader, "\u2026", 30.0f, palette::paper, HorizontalAlign::Center, true).setRaycastTarget(false);
+  loader.setActive(false);
+  item.loader = &loader;
   Node& status = kit::placeAt(row, "Status", {74, 66}, {18, 18});
   item.statusIcon = &kit::panel(status, panel.offlineColor, 9.0f, 2.0f, palette::panel);
   item.statusIcon->setRaycastTarget(false);
@@ -282,6 +316,8 @@ UIFriendsPanel& buildFriendsWindowNode(Node& root, std::function<void()> closeWi
     return s->picture("avatars/" + names[size_t(position)] + ".png");
   };
   panel.guestAvatarCount = int(game::ServiceHooks::get().guestAvatarNames().size());
+  panel.fetchPicture = socialPictureFetch();
+  panel.socialPictureURL = [](const std::string& id) { return socialPictureURL(id, 100); };
   window.setActive(false);
   return panel;
 }

@@ -42,15 +42,22 @@ class UIFriendItem : public engine::Component {
   engine::ui::Text* nameLabel = nullptr;
   engine::ui::Image* statusIcon = nullptr;
   engine::ui::Image* avatar = nullptr;
+  // Shown while a picture is on its way, and left when it never comes.
+  engine::Node* loader = nullptr;
   kit::TableButton* challengeButton = nullptr;
   UIFriendsPanel* panel = nullptr;
 
   void setItem(FriendItem* item);
+  // The window closed: the row lets go of its record, so a picture that
+  // arrives later is dropped.
+  void forget();
   void ChallengeFriend();
   FriendItem* item() const { return mItem; }
 
  private:
   void showPicture();
+  void showTexture(const engine::render::TexturePtr& texture);
+  void socialFallback();
   void showGuestAvatar(int position);
 
   FriendItem* mItem = nullptr;

@@ -234,13 +234,45 @@ DesktopSocialClient::DesktopSocialClient(engine::MainThreadQueue& mainThread, Se
 DesktopSocialClient::~DesktopSocialClient() {
   mShared->stopping = true;
   mShared->cancelLogin = true;
-  for (auto& thread : mThreads)
-    if (thread.joinable()) thread.join();
+  for (auto& worker : mThreads)
+    if (worker.thread.joinable()) worker.thread.join();
 }
 
-// Each request has its worker; all are joined when the client goes (each is
-// bounded by its timeout).
-void DesktopSocialClient::run(std::function<void()> work) { mThreads.emplace_back(std::move(work)); }
+// Each request has its worker, bounded by its timeout; finished ones are
+// joined as new ones start, and the rest when the client goes.
+void DesktopSocialClient::run(std::function<void()> work) {
+  std::erase_if(mThreads, [](Worker& worker) {
+    if (!*worker.finished) return false;
+    worker.thread.join();
+    return true;
+  });
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  mThreads.push_back({std::thread([work = std::move(work), finished] {
+                        work();
+                        *finished = true;
+                      }),
+                      finished});
+}
+
+void DesktopSocialClient::withBase(std::function<void(const std::string&, const std::string&)> then) {
+  if (!mSettings.resolveBase) return then("", "no social network");
+  std::weak_ptr<Shared> weak = mShared;
+  mSettings.resolveBase([this, weak, then](const std::string& base, const std::string& error) {
+    if (weak.expired()) return;
+    if (!base.empty()) mBase = base;
+    then(base, error);
+  });
+}
+
+void DesktopSocialClient::prepare() {
+  withBase([](const std::string&, const std::string&) {});
+}
+
+std::string DesktopSocialClient::pictureAddress(const std::string& socialId, int width, int height) const {
+  if (mBase.empty() || socialId.empty()) return "";
+  return mBase + "/social/" + urlEncode(socialId) + "/picture?width=" + std::to_string(width) +
+         "&height=" + std::to_string(height);
+}
 
 void DesktopSocialClient::cancelLogin() { mShared->cancelLogin = true; }
 
@@ -306,14 +338,29 @@ void DesktopSocialClient::logIn(const std::vector<std::string>& permissions, Log
 }
 
 void DesktopSocialClient::graphGet(const std::string& path, const std::string& accessToken, GraphDone done) {
-  if (!mSettings.resolveBase) return done("no social network", "");
-  std::weak_ptr<Shared> weak = mShared;
-  mSettings.resolveBase([this, weak, path, accessToken, done](const std::string& base, const std::string& error) {
-    if (weak.expired()) return;
+  withBase([this, path, accessToken, done](const std::string& base, const std::string& error) {
     if (base.empty()) return done(error.empty() ? "no social network" : error, "");
     run([this, shared = mShared, url = base + "/social" + path, accessToken, done] {
       const auto result =
           httpRequest("GET", url, {{"Authorization", "Bearer " + accessToken}}, "", mSettings.requestTimeout, 1 << 20);
+      mMainThread.post([shared, done, result] {
+        if (shared->stopping) return;
+        done(result.ok ? "" : (result.error.empty() ? "HTTP " + std::to_string(result.status) : result.error),
+             result.body);
+      });
+    });
+  });
+}
+
+void DesktopSocialClient::graphPost(const std::string& path, const std::string& accessToken,
+                                    const std::string& contentType, const std::string& body, GraphDone done) {
+  if (body.size() > kMaxPostBytes) return done("the post is too large", "");
+  withBase([this, path, accessToken, contentType, body, done](const std::string& base, const std::string& error) {
+    if (base.empty()) return done(error.empty() ? "no social network" : error, "");
+    run([this, shared = mShared, url = base + "/social" + path, accessToken, contentType, body, done] {
+      const auto result =
+          httpRequest("POST", url, {{"Authorization", "Bearer " + accessToken}, {"Content-Type", contentType}}, body,
+                      mSettings.requestTimeout, 1 << 20);
       mMainThread.post([shared, done, result] {
         if (shared->stopping) return;
         done(result.ok ? "" : (result.error.empty() ? "HTTP " + std::to_string(result.status) : result.error),

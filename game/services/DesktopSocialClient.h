@@ -64,15 +64,29 @@ class DesktopSocialClient final : public SocialNetworkClient {
   void cancelLogin() override;
   void graphGet(const std::string& path, const std::string& accessToken, GraphDone done) override;
   void downloadPicture(const std::string& url, PictureDone done) override;
+  // Posts carry at most this many bytes (a screenshot as PNG).
+  static constexpr std::size_t kMaxPostBytes = 8 * 1024 * 1024;
+  void graphPost(const std::string& path, const std::string& accessToken, const std::string& contentType,
+                 const std::string& body, GraphDone done) override;
+  // "BASE/social/ID/picture?width=W&height=H" once the base is known.
+  std::string pictureAddress(const std::string& socialId, int width, int height) const override;
+  void prepare() override;
 
  private:
   struct Shared;
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
   void run(std::function<void()> work);
+  // Resolves the base on the main thread, remembering it.
+  void withBase(std::function<void(const std::string& base, const std::string& error)> then);
 
   engine::MainThreadQueue& mMainThread;
   Settings mSettings;
   std::shared_ptr<Shared> mShared;
-  std::vector<std::thread> mThreads;
+  std::vector<Worker> mThreads;
+  std::string mBase;  // main thread only
 };
 
 }  // namespace game

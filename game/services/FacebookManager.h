@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Singleton.h"
 
 namespace game {
@@ -30,6 +31,34 @@ class SocialNetworkClient {
   virtual void downloadPicture(const std::string& url, PictureDone done) = 0;
   // The player stopped waiting: a pending login answers as cancelled.
   virtual void cancelLogin() {}
+  // A graph post ("/me/apprequests", "/me/feed", "/me/photos") with a body of
+  // the given content type.
+  virtual void graphPost(const std::string& /*path*/, const std::string& /*accessToken*/,
+                         const std::string& /*contentType*/, const std::string& /*body*/, GraphDone done) {
+    done("this social network takes no posts", "");
+  }
+  // The network's picture address of an id at a size; "" while the network's
+  // address is not known yet (prepare() learns it).
+  virtual std::string pictureAddress(const std::string& /*socialId*/, int /*width*/, int /*height*/) const {
+    return "";
+  }
+  virtual void prepare() {}
+};
+
+// What the manager shows the player and takes from the rest of the game.
+struct SocialUi {
+  using Closed = std::function<void()>;
+  std::function<void(const std::string& title, const std::string& body, const std::string& button, Closed closed)>
+      showDialog = [](const std::string&, const std::string&, const std::string&, Closed) {};
+  // Two buttons; either answer closes it.
+  std::function<void(const std::string& title, const std::string& body, const std::string& yes, const std::string& no)>
+      showChoice = [](const std::string&, const std::string&, const std::string&, const std::string&) {};
+  std::function<void(const std::string& text)> showNotice = [](const std::string&) {};
+  // A PNG of the whole screen as it shows now; "" when there is none.
+  std::function<std::string()> captureScreenPng = [] { return std::string(); };
+  // The configuration's product name and this platform's store address.
+  std::function<std::string()> productName = [] { return std::string("Gin Rummy"); };
+  std::function<std::string()> appShareURL = [] { return std::string(); };
 };
 
 // An absolute http or https address, the only kind a picture is fetched from.
@@ -40,6 +69,11 @@ class FacebookManager : public engine::Singleton<FacebookManager> {
   using Completion = std::function<void(bool success)>;
   using InvitableFriends = std::function<void(bool success, const std::string& answerJson)>;
   using LoginDone = std::function<void(const std::string& error)>;
+
+  static constexpr int kMaxInviteRecipients = 5000;
+  static constexpr int kMaxOpenInviteRecipients = 1000;
+
+  SocialUi ui;
 
   void setClient(std::unique_ptr<SocialNetworkClient> client);
   SocialNetworkClient* client() const { return mClient.get(); }
@@ -66,18 +100,37 @@ class FacebookManager : public engine::Singleton<FacebookManager> {
   std::string facebookFirstName() const;
 
   void GetProfileInfo();
+  // The network's answer to "/me/invitable_friends?limit=1000".
   void GetInvitableFriends(InvitableFriends callback);
   void OnPlayerSelected(bool selected, const std::string& id);
+  // An app request to the selected friends; friendsToInvite is emptied when
+  // it finishes, and a failure is told to the player.
   void InviteSelected(Completion callback);
   void InviteAll(const std::vector<std::string>& invitableFriendsIDs);
+  // Shares the store's link on the network; the callback hears true unless
+  // the post failed.
   void Share(Completion callback);
+  // An app request without preset recipients; a player without the social
+  // login is asked to switch (SWITCHTOFB).
   void InviteToPlayGames();
-  void ShareScreenshot();
+  // Posts a PNG of the screen as it shows now to "me/photos".
+  void ShareScreenshot(Completion callback = {});
+  // The network's picture of an id; "" while unknown.
+  std::string pictureAddress(const std::string& socialId, int side) const;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
 
  private:
+  void sendAppRequest(const std::vector<std::string>& recipients, int maxRecipients, Completion done);
+  void postScreenshot(Completion callback);
+  std::string invitationMessage() const;
+
   std::unique_ptr<SocialNetworkClient> mClient;
   bool mInitialized = false;
   std::string mAccessToken;
+  engine::EventToken mLoginToken;
 };
 
 }  // namespace game

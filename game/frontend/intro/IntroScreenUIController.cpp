@@ -19,6 +19,7 @@
 #include "services/AdsManager.h"
 #include "services/BackendManager.h"
 #include "services/Currency.h"
+#include "services/FacebookManager.h"
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
@@ -173,6 +174,20 @@ void IntroScreenUIController::colourAvatarFrames(int selected) {
 
 void IntroScreenUIController::refreshAvatar() {
   if (!avatarImage) return;
+  const std::uint64_t request = ++mAvatarRequest;
+  // A player of the social login shows the network's picture once it is here.
+  const BackendManager* backend = BackendManager::instance;
+  if (PlayerPreference::loginType() == LoginType::Facebook && backend && fetchPicture &&
+      isDownloadableAddress(backend->profileURL)) {
+    auto self = engine::refTo(*this);
+    fetchPicture(backend->profileURL, [self, request](engine::render::TexturePtr picture) {
+      IntroScreenUIController* ui = self.get();
+      if (!ui || !picture || ui->mAvatarRequest != request || !ui->avatarImage) return;
+      ui->avatarImage->setTexture(picture);
+      if (ui->profileAvatarImage) ui->profileAvatarImage->setSprite(ui->avatarImage->sprite());
+    });
+    return;
+  }
   const int index = PlayerPreference::avatarIndex();
   if (index >= 0 && size_t(index) < guestAvatarPictures.size() && guestAvatarPictures[size_t(index)])
     avatarImage->setTexture(guestAvatarPictures[size_t(index)]);
@@ -265,6 +280,9 @@ void IntroScreenUIController::onEnable() {
     if (shown.size() < name.size()) shown += "\u2026";
     engine::ui::setTextEllipsized(*nameLabel, shown);
   });
+  // The network's profile has named the player's picture.
+  mPictureToken =
+      PlayerProfile::onPlayerFBImageUpdatedEvent.subscribe([this](const ProfileImage&) { refreshAvatar(); });
   mLoginToken =
       BackendManager::onLoginEvent.subscribe([this](bool success, LoginType, bool, const std::optional<BackendError>&) {
         if (!success && !PlayerPreference::isLoggedIn()) ShowLoginScreen();
@@ -276,6 +294,7 @@ void IntroScreenUIController::onDisable() {
   PlayerPreference::OnPlayerOfflineCoinsUpdatedEvent.unsubscribe(mOfflineCoinsToken);
   PlayerProfile::onPlayerXPModifiedEvent.unsubscribe(mXpToken);
   PlayerProfile::onPlayerNameUpdatedEvent.unsubscribe(mNameToken);
+  PlayerProfile::onPlayerFBImageUpdatedEvent.unsubscribe(mPictureToken);
   BackendManager::onLoginEvent.unsubscribe(mLoginToken);
   if (mListeningForSetup) BackendManager::onBackendSetupCompleteEvent.unsubscribe(mSetupToken);
   mListeningForSetup = false;

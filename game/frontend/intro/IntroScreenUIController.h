@@ -181,7 +181,9 @@ class IntroScreenUIController : public UIController {
   int mAvatarIndexBeforeUpdate = -1;
   std::string mKikiAdURL;
 
-  engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mNameToken;
+  engine::EventToken mCoinsToken, mOfflineCoinsToken, mXpToken, mNameToken, mPictureToken;
+  // Pictures of an earlier request are dropped.
+  std::uint64_t mAvatarRequest = 0;
 };
 
 }  // namespace game::frontend
