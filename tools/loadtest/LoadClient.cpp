@@ -79,6 +79,7 @@ void LoadClient::readNext() {
 
 void LoadClient::send(std::string text) {
   if (mDone) return;
+  mLastSend = Clock::now();
   mQueue.push_back(std::move(text));
   if (mOpen && !mWriting) writeNext();
 }

@@ -35,6 +35,8 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
   // or a killed process would: no close frame, no FIN.
   void reset();
   int index() const { return mIndex; }
+  // When send() was last called (the start when never).
+  Clock::time_point lastSend() const { return mLastSend; }
 
  private:
   template <class Step>
@@ -51,6 +53,7 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
   std::deque<std::string> mQueue;
   const Hooks& mHooks;
   int mIndex;
+  Clock::time_point mLastSend{};
   bool mOpen = false;
   bool mWriting = false;
   bool mDone = false;

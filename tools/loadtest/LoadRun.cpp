@@ -76,7 +76,7 @@ struct Shard::Room {
 };
 
 Shard::Shard(int id, const RunSettings& settings, RunState& state, std::vector<tcp::endpoint> nodes)
-    : mPacer(mIo), mSettings(settings), mState(state), mNodes(std::move(nodes)), mId(id) {
+    : mPacer(mIo), mKeepAlive(mIo), mSettings(settings), mState(state), mNodes(std::move(nodes)), mId(id) {
   perNode.resize(mNodes.size());
   mHooks.onOpen = [this](LoadClient&) { ++mState.connected; };
   mHooks.onText = [this](LoadClient& client, const std::string& text, Clock::time_point received) {
@@ -105,13 +105,21 @@ void Shard::addRoom(int roomIndex) {
 }
 
 void Shard::start() {
-  boost::asio::post(mIo, [this] { connectBatch(); });
+  boost::asio::post(mIo, [this] {
+    mRampStart = Clock::now();
+    connectBatch();
+    keepAlive();
+  });
   mThread = std::thread([this] { mIo.run(); });
 }
 
 void Shard::connectBatch() {
-  const int perTick = std::max(1, mSettings.rampPerSecond / mSettings.threads / 100 / 2);  // rooms per 10 ms
-  for (int i = 0; i < perTick && mNextToConnect < mRooms.size(); ++i, ++mNextToConnect) {
+  // As many rooms as this shard's share of the ramp rate has made due by
+  // now (at least one a tick), so the rate holds whatever the tick's length.
+  const double roomsPerSecond = static_cast<double>(mSettings.rampPerSecond) / mSettings.threads / 2.0;
+  const double elapsed = std::chrono::duration<double>(Clock::now() - mRampStart).count();
+  const auto due = std::max(mNextToConnect + 1, static_cast<std::size_t>(elapsed * roomsPerSecond) + 1);
+  for (; mNextToConnect < due && mNextToConnect < mRooms.size(); ++mNextToConnect) {
     Room& room = *mRooms[mNextToConnect];
     const std::string name = std::to_string(room.index);
     room.creator->connect(mNodes[room.creatorNode], "/relay");
@@ -123,6 +131,21 @@ void Shard::connectBatch() {
   mPacer.expires_after(std::chrono::milliseconds(10));
   mPacer.async_wait([this](boost::system::error_code ec) {
     if (!ec) connectBatch();
+  });
+}
+
+// As the game's client does: a ping after 10 s of silence, so a player
+// waiting for the room's first turn stays inside the server's idle limit.
+void Shard::keepAlive() {
+  const auto silentSince = Clock::now() - std::chrono::seconds(10);
+  for (std::size_t r = 0; r < mNextToConnect && r < mRooms.size(); ++r) {
+    for (LoadClient* client : {mRooms[r]->creator.get(), mRooms[r]->joiner.get()}) {
+      if (client->lastSend() < silentSince) client->send(R"({"op":"ping"})");
+    }
+  }
+  mKeepAlive.expires_after(std::chrono::seconds(2));
+  mKeepAlive.async_wait([this](boost::system::error_code ec) {
+    if (!ec) keepAlive();
   });
 }
 
@@ -263,6 +286,7 @@ void Shard::stop() {
       room->joiner->close();
     }
     mPacer.cancel();
+    mKeepAlive.cancel();
     mIo.stop();
   });
   mThread.join();

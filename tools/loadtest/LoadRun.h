@@ -64,6 +64,7 @@ class Shard {
  private:
   struct Room;
   void connectBatch();
+  void keepAlive();
   void onText(LoadClient& client, const std::string& text, Clock::time_point received);
   void playTurn(Room& room);
   void sendCall(Room& room, LoadClient& from, int actor, const char* method);
@@ -72,6 +73,8 @@ class Shard {
 
   boost::asio::io_context mIo{1};
   boost::asio::steady_timer mPacer;
+  boost::asio::steady_timer mKeepAlive;
+  Clock::time_point mRampStart;
   std::thread mThread;
   LoadClient::Hooks mHooks;
   const RunSettings& mSettings;

@@ -225,6 +225,8 @@ int runLoad(const Options& options, const std::string& programOrEmpty, RunSummar
     std::vector<ProcessFigures> beforeAll, afterAll, clientsBefore, clientsAfter;
     for (auto& node : nodes) beforeAll.push_back(readProcessFigures(node->pid()));
     for (auto& group : groups) clientsBefore.push_back(readProcessFigures(group->pid()));
+    const ProcessFigures redisBefore = redis ? readProcessFigures(redis->pid()) : ProcessFigures{};
+    const MachineTicks machineBefore = readMachineTicks();
     state.phase = Phase::Load;
     // Open files are counted half way, with every client connected.
     std::this_thread::sleep_until(windowStart + std::chrono::seconds(options.seconds) / 2);
@@ -234,6 +236,8 @@ int runLoad(const Options& options, const std::string& programOrEmpty, RunSummar
     state.phase = Phase::Done;
     for (auto& node : nodes) afterAll.push_back(readProcessFigures(node->pid()));
     for (auto& group : groups) clientsAfter.push_back(readProcessFigures(group->pid()));
+    const ProcessFigures redisAfter = redis ? readProcessFigures(redis->pid()) : ProcessFigures{};
+    const MachineTicks machineAfter = readMachineTicks();
     const auto& after = afterAll.front();
     // Calls sent just before the window closed are still on their way.
     std::this_thread::sleep_for(1s);
@@ -362,6 +366,16 @@ int runLoad(const Options& options, const std::string& programOrEmpty, RunSummar
                   (clientsAfter[p].cpuSeconds - clientsBefore[p].cpuSeconds) / options.seconds * 100.0,
                   static_cast<double>(clientsAfter[p].peakResidentKiB) / 1024.0);
     }
+    if (redis) {
+      std::printf("  redis-server: %5.1f%% of one core\n",
+                  (redisAfter.cpuSeconds - redisBefore.cpuSeconds) / options.seconds * 100.0);
+    }
+    // The machine is shared: how busy it was, this run and everything else.
+    const double machineTotal = static_cast<double>(machineAfter.total - machineBefore.total);
+    std::printf(
+        "machine: %u cores, %.1f%% busy during the window (this run and anything else running)\n",
+        std::thread::hardware_concurrency(),
+        machineTotal > 0 ? static_cast<double>(machineAfter.busy - machineBefore.busy) / machineTotal * 100.0 : 0.0);
     std::printf("players held: %d of %d across %d node(s), %.0f per node\n", held, options.clients, options.nodes,
                 static_cast<double>(held) / options.nodes);
 

@@ -123,6 +123,20 @@ std::uint64_t openFileLimitOf(pid_t pid) {
   return 0;
 }
 
+MachineTicks readMachineTicks() {
+  std::ifstream stat("/proc/stat");
+  std::string cpu;
+  stat >> cpu;
+  MachineTicks ticks;
+  if (cpu != "cpu") return ticks;
+  // user nice system idle iowait irq softirq steal
+  std::uint64_t field[8] = {};
+  for (auto& value : field) stat >> value;
+  for (const auto value : field) ticks.total += value;
+  ticks.busy = ticks.total - field[3] - field[4];
+  return ticks;
+}
+
 std::uint64_t raiseOpenFileLimit(std::uint64_t wanted) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);

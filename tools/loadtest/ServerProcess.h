@@ -42,6 +42,15 @@ ProcessFigures readProcessFigures(pid_t pid);
 int countOpenFiles(pid_t pid);
 std::uint64_t openFileLimitOf(pid_t pid);
 
+// The machine's CPU time so far, all cores together (/proc/stat), in clock
+// ticks: busy and total; the busy share between two readings tells how much
+// else was running beside the run.
+struct MachineTicks {
+  std::uint64_t busy = 0;
+  std::uint64_t total = 0;
+};
+MachineTicks readMachineTicks();
+
 // Raises this process's open-file limit towards `wanted`; returns the result.
 std::uint64_t raiseOpenFileLimit(std::uint64_t wanted);
 

@@ -22,6 +22,7 @@ class RedisServer {
   RedisServer& operator=(const RedisServer&) = delete;
 
   std::uint16_t port() const { return mPort; }
+  pid_t pid() const { return mPid; }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(mPort); }
 
   void kill();     // SIGKILL, waited for
