@@ -70,6 +70,8 @@ std::string AutoplayReport::toJson() const {
     if (pausedSeconds > 0) json["pausedSeconds"] = pausedSeconds;
     if (left) json["left"] = true;
     if (!matchEnd.empty()) json["matchEnd"] = matchEnd;
+    if (!backendId.empty()) json["backendId"] = backendId;
+    if (!loginError.empty()) json["loginError"] = loginError;
   }
   return json.dump();
 }

@@ -35,6 +35,9 @@ struct AutoplayReport {
   double pausedSeconds = 0.0;
   bool left = false;
   std::string matchEnd;
+  // Online: the account the games were played on, or why the login failed.
+  std::string backendId;
+  std::string loginError;
 
   std::string toJson() const;
 };

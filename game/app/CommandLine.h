@@ -16,7 +16,8 @@
 //   --insecure                 allow plain ws:// and http:// to other machines
 //   --online                   with --autoplay: play against whoever the room
 //                              service brings (--private create|join CODE for a
-//                              private table)
+//                              private table); logs in as a guest first
+//                              so the games reach the account
 //   --pause-at-round R --pause-seconds S
 //                              with --online: the seat goes to the background
 //                              for S seconds at the start of round R

@@ -27,6 +27,7 @@
 #include "services/Game.h"
 #include "services/GameConsts.h"
 #include "services/PlayerPreference.h"
+#include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
 
 namespace ginapp {
@@ -94,6 +95,34 @@ void chooseServer(const GameOptions& options, const fs::path& dataFolder) {
   online::ServerChoice::serverDataFolder = dataFolder / "server";
 }
 
+// Online autoplay: logged in first, as a player is, so the games reach the
+// account; the report on the last line.
+int playOnline(engine::World& world, const GameOptions& options) {
+  game::GameConsts::PLAY_MODE = options.privateMode.empty() ? game::PlayMode::Online : game::PlayMode::PlayWithFriends;
+  game::GameConsts::PVT_TABLE_MODE = options.privateMode == "create" ? game::PvtTableMode::Create
+                                     : options.privateMode == "join" ? game::PvtTableMode::Join
+                                                                     : game::PvtTableMode::None;
+  game::GameConsts::PVT_ROOM_CODE = options.privateCode;
+  // A room service without a backend still plays, as a player whose login
+  // failed does; the report says why.
+  const std::string loginProblem = logInBeforePlaying(world);
+  OnlineAutoplayPlan plan;
+  plan.pauseAtRound = options.pauseAtRound;
+  plan.pauseSeconds = options.pauseSeconds;
+  plan.leaveAtRound = options.leaveAtRound;
+  AutoplayReport report = playOnlineGames(
+      world, options.games,
+      [](const std::string& code) {
+        std::cout << nlohmann::json{{"roomCode", code}}.dump() << std::endl;
+      },
+      plan);
+  finishBackendWrites(world);
+  report.backendId = game::PlayerProfile::backendID;
+  report.loginError = loginProblem;
+  std::cout << report.toJson() << std::endl;
+  return report.games > 0 || report.left ? 0 : 1;
+}
+
 }  // namespace
 
 GameSession::GameSession(engine::app::Application& app, const GameOptions& options, const fs::path& assets,
@@ -104,7 +133,9 @@ GameSession::GameSession(engine::app::Application& app, const GameOptions& optio
   if (options.coins) game::PlayerPreference::setCoins(*options.coins);
   const std::vector<std::string> avatars = guestAvatars();
   game::ServiceHooks::get().guestAvatarNames = [avatars] { return avatars; };
-  const game::GameMode mode = options.login.empty() ? edition(options) : game::GameMode::Online;
+  // A headless login and online autoplay need the account.
+  const bool needsAccount = !options.login.empty() || (options.autoplay && options.online);
+  const game::GameMode mode = needsAccount ? game::GameMode::Online : edition(options);
   game::ServiceHooks::get().gameMode = [mode] { return mode; };
   // One table for the menus and the table, so both follow the language chosen.
   game::Game::setLocalizationFile(localizationFile(assets));
@@ -202,24 +233,7 @@ int runGame(int argc, const char* const* argv) {
                         engineArgs.rest);
     scenes::registerScenes(app.world().scenes());
     if (options.autoplay && options.online) {
-      game::GameConsts::PLAY_MODE =
-          options.privateMode.empty() ? game::PlayMode::Online : game::PlayMode::PlayWithFriends;
-      game::GameConsts::PVT_TABLE_MODE = options.privateMode == "create" ? game::PvtTableMode::Create
-                                         : options.privateMode == "join" ? game::PvtTableMode::Join
-                                                                         : game::PvtTableMode::None;
-      game::GameConsts::PVT_ROOM_CODE = options.privateCode;
-      OnlineAutoplayPlan plan;
-      plan.pauseAtRound = options.pauseAtRound;
-      plan.pauseSeconds = options.pauseSeconds;
-      plan.leaveAtRound = options.leaveAtRound;
-      const AutoplayReport report = playOnlineGames(
-          app.world(), options.games,
-          [](const std::string& code) {
-            std::cout << nlohmann::json{{"roomCode", code}}.dump() << std::endl;
-          },
-          plan);
-      std::cout << report.toJson() << std::endl;
-      code = report.games > 0 || report.left ? 0 : 1;
+      code = playOnline(app.world(), options);
     } else if (!options.login.empty()) {
       const HeadlessLoginReport report = logInHeadless(app.world());
       std::cout << report.json << std::endl;

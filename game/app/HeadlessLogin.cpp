@@ -18,6 +18,7 @@ namespace ginapp {
 namespace {
 
 constexpr auto kLoginTimeout = std::chrono::seconds(30);
+constexpr auto kWritesTimeout = std::chrono::seconds(10);
 // A guest needs a name on the service.
 constexpr const char* kDefaultGuestName = "Guest";
 
@@ -43,42 +44,69 @@ nlohmann::json achievementsJson(const game::BackendManager& backend) {
   return list;
 }
 
-}  // namespace
-
-HeadlessLoginReport logInHeadless(engine::World& world) {
+// Logs in as a guest and waits for the set-up; empty when it worked.
+std::string logIn(engine::World& world) {
   scenes::ensurePersistentManagers(world);
   game::BackendManager* backend = game::BackendManager::instance;
-  HeadlessLoginReport report;
-  if (backend == nullptr || backend->service() == nullptr) {
-    report.json = nlohmann::json{{"error", "no backend service"}}.dump();
-    return report;
-  }
+  if (backend == nullptr || backend->service() == nullptr) return "no backend service";
   if (game::PlayerPreference::playerName().empty()) game::PlayerPreference::setPlayerName(kDefaultGuestName);
   std::string problem;
   backend->loginUi.showDialog = [&problem](const std::string& title, const std::string& body, const std::string&,
                                            game::LoginUi::Closed) { problem = title + ": " + body; };
   std::optional<bool> setUp;
   auto token = game::BackendManager::onBackendSetupCompleteEvent.subscribe([&setUp](bool ok) { setUp = ok; });
+  // A refused login of a first start raises no set-up event (the login
+  // screen would show again).
+  std::string refusal;
+  auto loginToken = game::BackendManager::onLoginEvent.subscribe(
+      [&refusal](bool ok, game::LoginType, bool, const std::optional<game::BackendError>& error) {
+        if (ok) return;
+        refusal = error && !error->ErrorMessage.empty() ? error->ErrorMessage : "the login was refused";
+      });
   backend->Login(game::LoginType::Guest);
   runUntil(
-      world, [&] { return setUp.has_value() || !problem.empty(); }, kLoginTimeout);
+      world, [&] { return setUp.has_value() || !problem.empty() || !refusal.empty(); }, kLoginTimeout);
   game::BackendManager::onBackendSetupCompleteEvent.unsubscribe(token);
-  if (!setUp || !*setUp) {
-    report.json = nlohmann::json{{"error", problem.empty() ? "the login failed" : problem}}.dump();
-    return report;
-  }
+  game::BackendManager::onLoginEvent.unsubscribe(loginToken);
+  if (problem.empty()) problem = refusal;
+  // The dialog above refers to `problem`, which goes with this call.
+  backend->loginUi.showDialog = game::LoginUi{}.showDialog;
+  if (!setUp || !*setUp) return problem.empty() ? "the login failed" : problem;
   backend->LoadGamesCounters();
   // The writes of the set-up (and the saved achievements, half a second on).
   world.advance(1.0);
+  finishBackendWrites(world);
+  return {};
+}
+
+}  // namespace
+
+void finishBackendWrites(engine::World& world) {
+  const game::BackendManager* backend = game::BackendManager::instance;
+  if (backend == nullptr || backend->service() == nullptr || !backend->loggedInToCurrentSession()) return;
+  // The achievements are saved half a second after their last change.
+  world.advance(1.0);
+  const game::BackendService& service = *backend->service();
   runUntil(
-      world, [] { return false; }, std::chrono::seconds(1));
+      world, [&service] { return service.requestsInFlight() == 0; }, kWritesTimeout);
+}
+
+std::string logInBeforePlaying(engine::World& world) { return logIn(world); }
+
+HeadlessLoginReport logInHeadless(engine::World& world) {
+  HeadlessLoginReport report;
+  if (const std::string problem = logIn(world); !problem.empty()) {
+    report.json = nlohmann::json{{"error", problem}}.dump();
+    return report;
+  }
+  const game::BackendManager& backend = *game::BackendManager::instance;
   report.ok = true;
   report.json =
       nlohmann::json{
           {"backendId", game::PlayerProfile::backendID},       {"displayName", game::PlayerProfile::playerName()},
           {"coins", game::PlayerProfile::totalCoins()},        {"xp", game::PlayerProfile::playerXP()},
           {"gamesPlayed", game::PlayerProfile::gamesPlayed()}, {"gamesWon", game::PlayerProfile::gamesWon()},
-          {"achievements", achievementsJson(*backend)},        {"isNewAccount", backend->isNewAccount}}
+          {"achievements", achievementsJson(backend)},         {"isNewAccount", backend.isNewAccount}}
           .dump();
   return report;
 }

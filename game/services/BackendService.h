@@ -52,6 +52,10 @@ class BackendService {
   virtual void writeTitleEvent(const std::string& eventName, const std::optional<EventBody>& body, Done done) = 0;
   virtual void getFriendsList(Answer<std::vector<FriendEntry>> answer) = 0;
   virtual void addFriend(const std::string& friendBackendID, Done done) = 0;
+
+  // Requests sent and not answered yet (a program that is about to end waits
+  // for its last writes).
+  virtual int requestsInFlight() const { return 0; }
 };
 
 }  // namespace game

@@ -85,6 +85,7 @@ struct NetBackendService::State {
   std::string serverUrl;
   bool resolving = false;
   std::vector<std::function<void(const std::string&)>> waiting;
+  int inFlight = 0;
 };
 
 NetBackendService::NetBackendService(engine::MainThreadQueue& mainThread, ResolveServer resolve)
@@ -132,8 +133,16 @@ void NetBackendService::resolve(std::function<void(const std::string& error)> th
   });
 }
 
-void NetBackendService::send(Request request, Reply reply) {
+int NetBackendService::requestsInFlight() const { return mState->inFlight; }
+
+void NetBackendService::send(Request request, Reply sent) {
   std::weak_ptr<State> weak = mState;
+  ++mState->inFlight;
+  // Counted until its one answer.
+  Reply reply = [weak, sent = std::move(sent)](const Result& result) {
+    if (const auto state = weak.lock()) --state->inFlight;
+    sent(result);
+  };
   auto attempt = [weak, request, reply, this](bool lastTry) {
     const auto state = weak.lock();
     if (!state) return;

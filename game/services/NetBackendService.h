@@ -69,6 +69,7 @@ class NetBackendService final : public BackendService {
   void writeTitleEvent(const std::string& eventName, const std::optional<EventBody>& body, Done done) override;
   void getFriendsList(Answer<std::vector<FriendEntry>> answer) override;
   void addFriend(const std::string& friendBackendID, Done done) override;
+  int requestsInFlight() const override;
 
  private:
   using Result = engine::net::BackendResult;
