@@ -14,6 +14,7 @@ struct BackendClient::State {
   std::string ticket;
   std::string accountId;
   std::string refusal;
+  bool secure = false;  // the server in use is reached over TLS
 };
 
 namespace {
@@ -57,6 +58,22 @@ BackendClient::~BackendClient() {
 }
 
 bool BackendClient::setServer(const std::string& url) {
+  if (!open(url)) return false;
+  // A ticket is only ever shown to the server that issued it.
+  mState->ticket.clear();
+  mState->accountId.clear();
+  return true;
+}
+
+bool BackendClient::moveToNode(const std::string& url) {
+  if (mState->secure && url.rfind("https://", 0) != 0) {
+    mState->refusal = "a session never moves from a secure address to a plain one: " + url;
+    return false;
+  }
+  return open(url);
+}
+
+bool BackendClient::open(const std::string& url) {
   const auto parsed = parseHttpUrl(url);
   if (!parsed) {
     mState->refusal = "not a backend address (https://HOST:PORT): " + url;
@@ -66,9 +83,7 @@ bool BackendClient::setServer(const std::string& url) {
   if (!mState->refusal.empty()) return false;
   if (mState->connection) mState->connection->close();
   mState->connection = HttpConnection::create(mIo, parsed->host, parsed->port, parsed->secure);
-  // A ticket is only ever shown to the server that issued it.
-  mState->ticket.clear();
-  mState->accountId.clear();
+  mState->secure = parsed->secure;
   return true;
 }
 

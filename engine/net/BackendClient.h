@@ -60,6 +60,9 @@ class BackendClient {
   // session of another server. False (and no change) for anything else;
   // refusal() then says why.
   bool setServer(const std::string& url);
+  // The same, for another node of the same service (whose nodes share their
+  // sessions): the session goes on there. Never from https:// to http://.
+  bool moveToNode(const std::string& url);
   const std::string& refusal() const;
 
   bool isLoggedIn() const;
@@ -107,6 +110,7 @@ class BackendClient {
 
  private:
   struct State;
+  bool open(const std::string& url);
   void call(std::string_view path, const nlohmann::json& body, BackendDone done, bool startsSession = false);
 
   IoThread& mIo;

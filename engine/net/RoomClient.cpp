@@ -75,12 +75,14 @@ bool RoomClient::connect(const std::string& url, const std::string& appVersion, 
   mStage = Stage::Connecting;
   mJoinRequest.clear();
   mFollowing = mRedirected = false;
+  mAnnouncedNodes.clear();
   openSession(*parsed);
   return true;
 }
 
 void RoomClient::openSession(const WebSocketUrl& url) {
   mUrl = url;
+  mNodeUrl = serviceAddress(url);
   mPingsInFlight.clear();
   mSession = WebSocketSession::create(
       mIo, mMainThread,
@@ -270,6 +272,11 @@ void RoomClient::onText(const std::string& text, WebSocketSession::Clock::time_p
   if (mFollowing && (name == op::welcome || name == op::joinedLobby)) return;
   if (name == op::welcome) {
     mStage = Stage::Connected;
+    mAnnouncedNodes.clear();
+    for (const auto& node : message.value("nodes", Json::array())) {
+      if (mAnnouncedNodes.size() >= protocol::limits::maxAnnouncedNodes) break;
+      if (node.is_string()) mAnnouncedNodes.push_back(node.get<std::string>());
+    }
     return fire(events.onConnected);
   }
   if (name == op::pong) return onPong(message, received);

@@ -10,6 +10,8 @@
 // once, with the same nickname and player properties, and asks again; the
 // caller sees only the join's outcome. A second redirect, or one to a plain
 // address from a secure one, fails the join as if no room had been found.
+// A node's welcome may name the service's live nodes (announcedNodes()), for
+// the caller to try another when this one is lost.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -111,6 +113,13 @@ class RoomClient {
   const RoomPlayer* player(std::int32_t actor) const;
   const std::string& nickname() const { return mNickname; }
   const PropertyMap& localProperties() const { return mLocalProps; }
+  // The node of the connection ("ws://HOST:PORT" or "wss://..."), the one a
+  // redirect led to included; kept after a disconnection, so the caller can
+  // tell which node was lost.
+  const std::string& nodeUrl() const { return mNodeUrl; }
+  // The relay addresses of the live nodes that node's welcome named (itself
+  // among them), in its order; empty from a single server.
+  const std::vector<std::string>& announcedNodes() const { return mAnnouncedNodes; }
 
  private:
   enum class Stage { Disconnected, Connecting, Greeting, Connected, InLobby, Joining, InRoom };
@@ -142,7 +151,9 @@ class RoomClient {
   std::int32_t mLocalActor = 0;
   std::int32_t mMaster = 0;
 
-  WebSocketUrl mUrl;         // the node connected to
+  WebSocketUrl mUrl;  // the node connected to
+  std::string mNodeUrl;
+  std::vector<std::string> mAnnouncedNodes;
   std::string mJoinRequest;  // the op of the join in flight, if any
   std::string mJoinFrame;    // that join as first sent
   bool mFollowing = false;   // connecting to the node a redirect named

@@ -56,6 +56,17 @@ std::optional<WebSocketUrl> parseHttpUrl(std::string_view text) {
   return url;
 }
 
+std::string serviceAddress(const WebSocketUrl& url) {
+  std::string text = url.secure ? "wss://" : "ws://";
+  const bool bracketed = url.host.find(':') != std::string::npos;
+  if (bracketed) text += '[';
+  text += url.host;
+  if (bracketed) text += ']';
+  text += ':';
+  text += url.port;
+  return text;
+}
+
 bool isLoopbackHost(std::string_view host) {
   if (host == "localhost") return true;
   boost::system::error_code ec;

@@ -19,6 +19,10 @@ struct WebSocketUrl {
 // not a ws:// or wss:// address with a host and a numeric port.
 std::optional<WebSocketUrl> parseWebSocketUrl(std::string_view text, std::string_view defaultPath);
 
+// The service's address without a path: "ws://HOST:PORT" or "wss://HOST:PORT"
+// (an IPv6 host in brackets). Every service of a server shares its port.
+std::string serviceAddress(const WebSocketUrl& url);
+
 // http:// or https:// with a host, a numeric port and no path (or "/").
 std::optional<WebSocketUrl> parseHttpUrl(std::string_view text);
 

@@ -134,6 +134,7 @@ void ChatManager::connect() {
   const auto login = credentials ? credentials() : std::nullopt;
   if (!login) return;  // nobody logged in: the next login opens it
   mTicket = login->ticket;
+  mNodeUrl = login->url;
   if (!mIo) mIo = std::make_unique<engine::net::IoThread>();
   mClient = std::make_unique<engine::net::ChatClient>(*mIo, world().mainThread());
   bindEvents();
@@ -187,6 +188,9 @@ void ChatManager::onDisconnected(DisconnectCause cause, const std::string& reaso
   }
   // Another connection of the same player took over: it is the one to keep.
   if (reason.find("another connection") != std::string::npos) return;
+  // The node is gone or does not answer: the retry goes to the next node of
+  // the service, if it has others.
+  ServerChoice::nodeLost(mNodeUrl);
   scheduleRetry();
 }
 

@@ -165,6 +165,7 @@ class ChatManager : public engine::Component {
   std::vector<std::unique_ptr<engine::net::ChatClient>> mRetired;
   bool mWanted = false;      // InitRelayChat was called and CloseRelayChat was not
   std::string mTicket;       // the session the connection signs in with
+  std::string mNodeUrl;      // the node it connects to
   bool mRefused = false;     // the service refused the session: no retry until the next login
   double mRetryDelay = 0.0;  // the next back-off step
   double mRetryDue = 0.0;

@@ -8,6 +8,7 @@
 // substitute when nobody comes. Every delay is a named timed call, so
 // stopping one cancels it.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -217,6 +218,8 @@ class RelayManager : public engine::Component {
   std::unique_ptr<LocalServerStarter> mStarter;
   std::string mLastError;
   int mCodeAttempts = 0;
+  // Nodes of the service tried by this connection that did not answer.
+  std::size_t mNodeTries = 0;
   // A random room's name was taken once: by a player who looked at the same
   // moment, whose room is worth joining before another is made.
   bool mLookedAgain = false;

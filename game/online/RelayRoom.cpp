@@ -100,6 +100,7 @@ void RelayManager::connect() {
     invoke("connect", 2.0, [this] { connect(); });
     return;
   }
+  mNodeTries = 0;
   if (!ServerChoice::url.empty()) {
     connectTo(ServerChoice::url);
     return;
@@ -140,6 +141,8 @@ void RelayManager::bindEvents() {
   e.onConnected = [this] {
     // How long the service keeps the connection of a game in the background.
     mClient->setBackgroundTimeout(std::chrono::seconds(BACKGROUND_TIMEOUT));
+    // The service's live nodes, for the next connection should this node go.
+    ServerChoice::learn(mClient->nodeUrl(), mClient->announcedNodes());
   };
   e.onJoinedLobby = [this] { onJoinedLobby(); };
   e.onJoinRandomFailed = [this](const std::string&, const std::string&) {
@@ -296,6 +299,17 @@ void RelayManager::stopWaitTimer() { cancelInvoke("waitTimer"); }
 void RelayManager::onDisconnected(DisconnectCause cause) {
   mIsConnected = false;
   stopWaitTimer();
+  // A node that does not answer, or whose connection broke, is not the one
+  // the next connection goes to.
+  const bool nodeGone = cause == DisconnectCause::ConnectFailed || cause == DisconnectCause::ConnectionLost ||
+                        cause == DisconnectCause::ServerClosed;
+  const bool otherNode = nodeGone && mClient && ServerChoice::nodeLost(mClient->nodeUrl());
+  if (cause == DisconnectCause::ConnectFailed && otherNode && !mIsPlayingWithAi &&
+      ++mNodeTries < ServerChoice::knownNodes()) {
+    // Not connected yet: the next node at once, each known one at most once.
+    invoke("connect", 0.0, [this] { connectTo(ServerChoice::url); });
+    return;
+  }
   if (mIsPlayingWithAi) {
     invokeFakePlay();
     return;

@@ -97,9 +97,14 @@ void RoomService::onHello(Client& client, RequestReader& reader) {
   client.version = version;
   client.nickname = nickname;
   client.stage = Stage::InLobby;  // the lobby is joined on connecting
-  send(client, Json{{"op", op::welcome},
-                    {"maxFrameBytes", limits::maxFrameBytes},
-                    {"messagesPerSecond", mLimits.messagesPerSecond}});
+  Json welcome{
+      {"op", op::welcome}, {"maxFrameBytes", limits::maxFrameBytes}, {"messagesPerSecond", mLimits.messagesPerSecond}};
+  if (mDirectory) {
+    std::vector<std::string> nodes = mDirectory->nodeUrls();
+    if (nodes.size() > limits::maxAnnouncedNodes) nodes.resize(limits::maxAnnouncedNodes);
+    if (!nodes.empty()) welcome["nodes"] = std::move(nodes);
+  }
+  send(client, welcome);
   send(client, Json{{"op", op::joinedLobby}});
 }
 

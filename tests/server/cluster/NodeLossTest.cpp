@@ -1,9 +1,10 @@
 // A node killed with SIGKILL: its players lose their connection, the other
 // nodes' tables play on, its rooms leave the directory within the
 // heartbeat's expiry and its chat users go offline for their friends. The
-// operator's list of live nodes.
+// operator's list of live nodes, and the one a node's welcome gives clients.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/server/app/ServerProcess.h"
@@ -91,6 +92,46 @@ TEST_F(NodeLoss, AdminNodesListsTheLiveNodesWithTheirCounts) {
     again.waitExit(20s);
     return again.allStdout().find("\"relayClients\":1") != std::string::npos;
   }));
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// What a fresh connection to `port` is told of the live nodes.
+std::vector<std::string> welcomedNodes(std::uint16_t port) {
+  TestSocket socket(port, "/relay");
+  socket.send({{"op", "hello"}, {"version", "v4.1"}, {"nickname", "n"}});
+  const Json welcome = socket.expect("welcome");
+  return welcome.value("nodes", std::vector<std::string>{});
+}
+
+std::string relayOf(std::uint16_t port) { return "ws://127.0.0.1:" + std::to_string(port) + "/relay"; }
+
+TEST_F(NodeLoss, TheWelcomeNamesTheLiveNodesItselfFirstAndForgetsAKilledOne) {
+  testsupport::TempFolder data("ginrummy-node");
+  ServerProcess doomed({"--listen", "127.0.0.1:0", "--data-dir", data.path().string(), "--redis", redis.url(),
+                        "--node-id", "doomed", "--heartbeat-interval", "100"});
+  const auto port = doomed.listeningPort(10s);
+  ASSERT_TRUE(port.has_value()) << doomed.allStderr();
+  std::vector<std::string> all{relayOf(a->port()), relayOf(b->port()), relayOf(c->port()), relayOf(*port)};
+  std::sort(all.begin() + 1, all.end());
+  ASSERT_TRUE(eventually([&] { return welcomedNodes(a->port()) == all; }, 3s)) << Json(welcomedNodes(a->port())).dump();
+  std::vector<std::string> fromDoomed;
+  EXPECT_TRUE(eventually([&] { return (fromDoomed = welcomedNodes(*port)).size() == 4; }, 3s));
+  ASSERT_FALSE(fromDoomed.empty());
+  EXPECT_EQ(fromDoomed.front(), relayOf(*port));
+
+  kill(doomed.pid(), SIGKILL);
+  all.erase(std::find(all.begin(), all.end(), relayOf(*port)));
+  EXPECT_TRUE(eventually([&] { return welcomedNodes(a->port()) == all; }, 3s)) << Json(welcomedNodes(a->port())).dump();
+}
+
+TEST(SingleServer, TheWelcomeNamesNoNodes) {
+  TestServer alone;
+  EXPECT_TRUE(welcomedNodes(alone.port()).empty());
 }
 
 }  // namespace
