@@ -63,11 +63,12 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
     o.deck = value;
     return true;
   });
-  reader.value("--server", "a wss://HOST:PORT or ws://HOST:PORT address", [&o](const std::string& value) {
-    if (!online::isUsableServerUrl(value)) return false;
-    o.server = value;
-    return true;
-  });
+  reader.value("--server", "a wss://HOST:PORT or ws://HOST:PORT address, or several separated by commas",
+               [&o](const std::string& value) {
+                 if (!online::parseServerList(value)) return false;
+                 o.server = value;
+                 return true;
+               });
   reader.value("--ca", "a PEM file of certificate authorities", [&o](const std::string& value) {
     std::error_code error;
     if (value.empty() || !std::filesystem::is_regular_file(value, error)) return false;
@@ -138,16 +139,19 @@ ParsedGameOptions parseGameOptions(const std::vector<std::string>& arguments, bo
   } else if (o.privateMode == "join" && !isRoomCode(o.privateCode)) {
     parsed.error = "--private join needs a four-digit code";
   } else if (o.server && !o.insecure) {
-    const auto url = engine::net::parseWebSocketUrl(*o.server, "/relay");
-    if (url && !engine::net::connectionRefusal(*url, {}).empty()) {
-      parsed.error = "--server: " + engine::net::connectionRefusal(*url, {}) + ", or allow it with --insecure";
+    for (const std::string& node : online::parseServerList(*o.server).value_or(std::vector<std::string>{})) {
+      const auto url = engine::net::parseWebSocketUrl(node, "/relay");
+      if (url && !engine::net::connectionRefusal(*url, {}).empty()) {
+        parsed.error = "--server: " + engine::net::connectionRefusal(*url, {}) + ", or allow it with --insecure";
+        break;
+      }
     }
   }
   return parsed;
 }
 
 std::string usage() {
-  return "usage: ginrummy [--scene GameScene] [--window WxH] [--data-dir DIR] [--deck NAME] [--server URL]\n"
+  return "usage: ginrummy [--scene GameScene] [--window WxH] [--data-dir DIR] [--deck NAME] [--server URL[,URL...]]\n"
          "       [--ca FILE] [--insecure]\n"
          "       (boots into the main menu; --scene GameScene opens an offline table at once)\n"
          "       ginrummy --headless --autoplay --games N [--seed S] [--coins C] [--data-dir DIR]\n"

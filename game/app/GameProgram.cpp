@@ -89,7 +89,7 @@ void chooseServer(const GameOptions& options, const fs::path& dataFolder) {
   const std::string asset =
       online::readAssetServerUrl(fs::path(GINRUMMY_SOURCE_ASSET_DIR) / "config" / "GameData.json");
   if (auto url = online::chooseServerUrl(options.server, std::getenv("GINRUMMY_SERVER"), asset))
-    online::ServerChoice::url = *url;
+    online::ServerChoice::choose(*url);
   std::error_code error;
   online::ServerChoice::serverProgram = online::findServerProgram(fs::read_symlink("/proc/self/exe", error));
   online::ServerChoice::serverDataFolder = dataFolder / "server";

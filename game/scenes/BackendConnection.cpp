@@ -29,8 +29,13 @@ std::string configuredTitle() {
 
 game::NetBackendService::ResolveServer serverOfTheRelay(engine::World& world) {
   auto starter = std::make_shared<online::LocalServerStarter>(world.mainThread());
-  return [starter](const game::NetBackendService::ServerFound& found) {
+  auto given = std::make_shared<std::string>();
+  return [starter, given](const game::NetBackendService::ServerFound& found) {
     if (!online::ServerChoice::url.empty()) {
+      // Asked again: a request found the node given last gone, so the next
+      // node of the service is tried (unless the room or chat moved on already).
+      if (!given->empty()) online::ServerChoice::nodeLost(*given);
+      *given = online::ServerChoice::url;
       found(game::NetBackendService::httpUrlOf(online::ServerChoice::url), "");
       return;
     }
@@ -54,7 +59,9 @@ void connectBackend(engine::World& world) {
   backend->titleId = configuredTitle();
   if (SceneServices* s = services()) backend->setDeviceIdentity(s->deviceIdentity);
   auto resolve = serverOfTheRelay(world);
-  backend->setService(std::make_unique<game::NetBackendService>(world.mainThread(), resolve));
+  auto service = std::make_unique<game::NetBackendService>(world.mainThread(), resolve);
+  service->setSameService(online::ServerChoice::areNodesOfOneService);
+  backend->setService(std::move(service));
   // The social network of the same services (the stand-in under /social/).
   if (game::FacebookManager* social = game::FacebookManager::instance; social && !social->client()) {
     game::DesktopSocialClient::Settings settings;

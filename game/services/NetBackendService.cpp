@@ -86,6 +86,7 @@ struct NetBackendService::State {
   bool resolving = false;
   std::vector<std::function<void(const std::string&)>> waiting;
   int inFlight = 0;
+  std::function<bool(const std::string&, const std::string&)> sameService;
 };
 
 NetBackendService::NetBackendService(engine::MainThreadQueue& mainThread, ResolveServer resolve)
@@ -106,6 +107,10 @@ std::string NetBackendService::httpUrlOf(const std::string& serviceUrl) {
   return url;
 }
 
+void NetBackendService::setSameService(std::function<bool(const std::string&, const std::string&)> sameService) {
+  mState->sameService = std::move(sameService);
+}
+
 const std::string& NetBackendService::accountId() const { return mState->client.accountId(); }
 const std::string& NetBackendService::sessionTicket() const { return mState->client.sessionTicket(); }
 
@@ -120,9 +125,12 @@ void NetBackendService::resolve(std::function<void(const std::string& error)> th
     state->resolving = false;
     std::string problem = error;
     if (problem.empty() && url.empty()) problem = "no backend address";
-    // The same server again keeps the session; another one starts afresh.
+    // The same server again keeps the session, and so does another node of
+    // its service; another server starts afresh.
     if (problem.empty() && url != state->serverUrl) {
-      if (state->client.setServer(url))
+      const bool sameService =
+          !state->serverUrl.empty() && state->sameService && state->sameService(state->serverUrl, url);
+      if (sameService ? state->client.moveToNode(url) : state->client.setServer(url))
         state->serverUrl = url;
       else
         problem = state->client.refusal();

@@ -42,6 +42,11 @@ class NetBackendService final : public BackendService {
   static LoginResult readLoginResult(const nlohmann::json& data);
   static std::vector<LeaderboardEntry> readLeaderboard(const nlohmann::json& data);
 
+  // Whether two backend addresses are nodes of one service, whose nodes
+  // share their sessions: moving from one to the other keeps the login.
+  // Without it every other address starts afresh.
+  void setSameService(std::function<bool(const std::string& from, const std::string& to)> sameService);
+
   const std::string& accountId() const;
   // For the chat sign-in, which takes the same session.
   const std::string& sessionTicket() const;

@@ -40,6 +40,9 @@ TEST(GameCommandLine, ReadsEachOptionAndRefusesWhatItCannotRead) {
       {{"--server", "wss://game.example:443"}, false, ""},
       {{"--server", "ws://game.example:47800"}, false, "--insecure"},
       {{"--server", "ws://game.example:47800", "--insecure"}, false, ""},
+      {{"--server", "ws://127.0.0.1:47801,ws://127.0.0.1:47802"}, false, ""},
+      {{"--server", "wss://a.example:443,ws://127.0.0.1:47802"}, false, "--server"},  // never secure to plain
+      {{"--server", "ws://127.0.0.1:47801,ws://game.example:47802"}, false, "--insecure"},
       {{"--ca", __FILE__}, false, ""},  // any file that exists; it is read when a connection needs it
       {{"--ca", "/nonexistent/authorities.pem"}, false, "--ca"},
       {{"--ca"}, false, "--ca"},
