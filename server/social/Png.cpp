@@ -34,11 +34,13 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-std::string encodeRgbPng(const std::vector<std::uint8_t>& rgb, int width, int height) {
-  if (width <= 0 || height <= 0 || rgb.size() != std::size_t(width) * std::size_t(height) * 3) {
+namespace {
+
+std::string encodePng(const std::vector<std::uint8_t>& rgb, int width, int height, int channels) {
+  if (width <= 0 || height <= 0 || rgb.size() != std::size_t(width) * std::size_t(height) * std::size_t(channels)) {
     throw std::invalid_argument("the pixels do not match the picture's size");
   }
-  const std::size_t stride = std::size_t(width) * 3;
+  const std::size_t stride = std::size_t(width) * std::size_t(channels);
   std::string rows;
   rows.reserve((stride + 1) * std::size_t(height));
   for (int y = 0; y < height; ++y) {
@@ -56,11 +58,24 @@ std::string encodeRgbPng(const std::vector<std::uint8_t>& rgb, int width, int he
   std::string header;
   putU32(header, std::uint32_t(width));
   putU32(header, std::uint32_t(height));
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, standard filters, no interlace
+  // 8 bits, RGB or RGBA, deflate, standard filters, no interlace
+  header.push_back('\x08');
+  header.push_back(channels == 4 ? '\x06' : '\x02');
+  header.append(3, '\0');
   putChunk(out, "IHDR", header);
   putChunk(out, "IDAT", packed);
   putChunk(out, "IEND", "");
   return out;
+}
+
+}  // namespace
+
+std::string encodeRgbPng(const std::vector<std::uint8_t>& rgb, int width, int height) {
+  return encodePng(rgb, width, height, 3);
+}
+
+std::string encodeRgbaPng(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  return encodePng(rgba, width, height, 4);
 }
 
 std::optional<PngHeader> readPngHeader(std::string_view bytes) {

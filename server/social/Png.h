@@ -12,6 +12,8 @@ namespace server::social {
 
 // `rgb` holds width * height pixels, three bytes each, row after row.
 std::string encodeRgbPng(const std::vector<std::uint8_t>& rgb, int width, int height);
+// The same with four bytes a pixel, the last one its opacity.
+std::string encodeRgbaPng(const std::vector<std::uint8_t>& rgba, int width, int height);
 
 struct PngHeader {
   int width = 0;

@@ -43,7 +43,6 @@ std::string profilePicturePng(const std::string& identityId, int width, int heig
   height = std::clamp(height, kMinPictureSide, kMaxPictureSide);
   const std::string hash = backend::sha256Hex("profile-picture:" + identityId);
   const Rgb badge = colourOfHue((hexValue(hash[0]) * 16 + hexValue(hash[1])) * 360 / 256);
-  const Rgb background{236, 232, 222};
   const Rgb mark{250, 250, 248};
   // Five columns mirrored around the middle one: fifteen cells from the hash.
   std::array<bool, 25> cells{};
@@ -59,25 +58,26 @@ std::string profilePicturePng(const std::string& identityId, int width, int heig
   const float centreY = float(height) / 2.0f;
   const float radius = side / 2.0f;
   const float grid = side * 0.5f;  // the pattern's square inside the badge
-  std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 3);
+  // Transparent around the badge, with an edge a pixel wide.
+  std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const float dx = float(x) + 0.5f - centreX;
       const float dy = float(y) + 0.5f - centreY;
-      Rgb colour = background;
-      if (dx * dx + dy * dy <= radius * radius) {
-        colour = badge;
-        const float gx = (dx + grid / 2.0f) / grid * 5.0f;
-        const float gy = (dy + grid / 2.0f) / grid * 5.0f;
-        if (gx >= 0 && gy >= 0 && gx < 5 && gy < 5 && cells[std::size_t(int(gy) * 5 + int(gx))]) colour = mark;
-      }
-      std::uint8_t* at = pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+      const float distance = std::sqrt(dx * dx + dy * dy);
+      const float opacity = std::clamp(radius - distance, 0.0f, 1.0f);
+      const float gx = (dx + grid / 2.0f) / grid * 5.0f;
+      const float gy = (dy + grid / 2.0f) / grid * 5.0f;
+      const bool marked = gx >= 0 && gy >= 0 && gx < 5 && gy < 5 && cells[std::size_t(int(gy) * 5 + int(gx))];
+      const Rgb colour = marked ? mark : badge;
+      std::uint8_t* at = pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
       at[0] = colour.r;
       at[1] = colour.g;
       at[2] = colour.b;
+      at[3] = std::uint8_t(std::lround(opacity * 255.0f));
     }
   }
-  return encodeRgbPng(pixels, width, height);
+  return encodeRgbaPng(pixels, width, height);
 }
 
 }  // namespace server::social

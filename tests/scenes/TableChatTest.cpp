@@ -5,8 +5,10 @@
 // stamped; the friends window shows presence and sends a challenge that
 // seats the friend at the player's own waiting table; the request panels
 // answer friend requests and challenges.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "TableFixture.h"
@@ -26,9 +28,14 @@
 #include "scenes/UIChatPopup.h"
 #include "scenes/UIFacebookInvitePanel.h"
 #include "scenes/UIFriendsPanel.h"
+#include "server/social/Png.h"
+#include "server/social/SocialStandIn.h"
+#include "server/storage/OpenStorage.h"
+#include "services/DesktopSocialClient.h"
 #include "services/FacebookManager.h"
 #include "services/Game.h"
 #include "services/GameConsts.h"
+#include "services/PlayerPreference.h"
 #include "tests/online/ChatTestSupport.h"
 
 using namespace scenetest;
@@ -47,6 +54,37 @@ std::string roomOf(const match::GameScene* table) {
   const auto* room = table ? table->relay().roomClient() : nullptr;
   return room && room->inRoom() ? room->room().name : std::string();
 }
+
+// The desktop's social network at the test server, for a player who has
+// signed in already: its login hands out the stand-in's token.
+class SignedInNetwork : public game::SocialNetworkClient {
+ public:
+  SignedInNetwork(engine::MainThreadQueue& queue, std::string base, std::string token)
+      : mToken(std::move(token)), mReal(queue, [base] {
+          game::DesktopSocialClient::Settings settings;
+          settings.resolveBase = [base](game::DesktopSocialClient::BaseFound found) { found(base, ""); };
+          return settings;
+        }()) {}
+  void logIn(const std::vector<std::string>&, LoginDone done) override { done("", mToken); }
+  void graphGet(const std::string& path, const std::string& token, GraphDone done) override {
+    mReal.graphGet(path, token, std::move(done));
+  }
+  void graphPost(const std::string& path, const std::string& token, const std::string& type, const std::string& body,
+                 GraphDone done) override {
+    mReal.graphPost(path, token, type, body, std::move(done));
+  }
+  void downloadPicture(const std::string& url, PictureDone done) override {
+    mReal.downloadPicture(url, std::move(done));
+  }
+  std::string pictureAddress(const std::string& id, int width, int height) const override {
+    return mReal.pictureAddress(id, width, height);
+  }
+  void prepare() override { mReal.prepare(); }
+
+ private:
+  std::string mToken;
+  game::DesktopSocialClient mReal;
+};
 
 class TableChatTest : public TableFixture {
  protected:
@@ -165,7 +203,11 @@ class TableChatTest : public TableFixture {
   }
 
   testsupport::TempFolder data{"table-chat"};
-  servertest::TestServer server{chattest::chatServerOptions(data.path())};
+  servertest::TestServer server{[this] {
+    auto options = chattest::chatServerOptions(data.path());
+    options.devSocial = true;  // the social network's stand-in under /social/
+    return options;
+  }()};
   engine::net::IoThread io;
   std::unique_ptr<chattest::ChatPlayer> alicePlayer, bobPlayer, carolPlayer;
   online::ChatManager* aliceChat = nullptr;
@@ -443,7 +485,6 @@ TEST_F(TableChatTest, TheInviteWindowSelectsFriendsAndEndsItsFailuresInAMessage)
   invite.rows()[0]->Toggle();
   invite.rows()[2]->Toggle();
   EXPECT_TRUE(invite.rows()[2]->tick->activeSelf());
-  writePicture("invite-window.png");
   invite.InviteSelected();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (std::vector<std::string>{"tok-1", "tok-3"}));
@@ -470,6 +511,122 @@ TEST_F(TableChatTest, TheInviteWindowSelectsFriendsAndEndsItsFailuresInAMessage)
   EXPECT_FALSE(invite.node().parent()->activeSelf());
   EXPECT_TRUE(scenes::readInvitableFriends("not json").empty());
   EXPECT_TRUE(scenes::readInvitableFriends(R"({"data":{"name":"x"}})").empty());
+  game::Game::uiScreen = game::UIScreens::SplashScreen;
+}
+
+TEST_F(TableChatTest, ASocialLoginPlayerInvitesRealFriendsSharesAndPostsTheScreen) {
+  // Ann's friends on the network: Bo plays already, Cy and Dee do not.
+  auto storage = server::storage::openStorage("sqlite:" + (data.path() / "backend.sqlite3").string());
+  server::social::SocialStandIn standIn(storage, std::make_shared<server::backend::SystemClock>());
+  const auto bo = standIn.createIdentity("Bo Plays", "", {});
+  const auto cy = standIn.createIdentity("Cy Lee", "", {});
+  const auto dee = standIn.createIdentity("Dee Ray", "", {});
+  const auto ann = standIn.createIdentity("Ann Social", "", {bo.id, cy.id, dee.id});
+  storage->createAccount({"bo-account", std::nullopt, bo.id, "Bo Plays", 0});
+  const std::string appToken = standIn.issueAppToken();
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  auto records = [&](const std::string& kind) {
+    const auto answer =
+        game::httpRequest("GET", base + "/social/records?kind=" + kind, {{"Authorization", "Bearer " + appToken}}, "",
+                          std::chrono::seconds(5), 1 << 20);
+    return nlohmann::json::parse(answer.body, nullptr, false).value("data", nlohmann::json::array());
+  };
+
+  engine::Node& fbNode = app->world().createNode("FacebookManager");
+  fbNode.setPersistent();
+  auto& fb = fbNode.addComponent<game::FacebookManager>();
+  fb.setClient(
+      std::make_unique<SignedInNetwork>(app->world().mainThread(), base, *standIn.issueToken(ann.id, ann.loginCode)));
+  fb.Init({});
+  fb.LogInWithReadPermissions({"public_profile"}, {});
+  ASSERT_TRUE(fb.isLoggedIn());
+  fb.client()->prepare();
+  game::PlayerPreference::setLoginType(game::LoginType::Facebook);
+  scenes::SocialOverlay& menu = scenes::buildSocialOverlay(app->world());
+  menu.atTable = [] { return false; };
+  game::Game::uiScreen = game::UIScreens::MainMenuScreen;
+  scenes::UIFacebookInvitePanel& invite = *menu.inviteWindow;
+
+  // The window shows the friends who do not play yet, with their pictures from the network.
+  menu.InviteToPlayGames();
+  ASSERT_TRUE(invite.node().parent()->activeSelf());
+  ASSERT_TRUE(until(
+      [&] {
+        const auto rows = invite.rows();
+        return rows.size() == 2 && rows[0]->item()->profileSprite && rows[1]->item()->profileSprite;
+      },
+      10.0))
+      << invite.items.size() << " rows, " << invite.rows().size() << " shown, loading " << invite.loading->activeSelf()
+      << ", first picture " << (invite.items.empty() ? "-" : invite.items[0].pictureURL);
+  EXPECT_FALSE(invite.loading->activeSelf());
+  std::map<std::string, scenes::UIFacebookInviteItem*> byName;
+  for (auto* row : invite.rows()) byName[row->item()->friendName] = row;
+  ASSERT_EQ(byName.size(), 2u);
+  ASSERT_TRUE(byName.count("Cy Lee") && byName.count("Dee Ray")) << "Bo plays already";
+  EXPECT_NE(byName["Cy Lee"]->item()->inviteToken, cy.id);
+  EXPECT_FALSE(byName["Cy Lee"]->loader->activeSelf());
+  EXPECT_GT(byName["Cy Lee"]->item()->profileSprite->width(), 8);
+
+  // Invite Selected: the app request reaches the network with Cy alone.
+  byName["Cy Lee"]->Toggle();
+  writePicture("invite-window.png");
+  invite.InviteSelected();
+  ASSERT_TRUE(until([&] { return records("apprequest").size() == 1; }, 10.0));
+  auto sent = records("apprequest")[0];
+  EXPECT_EQ(sent["identityId"], ann.id);
+  EXPECT_EQ(sent["body"]["to"], nlohmann::json({cy.id}));
+  EXPECT_EQ(sent["body"]["message"].get<std::string>().rfind("Come Play ", 0), 0u);
+  EXPECT_EQ(sent["body"]["max_recipients"], 5000);
+  ASSERT_TRUE(until([&] { return !byName["Cy Lee"]->tick->activeSelf(); }, 5.0)) << "deselected once sent";
+  EXPECT_TRUE(fb.friendsToInvite.empty());
+  // Invite All: both.
+  invite.InviteAll();
+  ASSERT_TRUE(until([&] { return records("apprequest").size() == 2; }, 10.0));
+  auto all = records("apprequest")[1]["body"]["to"].get<std::vector<std::string>>();
+  std::sort(all.begin(), all.end());
+  std::vector<std::string> both{cy.id, dee.id};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(all, both);
+  menu.CloseInviteWindow();
+
+  // The screen's picture arrives whole as a PNG of the window's size.
+  fb.ShareScreenshot();
+  ASSERT_TRUE(until([&] { return records("photo").size() == 1; }, 10.0));
+  const auto photo = records("photo")[0];
+  EXPECT_EQ(photo["identityId"], ann.id);
+  EXPECT_EQ(photo["body"]["fileName"], "ScreenShot.png");
+  EXPECT_EQ(photo["body"]["message"].get<std::string>().rfind("Friends Check this new game out ", 0), 0u);
+  const auto png = standIn.photoOf(photo["id"].get<std::int64_t>());
+  ASSERT_TRUE(png);
+  const auto header = server::social::readPngHeader(*png);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->width, windowSize.width);
+  EXPECT_EQ(header->height, windowSize.height);
+
+  // The menu's share goes to the network for a social login, and says so.
+  engine::FakeReachability online(true);
+  game::Game::setReachability(&online);
+  menu.ShareGame();
+  ASSERT_TRUE(until([&] { return records("feed").size() == 1; }, 10.0));
+  game::Game::setReachability(nullptr);
+  EXPECT_TRUE(records("feed")[0]["body"]["link"].get<std::string>().starts_with("http"));
+  ASSERT_TRUE(until(
+      [&] {
+        const auto& queued = menu.queuedNotices();
+        const std::string shared = game::Game::GetLocTxt(localization::LKeys::GAMESHARED);
+        return menu.noticeText->text() == shared || std::find(queued.begin(), queued.end(), shared) != queued.end();
+      },
+      5.0));
+
+  // Logged out of the network, the invitation asks to switch and nothing is sent.
+  fb.logOut();
+  menu.InviteToPlayGames();
+  ASSERT_TRUE(menu.messagePanel->activeSelf());
+  EXPECT_EQ(menu.messageBody->text(), game::Game::GetLocTxt(localization::LKeys::SWITCHTOFB));
+  EXPECT_TRUE(menu.messageSwitch->activeSelf());
+  menu.closeMessage();
+  EXPECT_FALSE(invite.node().parent()->activeSelf());
+  EXPECT_EQ(records("apprequest").size(), 2u);
   game::Game::uiScreen = game::UIScreens::SplashScreen;
 }
 
