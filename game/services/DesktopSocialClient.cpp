@@ -20,36 +20,6 @@ using asio::ip::tcp;
 
 namespace {
 
-struct HttpUrl {
-  std::string host, port, target;
-};
-
-std::optional<HttpUrl> parseHttpAddress(const std::string& url) {
-  constexpr std::string_view scheme = "http://";
-  if (!url.starts_with(scheme)) return std::nullopt;
-  const std::string rest = url.substr(scheme.size());
-  const auto slash = rest.find('/');
-  const std::string authority = rest.substr(0, slash);
-  HttpUrl parsed;
-  parsed.target = slash == std::string::npos ? "/" : rest.substr(slash);
-  std::string host = authority;
-  if (host.starts_with("[")) {
-    const auto close = host.find(']');
-    if (close == std::string::npos) return std::nullopt;
-    parsed.host = host.substr(1, close - 1);
-    const std::string after = host.substr(close + 1);
-    parsed.port = after.starts_with(":") ? after.substr(1) : "80";
-  } else {
-    const auto colon = host.rfind(':');
-    parsed.host = host.substr(0, colon);
-    parsed.port = colon == std::string::npos ? "80" : host.substr(colon + 1);
-  }
-  if (parsed.host.empty() || parsed.port.empty() || authority.find('@') != std::string::npos) return std::nullopt;
-  for (char c : parsed.port)
-    if (c < '0' || c > '9') return std::nullopt;
-  return parsed;
-}
-
 std::string randomText(std::size_t bytes) {
   std::vector<unsigned char> buffer(bytes);
   if (RAND_bytes(buffer.data(), int(bytes)) != 1) throw std::runtime_error("no random bytes");
@@ -179,51 +149,6 @@ std::string pkceChallengeOf(const std::string& verifier) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
   return base64Url(digest, sizeof digest);
-}
-
-HttpGetResult httpRequest(const std::string& method, const std::string& url,
-                          const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body,
-                          std::chrono::milliseconds timeout, std::size_t maxBytes) {
-  HttpGetResult result;
-  const auto parsed = parseHttpAddress(url);
-  if (!parsed) {
-    result.error = "not an http address";
-    return result;
-  }
-  try {
-    asio::io_context io;
-    tcp::resolver resolver(io);
-    beast::tcp_stream stream(io);
-    stream.expires_after(timeout);
-    stream.connect(resolver.resolve(parsed->host, parsed->port));
-    http::request<http::string_body> request{method == "POST" ? http::verb::post : http::verb::get, parsed->target, 11};
-    // The port belongs in Host unless it is http's own: the server names itself by it.
-    std::string hostField = parsed->host.find(':') == std::string::npos ? parsed->host : "[" + parsed->host + "]";
-    if (parsed->port != "80") hostField.append(":").append(parsed->port);
-    request.set(http::field::host, hostField);
-    for (const auto& [name, value] : headers) request.set(name, value);
-    if (!body.empty()) {
-      if (request.find(http::field::content_type) == request.end())
-        request.set(http::field::content_type, "application/json");
-      request.body() = body;
-    }
-    request.prepare_payload();
-    stream.expires_after(timeout);
-    http::write(stream, request);
-    beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(maxBytes);
-    stream.expires_after(timeout);
-    http::read(stream, buffer, parser);
-    result.status = int(parser.get().result_int());
-    result.body = parser.get().body();
-    result.ok = result.status == 200;
-    beast::error_code ignored;
-    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
-  } catch (const std::exception& e) {
-    result.error = e.what();
-  }
-  return result;
 }
 
 struct DesktopSocialClient::Shared {

@@ -5,8 +5,8 @@
 // redirect, checks the state and exchanges the code (with its verifier) for
 // the access token; it never sees the password. Closing the browser or
 // cancelling counts as a cancelled login once `loginTimeout` has passed.
-// Graph reads and picture downloads go to plain http addresses (the
-// development stand-in on this machine) and are bounded in time and size.
+// Graph reads and picture downloads go to http or https addresses
+// (HttpRequest.h) and are bounded in time and size.
 // Everything blocking runs on a worker thread; answers come on the main
 // thread.
 #include <atomic>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "services/FacebookManager.h"
+#include "services/HttpRequest.h"
 
 namespace engine {
 class MainThreadQueue;
@@ -25,17 +26,6 @@ class MainThreadQueue;
 
 namespace game {
 
-struct HttpGetResult {
-  bool ok = false;  // an answer with status 200
-  int status = 0;
-  std::string body;
-  std::string error;
-};
-
-// One request to an http:// address; `maxBytes` bounds the answer's body.
-HttpGetResult httpRequest(const std::string& method, const std::string& url,
-                          const std::vector<std::pair<std::string, std::string>>& headers, const std::string& body,
-                          std::chrono::milliseconds timeout, std::size_t maxBytes);
 // Lower-case hexadecimal SHA-256 of a text (a cache file's name).
 std::string sha256Hex(const std::string& text);
 // base64url without padding.
