@@ -2,6 +2,8 @@
 // Latency samples in microseconds and their percentiles in milliseconds.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace loadtest {
@@ -10,6 +12,18 @@ struct Percentiles {
   std::size_t count = 0;
   double p50 = 0, p95 = 0, p99 = 0, max = 0;  // milliseconds
 };
+
+// A 99th percentile from fewer samples than this swings from run to run;
+// the tool prints none then.
+constexpr std::size_t kSamplesForP99 = 10'000;
+
+// The p99 in milliseconds, or a dash when there are too few samples.
+inline std::string p99Text(const Percentiles& p) {
+  if (p.count < kSamplesForP99) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", p.p99);
+  return text;
+}
 
 inline Percentiles percentilesOf(std::vector<std::uint32_t> micros) {
   Percentiles out;

@@ -35,8 +35,8 @@ using namespace std::chrono_literals;
 constexpr std::uint64_t kNodeFileLimit = 20'000;
 
 void printLine(const char* label, const Percentiles& p) {
-  std::printf("  %-34s n=%-8zu p50 %7.3f  p95 %7.3f  p99 %7.3f  max %8.3f ms\n", label, p.count, p.p50, p.p95, p.p99,
-              p.max);
+  std::printf("  %-34s n=%-8zu p50 %7.3f  p95 %7.3f  p99 %7s  max %8.3f ms\n", label, p.count, p.p50, p.p95,
+              p99Text(p).c_str(), p.max);
 }
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds timeout, const std::function<void()>& progress) {
@@ -310,11 +310,13 @@ int runLoad(const Options& options, const std::string& programOrEmpty, RunSummar
       // A direct join is one request and its answer through a node; the
       // echo is one message's round trip with no server work at all.
       const double extra = redirected.p50 - direct.p50;
-      std::printf(
-          "  redirect's extra cost: median %.3f ms = %.2f direct joins = %.2f echo round trips; p99 %.3f ms = %.2f "
-          "direct joins\n",
-          extra, direct.p50 > 0 ? extra / direct.p50 : 0, echoLoad.p50 > 0 ? extra / echoLoad.p50 : 0,
-          redirected.p99 - direct.p99, direct.p99 > 0 ? (redirected.p99 - direct.p99) / direct.p99 : 0);
+      std::printf("  redirect's extra cost: median %.3f ms = %.2f direct joins = %.2f echo round trips", extra,
+                  direct.p50 > 0 ? extra / direct.p50 : 0, echoLoad.p50 > 0 ? extra / echoLoad.p50 : 0);
+      if (direct.count >= kSamplesForP99 && redirected.count >= kSamplesForP99) {
+        std::printf("; p99 %.3f ms = %.2f direct joins", redirected.p99 - direct.p99,
+                    direct.p99 > 0 ? (redirected.p99 - direct.p99) / direct.p99 : 0);
+      }
+      std::printf("\n");
     }
     Percentiles randomJoins;
     if (matchmaking) {
@@ -353,13 +355,13 @@ int runLoad(const Options& options, const std::string& programOrEmpty, RunSummar
           "core, %d threads\n",
           n + 1, node.players, nodeFiles[n], static_cast<unsigned long long>(openFileLimitOf(nodes[n]->pid())),
           static_cast<double>(afterAll[n].residentKiB) / 1024.0, nodePeak, nodeCpu, afterAll[n].threads);
-      std::printf("          relay n=%zu p50 %.3f p99 %.3f max %.3f ms; calls %llu sent, %llu received, %llu lost\n",
-                  nodeRelay.count, nodeRelay.p50, nodeRelay.p99, nodeRelay.max,
+      std::printf("          relay n=%zu p50 %.3f p99 %s max %.3f ms; calls %llu sent, %llu received, %llu lost\n",
+                  nodeRelay.count, nodeRelay.p50, p99Text(nodeRelay).c_str(), nodeRelay.max,
                   static_cast<unsigned long long>(node.sent), static_cast<unsigned long long>(node.received),
                   static_cast<unsigned long long>(node.sent - std::min(node.sent, node.received)));
-      std::printf("          join on the node n=%zu p50 %.3f p99 %.3f ms; redirected n=%zu p50 %.3f p99 %.3f ms\n",
-                  nodeDirect.count, nodeDirect.p50, nodeDirect.p99, nodeRedirected.count, nodeRedirected.p50,
-                  nodeRedirected.p99);
+      std::printf("          join on the node n=%zu p50 %.3f p99 %s ms; redirected n=%zu p50 %.3f p99 %s ms\n",
+                  nodeDirect.count, nodeDirect.p50, p99Text(nodeDirect).c_str(), nodeRedirected.count,
+                  nodeRedirected.p50, p99Text(nodeRedirected).c_str());
     }
     for (std::size_t p = 0; p < groups.size() && processes > 1; ++p) {
       std::printf("  client process %zu: %5.1f%% of one core, %.1f MiB peak\n", p + 1,
@@ -381,9 +383,11 @@ int runLoad(const Options& options, const std::string& programOrEmpty, RunSummar
 
     const double ratioIdle = echoIdle.p50 > 0 ? relayProbeIdle.p50 / echoIdle.p50 : 0;
     const double ratioLoad = echoLoad.p50 > 0 ? relayProbeLoad.p50 / echoLoad.p50 : 0;
-    const double ratioLoad99 = echoLoad.p99 > 0 ? relayProbeLoad.p99 / echoLoad.p99 : 0;
-    std::printf("relay / echo (median, idle): %.2f   (median, under load): %.2f   (p99, under load): %.2f\n", ratioIdle,
-                ratioLoad, ratioLoad99);
+    const bool enoughFor99 = echoLoad.count >= kSamplesForP99 && relayProbeLoad.count >= kSamplesForP99;
+    const std::string ratioLoad99 =
+        enoughFor99 && echoLoad.p99 > 0 ? std::to_string(relayProbeLoad.p99 / echoLoad.p99).substr(0, 4) : "-";
+    std::printf("relay / echo (median, idle): %.2f   (median, under load): %.2f   (p99, under load): %s\n", ratioIdle,
+                ratioLoad, ratioLoad99.c_str());
     const bool latencyOk = relayLoad.p99 <= 10.0;
     const bool memoryOk = std::max(peakMiB, peakNodeMiB) <= 1024.0;
     const bool ratioOk = ratioLoad <= 2.0 && ratioIdle <= 2.0;
