@@ -81,10 +81,12 @@ std::string defaultNodeId(std::uint16_t port) {
 struct ServerApp::Impl {
   explicit Impl(ServerOptions opts)
       : options(std::move(opts)),
+        threads(options.ioThreads > 0 ? options.ioThreads : net::IoThreads::defaultCount()),
+        io(threads.context(0)),
         rateClock(options.rateClock ? options.rateClock : std::make_shared<base::SteadyClock>()),
         backend(makeBackend(options)),
-        hub(*rateClock),
-        rooms(*rateClock, options.roomLimits),
+        hub(*rateClock, &threads),
+        rooms(*rateClock, options.roomLimits, &threads),
         chat(chooseVerifier(options, backend.get(), io), *rateClock, options.chatLimits),
         tls(options.tlsCertificate.empty()
                 ? nullptr
@@ -95,10 +97,14 @@ struct ServerApp::Impl {
         idleTimer(io),
         exitTimer(io) {}
 
-  asio::io_context io{1};
   ServerOptions options;
+  // The connections are dealt out over the I/O threads; the first (`io`)
+  // also runs the listener, the timers, the chat and the cluster's Redis
+  // connections.
+  net::IoThreads threads;
+  asio::io_context& io;
   std::shared_ptr<const base::MonotonicClock> rateClock;
-  // After `io`: the worker is joined before the context it posts to goes.
+  // After `threads`: the worker is joined before the contexts it posts to go.
   std::unique_ptr<BackendHost> backend;
   HttpRouter router;
   net::WebSocketHub hub;
@@ -205,7 +211,7 @@ struct ServerApp::Impl {
 
   void waitForConnections(std::chrono::steady_clock::time_point deadline) {
     if (hub.openCount() == 0 || std::chrono::steady_clock::now() >= deadline) {
-      io.stop();
+      threads.stop();
       return;
     }
     shutdownTimer.expires_after(std::chrono::milliseconds(20));
@@ -218,8 +224,9 @@ struct ServerApp::Impl {
 ServerApp::ServerApp(ServerOptions options) : mImpl(std::make_unique<Impl>(std::move(options))) {
   net::WebSocketLimits limits;
   limits.idleLimit = mImpl->options.idleLimit;
-  mImpl->hub.addEndpoint(std::string(protocol::room::path), {"relay", &mImpl->rooms, limits});
-  mImpl->hub.addEndpoint(std::string(protocol::chat::path), {"chat", &mImpl->chat, limits});
+  mImpl->hub.addEndpoint(std::string(protocol::room::path), {"relay", &mImpl->rooms, limits, std::nullopt});
+  // The chat runs on the first thread, where its bus and sign-in answers come.
+  mImpl->hub.addEndpoint(std::string(protocol::chat::path), {"chat", &mImpl->chat, limits, 0});
   if (mImpl->backend && !mImpl->options.redisUrl.empty()) {
     // Before any call: a client's limits count on every node alike.
     mImpl->backend->service()->shareRateLimits(
@@ -253,7 +260,17 @@ std::string ServerApp::host() const { return mImpl->listener->localEndpoint().ad
 
 std::uint16_t ServerApp::port() const { return mImpl->listener->localEndpoint().port(); }
 
-void ServerApp::run() { mImpl->io.run(); }
+void ServerApp::run() {
+  mImpl->threads.run();
+  // A connection moved between threads holds parts of both: every one still
+  // open ends now, and what that sets off runs, before any thread's context goes.
+  for (int round = 0; round < 100; ++round) {
+    mImpl->hub.abortAll();
+    if (mImpl->threads.poll() == 0) break;
+  }
+}
+
+std::size_t ServerApp::ioThreadCount() const { return mImpl->threads.size(); }
 
 void ServerApp::stop() {
   asio::post(mImpl->io, [impl = mImpl.get()] { impl->beginShutdown(); });

@@ -2,8 +2,9 @@
 // The ginrummy-server program as an object: one port serving plain HTTP
 // (routed by path prefix: the game backend under "/api/", the social-network
 // stand-in under "/social/") and the WebSocket services "/relay" and "/chat",
-// all on the thread that calls run(); only the backend's storage calls run on
-// a worker of their own. Tests run it in-process on port 0.
+// on a few I/O threads (the first of them the thread that calls run()); the
+// backend's storage calls run on workers of their own. Tests run it
+// in-process on port 0.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +29,10 @@ class ServerApp {
   std::string host() const;
   std::uint16_t port() const;
 
-  // Serves on the calling thread until stop() or a handled signal.
+  // Serves on the calling thread and the other I/O threads until stop() or
+  // a handled signal.
   void run();
+  std::size_t ioThreadCount() const;
   // Safe from any thread: stops accepting, closes every connection cleanly
   // (waiting a moment for the close handshakes), then ends run().
   void stop();

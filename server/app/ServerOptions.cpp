@@ -118,6 +118,11 @@ std::unique_ptr<CLI::App> makeApp(ServerOptions& options) {
       ->type_name("N")
       ->check(CLI::Range(1, 256));
   app->add_option_function<int>(
+         "--io-threads", [&options](int count) { options.ioThreads = static_cast<std::size_t>(count); },
+         "threads serving the connections, each room with its players on one (default: min(4, cores))")
+      ->type_name("N")
+      ->check(CLI::Range(1, 64));
+  app->add_option_function<int>(
          "--heartbeat-interval",
          [&options](int ms) {
            options.heartbeatInterval = std::chrono::milliseconds(ms);

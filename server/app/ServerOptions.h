@@ -59,6 +59,9 @@ struct ServerOptions {
   // Threads (and PostgreSQL connections) running backend calls: 0 is one
   // per core; SQLite always uses one.
   std::size_t storageWorkers = 0;
+  // I/O threads serving the connections, the rooms spread over them: 0 is
+  // a few (net::IoThreads::defaultCount()).
+  std::size_t ioThreads = 0;
   room::RoomLimits roomLimits;
   backend::BackendLimits backendLimits;
   chat::ChatLimits chatLimits;

@@ -83,9 +83,11 @@ int main(int argc, char** argv) {
     server::app::ServerApp app(options);
     app.start();
     app.stopOnSignals();
+    std::string ioThreads(", ");
+    ioThreads.append(std::to_string(app.ioThreadCount())).append(" I/O thread(s)");
     server::log::info("server", "data folder " + options.dataDir.string() + ", backend on " +
                                     describeDatabase(options) + ", open-file limit " + std::to_string(fileLimit) +
-                                    (options.tlsCertificate.empty() ? ", in the clear" : ", TLS only") +
+                                    ioThreads + (options.tlsCertificate.empty() ? ", in the clear" : ", TLS only") +
                                     (options.devAuth ? ", development chat identities accepted" : "") +
                                     (options.devSocial ? ", social-network stand-in served" : ""));
     std::cout << "ginrummy-server listening on " << app.host() << ":" << app.port() << std::endl;

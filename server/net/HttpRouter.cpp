@@ -56,6 +56,7 @@ HttpResponse HttpRouter::route(const HttpRequest& request) const {
   const Route* best = find(pathOf(request.target));
   if (!best) return apiError(ErrorCode::UnknownPath, "no such resource");
   if (!best->handler) return apiError(ErrorCode::ServiceUnavailable, "the request could not be handled");
+  std::lock_guard lock(mPlainMutex);
   return guarded(request, [&] { return best->handler(request); });
 }
 

@@ -5,8 +5,10 @@
 // failure the server itself answers. A handler that throws is answered 503,
 // never a crash.
 // A handler may also answer later, from another thread (the backend answers
-// from its worker so that storage never stalls the relay).
+// from its worker so that storage never stalls the relay). Requests come on
+// any I/O thread; plain handlers run one at a time all the same.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,7 @@ class HttpRouter {
   const Route* find(std::string_view path) const;
   static HttpResponse guarded(const HttpRequest& request, const std::function<HttpResponse()>& call);
   std::vector<Route> mRoutes;
+  mutable std::mutex mPlainMutex;
 };
 
 }  // namespace server

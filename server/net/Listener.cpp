@@ -1,5 +1,7 @@
 #include "server/net/Listener.h"
 
+#include <boost/asio/post.hpp>
+
 #include "server/common/Log.h"
 
 namespace server::net {
@@ -68,14 +70,29 @@ void Listener::onAccept(beast::error_code ec, tcp::socket socket) {
     return acceptNext();
   }
   socket.set_option(tcp::no_delay(true), ec);
-  if (mTls) {
-    startTls(std::move(socket), std::move(place));
-  } else {
-    std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), mRouter, mHub, mLimits, nullptr,
-                                               std::move(place))
-        ->start();
+  if (IoThreads* threads = mHub.threads(); threads && threads->size() > 1) {
+    // Served on the next thread in turn, its reactor included.
+    auto& next = threads->context(threads->nextForConnection());
+    if (&next != &mAcceptor.get_executor().context()) {
+      tcp::socket dealt = moveSocket(socket, next, ec);
+      if (ec) return acceptNext();  // closed: the client sees the connection end
+      socket = std::move(dealt);
+    }
   }
+  // The session starts on the socket's own thread.
+  auto executor = socket.get_executor();
+  boost::asio::post(executor,
+                    [self = shared_from_this(), socket = std::move(socket), place = std::move(place)]() mutable {
+                      self->serve(std::move(socket), std::move(place));
+                    });
   acceptNext();
+}
+
+void Listener::serve(tcp::socket socket, std::shared_ptr<void> addressPlace) {
+  if (mTls) return startTls(std::move(socket), std::move(addressPlace));
+  std::make_shared<HttpSession<PlainStream>>(PlainStream(std::move(socket)), mRouter, mHub, mLimits, nullptr,
+                                             std::move(addressPlace))
+      ->start();
 }
 
 void Listener::startTls(tcp::socket socket, std::shared_ptr<void> addressPlace) {

@@ -1,7 +1,8 @@
 #pragma once
 // Accepts TCP connections on one address and starts an HttpSession for each,
 // after a TLS handshake when the listener has credentials. A connection
-// from an address that holds its limit already is closed at once.
+// from an address that holds its limit already is closed at once. With the
+// hub's I/O threads, each connection is served on the next one in turn.
 #include <memory>
 
 #include <boost/asio/io_context.hpp>
@@ -30,6 +31,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
  private:
   void acceptNext();
   void onAccept(boost::beast::error_code ec, boost::asio::ip::tcp::socket socket);
+  void serve(boost::asio::ip::tcp::socket socket, std::shared_ptr<void> addressPlace);
   void startTls(boost::asio::ip::tcp::socket socket, std::shared_ptr<void> addressPlace);
 
   boost::asio::ip::tcp::acceptor mAcceptor;

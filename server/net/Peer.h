@@ -1,8 +1,12 @@
 #pragma once
 // One WebSocket connection as a service sees it, and the service interface a
-// WebSocket path is served by. Everything runs on the server's I/O thread.
+// WebSocket path is served by. A connection is served on one of the server's
+// I/O threads at a time: its handler calls and everything the service does
+// with it happen there (run() is the way in from any other thread).
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,7 +32,25 @@ class Peer {
   // Sends the queued frames, then closes with the reason (which is logged).
   virtual void close(CloseCode code, std::string reason) = 0;
   // When bytes last arrived (or the connection opened), on the hub's clock.
+  // Safe from any thread.
   virtual std::chrono::nanoseconds lastReceived() const = 0;
+
+  // The I/O thread the connection is served on (IoThreads' index).
+  virtual std::size_t thread() const { return 0; }
+  // On the connection's thread, in a handler call or between them: the
+  // connection finishes what it is writing, moves to `thread` and runs
+  // `arrived` there before any further handler call (onClose included); the
+  // frames after the current one are handled there. `arrived` always runs,
+  // even when the connection is closing or lost meanwhile. One move at a time.
+  virtual void moveTo(std::size_t thread, std::function<void()> arrived) {
+    static_cast<void>(thread);
+    arrived();
+  }
+  // Safe from any thread: runs `job` on the connection's thread, later.
+  virtual void run(std::function<void()> job) { job(); }
+  // Ends the connection at once, without a close handshake: the server's
+  // last step, once no I/O thread runs.
+  virtual void abort() {}
 };
 
 class WebSocketHandler {

@@ -15,29 +15,58 @@ const WebSocketEndpoint* WebSocketHub::find(const std::string& path) const {
 }
 
 void WebSocketHub::track(std::uint64_t id, std::weak_ptr<Peer> peer, std::chrono::milliseconds idleLimit) {
+  std::lock_guard lock(mMutex);
   mOpen[id] = {std::move(peer), idleLimit};
 }
 
-void WebSocketHub::untrack(std::uint64_t id) { mOpen.erase(id); }
+void WebSocketHub::untrack(std::uint64_t id) {
+  std::lock_guard lock(mMutex);
+  mOpen.erase(id);
+}
+
+std::size_t WebSocketHub::openCount() const {
+  std::lock_guard lock(mMutex);
+  return mOpen.size();
+}
 
 void WebSocketHub::closeAll(CloseCode code, const std::string& reason) {
-  // Closing may untrack synchronously; work on a copy.
+  // Closing untracks; the lock is not held meanwhile.
   std::vector<std::shared_ptr<Peer>> peers;
-  for (const auto& [id, open] : mOpen) {
-    if (auto peer = open.peer.lock()) peers.push_back(std::move(peer));
+  {
+    std::lock_guard lock(mMutex);
+    for (const auto& [id, open] : mOpen) {
+      if (auto peer = open.peer.lock()) peers.push_back(std::move(peer));
+    }
   }
-  for (const auto& peer : peers) peer->close(code, reason);
+  for (const auto& peer : peers) peer->run([peer, code, reason] { peer->close(code, reason); });
+}
+
+void WebSocketHub::abortAll() {
+  std::vector<std::shared_ptr<Peer>> peers;
+  {
+    std::lock_guard lock(mMutex);
+    for (const auto& [id, open] : mOpen) {
+      if (auto peer = open.peer.lock()) peers.push_back(std::move(peer));
+    }
+  }
+  for (const auto& peer : peers) peer->abort();
 }
 
 void WebSocketHub::closeIdle(std::chrono::nanoseconds now) {
   std::vector<std::pair<std::shared_ptr<Peer>, std::chrono::milliseconds>> idle;
-  for (const auto& [id, open] : mOpen) {
-    auto peer = open.peer.lock();
-    if (peer && now - peer->lastReceived() > open.idleLimit) idle.emplace_back(std::move(peer), open.idleLimit);
+  {
+    std::lock_guard lock(mMutex);
+    for (const auto& [id, open] : mOpen) {
+      auto peer = open.peer.lock();
+      if (peer && now - peer->lastReceived() > open.idleLimit) idle.emplace_back(std::move(peer), open.idleLimit);
+    }
   }
   for (const auto& [peer, limit] : idle) {
-    peer->close(CloseCode::PolicyViolation,
-                "idle limit reached (" + std::to_string(limit.count()) + " ms without a message)");
+    peer->run([peer = peer, limit = limit, now] {
+      if (now - peer->lastReceived() <= limit) return;  // a message came meanwhile
+      peer->close(CloseCode::PolicyViolation,
+                  "idle limit reached (" + std::to_string(limit.count()) + " ms without a message)");
+    });
   }
 }
 

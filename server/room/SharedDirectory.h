@@ -2,8 +2,9 @@
 // The directory of rooms that several server nodes share: which rooms exist
 // under which name, which of them a random join may take, and on which node
 // each one lives. A node's room service writes its own rooms into it and asks
-// it where to send a join. Answers come later on the service's own thread,
-// never during the call that asked.
+// it where to send a join. It is used on one thread (the server's first I/O
+// thread; the room service carries calls there and answers back), and answers
+// come later on that thread, never during the call that asked.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,7 +64,8 @@ class SharedDirectory {
   // The room of that name on a live node, if any.
   virtual void find(const std::string& version, const std::string& name, std::function<void(DirectoryLookup)> done) = 0;
   // The relay addresses of the live nodes, this one first, as last seen: a
-  // client told them can go to another node when its own is lost.
+  // client told them can go to another node when its own is lost. Safe
+  // from any thread.
   virtual std::vector<std::string> nodeUrls() const { return {}; }
 
   // Set by the room service: the directory lost what it knew (a restart of

@@ -176,7 +176,7 @@ TEST_F(Tls, TheProgramReadsItsCertificateAgainOnSigHup) {
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(handshake(*port, trustSecond).peerName, "second");
   ASSERT_EQ(kill(server.pid(), SIGTERM), 0);
-  EXPECT_EQ(server.waitExit(10s), 0);
+  EXPECT_EQ(server.waitExit(10s), 0) << server.allStderr();
   EXPECT_NE(server.allStderr().find("TLS certificate kept"), std::string::npos);
 }
 
