@@ -1,6 +1,7 @@
 #pragma once
 // Pictures from addresses (leaderboard rows, profile pictures): fetched in
-// the background over http only, at most 2 MiB, decoded by SDL_image and
+// the background over http or https (the server's certificate checked as
+// the game's other clients check it), at most 2 MiB, decoded by SDL_image and
 // refused beyond 1024 x 1024 pixels; kept on disk under the cache folder by
 // a hash of the address, so a picture is fetched once. Never blocks a frame:
 // the answer comes during a later one (null when refused or failed).
