@@ -267,7 +267,9 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "SHARETEXTCOPIED",
                                                                  "NOSCORESYET",
                                                                  "SCREENSHOTSHARED",
-                                                                 "GAMESHARED"};
+                                                                 "GAMESHARED",
+                                                                 "NOPURCHASES",
+                                                                 "SPINTHEWHEEL"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

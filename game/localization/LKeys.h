@@ -285,10 +285,13 @@ enum class LKeys : int32_t {
   // A leaderboard that holds nobody yet.
   NOSCORESYET = 259,
   SCREENSHOTSHARED = 260,
-  GAMESHARED = 261
+  GAMESHARED = 261,
+  // The store window of an edition without purchases.
+  NOPURCHASES = 262,
+  SPINTHEWHEEL = 263
 };
 
-inline constexpr int32_t LKEYS_COUNT = 262;
+inline constexpr int32_t LKEYS_COUNT = 264;
 
 // The key's name as written in the table ("TITLE" for LKeys::TITLE);
 // an empty view for a value outside the enumeration.
