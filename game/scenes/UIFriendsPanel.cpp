@@ -115,26 +115,32 @@ void UIFriendItem::showPicture() {
 // Once more, through the friend's public social-network id; a failure
 // keeps the loading indicator.
 void UIFriendItem::socialFallback() {
-  auto* backend = game::BackendManager::instance;
-  if (!backend || !mItem || !panel || !panel->fetchPicture || !panel->socialPictureURL) return;
+  if (!mItem || !panel || !panel->fetchPicture || !panel->socialPictureURL) return;
+  auto read = panel->readSocialId;
+  if (!read) {
+    auto* backend = game::BackendManager::instance;
+    if (!backend) return;
+    read = [backend](const std::string& id, std::function<void(bool, const std::string&)> done) {
+      backend->GetPlayerTitleData(id, "facebookID", std::move(done));
+    };
+  }
   const std::uint64_t generation = mGeneration;
   FriendItem* record = mItem;
   auto self = engine::refTo(*this);
-  backend->GetPlayerTitleData(record->backendID, "facebookID",
-                              [self, generation, record](bool found, const std::string& id) {
-                                UIFriendItem* row = self.get();
-                                if (!found || id.empty() || !row || row->mGeneration != generation) return;
-                                record->facebookID = id;
-                                UIFriendsPanel* p = row->panel;
-                                const std::string url = p->socialPictureURL(id);
-                                if (url.empty()) return;
-                                p->fetchPicture(url, [self, generation, record](engine::render::TexturePtr texture) {
-                                  UIFriendItem* again = self.get();
-                                  if (!texture || !again || again->mGeneration != generation) return;
-                                  record->profileSprite = texture;
-                                  again->showTexture(texture);
-                                });
-                              });
+  read(record->backendID, [self, generation, record](bool found, const std::string& id) {
+    UIFriendItem* row = self.get();
+    if (!found || id.empty() || !row || row->mGeneration != generation) return;
+    record->facebookID = id;
+    UIFriendsPanel* p = row->panel;
+    const std::string url = p->socialPictureURL(id);
+    if (url.empty()) return;
+    p->fetchPicture(url, [self, generation, record](engine::render::TexturePtr texture) {
+      UIFriendItem* again = self.get();
+      if (!texture || !again || again->mGeneration != generation) return;
+      record->profileSprite = texture;
+      again->showTexture(texture);
+    });
+  });
 }
 
 void UIFriendItem::ChallengeFriend() {

@@ -89,6 +89,9 @@ class UIFriendsPanel : public engine::Component {
   std::function<void(const std::string& url, PictureDone done)> fetchPicture;
   // The social network's picture of an id ("/picture?width=100&height=100").
   std::function<std::string(const std::string& socialId)> socialPictureURL;
+  // A friend's public player data "facebookID"; the backend's when unset.
+  std::function<void(const std::string& backendID, std::function<void(bool found, const std::string& id)>)>
+      readSocialId;
   // The guest avatars' files, by position.
   std::function<engine::render::TexturePtr(int position)> guestAvatar;
   int guestAvatarCount = 0;

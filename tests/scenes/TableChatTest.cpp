@@ -630,6 +630,84 @@ TEST_F(TableChatTest, ASocialLoginPlayerInvitesRealFriendsSharesAndPostsTheScree
   game::Game::uiScreen = game::UIScreens::SplashScreen;
 }
 
+TEST_F(TableChatTest, FriendRowsShowTheirPicturesRetryThroughTheSocialIdAndDropOnesThatComeTooLate) {
+  engine::Node& chatNode = app->world().createNode("FriendsChat");
+  chatNode.setPersistent();
+  auto& chat = chatNode.addComponent<online::ChatManager>();
+  chat.fetchFriends = [](online::ChatManager::FriendsAnswer answer) {
+    answer(true, {{"b1", "Bo", "http://pics.test/bo.png"},
+                  {"c1", "Cy", "http://pics.test/broken.png"},
+                  {"d1", "", "4"},
+                  {"e1", "Eve", "http://pics.test/slow.png"}});
+  };
+  scenes::SocialOverlay& menu = scenes::buildSocialOverlay(app->world());
+  menu.atTable = [] { return false; };
+  game::Game::uiScreen = game::UIScreens::MainMenuScreen;
+  scenes::UIFriendsPanel& friends = *menu.friendsWindow;
+  friends.chat = &chat;
+  auto picture = [this] {
+    engine::render::SurfacePtr pixels = engine::render::makeSurface({16, 16});
+    return app->renderer().createTexture(pixels.get());
+  };
+  const auto bo = picture(), cy = picture(), guest = picture(), eve = picture();
+  std::vector<std::string> asked;
+  std::vector<std::function<void(engine::render::TexturePtr)>> slow;
+  friends.fetchPicture = [&](const std::string& url, std::function<void(engine::render::TexturePtr)> done) {
+    asked.push_back(url);
+    if (url == "http://pics.test/bo.png") return done(bo);
+    if (url == "http://pics.test/social/fb-cy") return done(cy);
+    if (url == "http://pics.test/slow.png") return slow.push_back(std::move(done));
+    done(nullptr);
+  };
+  friends.socialPictureURL = [](const std::string& id) { return "http://pics.test/social/" + id; };
+  friends.readSocialId = [](const std::string& backendID, std::function<void(bool, const std::string&)> done) {
+    done(backendID == "c1", backendID == "c1" ? "fb-cy" : "");
+  };
+  friends.guestAvatar = [&](int position) { return position == 4 ? guest : nullptr; };
+  friends.guestAvatarCount = 8;
+
+  menu.ShowFriendsWindow();
+  ASSERT_TRUE(until([&] { return friends.rows().size() == 4; }, 5.0))
+      << friends.items.size() << " friends, " << friends.rows().size() << " rows, window "
+      << friends.node().parent()->activeInHierarchy();
+  std::map<std::string, scenes::UIFriendItem*> rows;
+  for (auto* row : friends.rows()) rows[row->item()->backendID] = row;
+  struct Case {
+    const char* id;
+    engine::render::TexturePtr shown;
+    bool loading;
+  };
+  const Case cases[] = {{"b1", bo, false}, {"c1", cy, false}, {"d1", guest, false}, {"e1", nullptr, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(rows.count(c.id));
+    if (c.shown) {
+      EXPECT_EQ(rows[c.id]->avatar->sprite().texture, c.shown);
+    }
+    EXPECT_EQ(rows[c.id]->loader->activeSelf(), c.loading);
+  }
+  EXPECT_EQ(rows["c1"]->item()->facebookID, "fb-cy") << "the broken address was tried again through the social id";
+  EXPECT_EQ(rows["d1"]->item()->name.rfind("Player_", 0), 0u);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "http://pics.test/broken.png"), 1);
+
+  // Closed before Eve's picture came: it is dropped, and the next opening asks again.
+  menu.CloseFriendsWindow();
+  EXPECT_TRUE(friends.items.empty());
+  ASSERT_EQ(slow.size(), 1u);
+  slow[0](eve);
+  step();
+  for (auto* row : friends.rows()) EXPECT_NE(row->avatar->sprite().texture, eve);
+  menu.ShowFriendsWindow();
+  ASSERT_TRUE(until([&] { return friends.rows().size() == 4 && slow.size() == 2; }, 5.0));
+  slow[1](eve);
+  for (auto* row : friends.rows())
+    if (row->item()->backendID == "e1") {
+      EXPECT_EQ(row->avatar->sprite().texture, eve);
+    }
+  menu.CloseFriendsWindow();
+  game::Game::uiScreen = game::UIScreens::SplashScreen;
+}
+
 TEST_F(TableChatTest, WithoutAChatTheButtonStaysHiddenAndALineIsShownOnlyHere) {
   // Nobody logged in to the chat: a private table without its chat.
   GameConsts::PLAY_MODE = PlayMode::PlayWithFriends;
