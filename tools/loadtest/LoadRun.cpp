@@ -292,8 +292,17 @@ void Shard::stop() {
   mThread.join();
 }
 
+struct Probe::Lane {
+  explicit Lane(boost::asio::io_context& io) : timer(io) {}
+  int index = 0;
+  std::shared_ptr<LoadClient> sender, receiver, echo;
+  boost::asio::steady_timer timer;
+  int ticks = 0;
+};
+
+// A lane's clients are numbered 3 × lane + 0 (sender), 1 (receiver), 2 (echo).
 Probe::Probe(RunState& state, tcp::endpoint server, tcp::endpoint echo, boost::asio::ssl::context* tls)
-    : mTimer(mIo), mState(state) {
+    : mState(state) {
   mRelayHooks.onText = [this](LoadClient& client, const std::string& text, Clock::time_point received) {
     onRelayText(client, text, received);
   };
@@ -306,14 +315,19 @@ Probe::Probe(RunState& state, tcp::endpoint server, tcp::endpoint echo, boost::a
   mEchoHooks.onClosed = [this](LoadClient&, const std::string& why) {
     reportFailure(mState, "echo probe closed: " + why);
   };
-  mSender = std::make_shared<LoadClient>(mIo, 0, mRelayHooks, tls);
-  mReceiver = std::make_shared<LoadClient>(mIo, 1, mRelayHooks, tls);
-  mEcho = std::make_shared<LoadClient>(mIo, 2, mEchoHooks, tls);
-  mSender->connect(server, "/relay");
-  mSender->send(hello("probe-sender"));
-  mReceiver->connect(server, "/relay");
-  mReceiver->send(hello("probe-receiver"));
-  mEcho->connect(echo, "/");
+  for (int l = 0; l < kLanes; ++l) {
+    auto lane = std::make_unique<Lane>(mIo);
+    lane->index = l;
+    lane->sender = std::make_shared<LoadClient>(mIo, l * 3, mRelayHooks, tls);
+    lane->receiver = std::make_shared<LoadClient>(mIo, l * 3 + 1, mRelayHooks, tls);
+    lane->echo = std::make_shared<LoadClient>(mIo, l * 3 + 2, mEchoHooks, tls);
+    lane->sender->connect(server, "/relay");
+    lane->sender->send(hello("probe-sender-" + std::to_string(l)));
+    lane->receiver->connect(server, "/relay");
+    lane->receiver->send(hello("probe-receiver-" + std::to_string(l)));
+    lane->echo->connect(echo, "/");
+    mLanes.push_back(std::move(lane));
+  }
   mThread = std::thread([this] { mIo.run(); });
 }
 
@@ -323,14 +337,20 @@ void Probe::onRelayText(LoadClient& client, const std::string& text, Clock::time
   const Json message = Json::parse(text, nullptr, false);
   if (!message.is_object()) return;
   const std::string op = message.value("op", "");
-  const bool isSender = client.index() == 0;
+  Lane& lane = *mLanes[static_cast<std::size_t>(client.index() / 3)];
+  const bool isSender = client.index() % 3 == 0;
+  const std::string room = "probe-" + std::to_string(lane.index);
   if (op == "joinedLobby" && isSender) {
-    client.send(Json{{"op", "createRoom"}, {"name", "probe"}, {"maxPlayers", 2}}.dump());
+    client.send(Json{{"op", "createRoom"}, {"name", room}, {"maxPlayers", 2}}.dump());
   } else if (op == "joined" && isSender) {
-    mReceiver->send(Json{{"op", "joinRoom"}, {"name", "probe"}}.dump());
+    lane.receiver->send(Json{{"op", "joinRoom"}, {"name", room}}.dump());
   } else if (op == "joined") {
-    mReady = true;
-    tick();
+    ++mReady;
+    // Lanes start 50 / kLanes ms apart, so their calls rarely meet.
+    lane.timer.expires_after(std::chrono::microseconds(50'000 / kLanes * lane.index));
+    lane.timer.async_wait([this, l = &lane](boost::system::error_code ec) {
+      if (!ec) tick(*l);
+    });
   } else if (op == "rpc") {
     if (const auto latency = latencyOf(message, received)) record(relayIdle, relayLoad, *latency);
   }
@@ -349,20 +369,20 @@ void Probe::record(std::vector<std::uint32_t>& idle, std::vector<std::uint32_t>&
   if (phase == Phase::Load) load.push_back(micros);
 }
 
-void Probe::tick() {
+void Probe::tick(Lane& lane) {
   // One call through each path every 50 ms (well inside the server's
-  // messages-per-second bound); the two never overlap in time.
-  mSender->send(R"({"op":"rpc","target":"others","method":"probe","args":[{"s":")" + std::to_string(nowNanos()) +
-                R"("}]})");
+  // messages-per-second bound); a lane's two never overlap in time.
+  lane.sender->send(R"({"op":"rpc","target":"others","method":"probe","args":[{"s":")" + std::to_string(nowNanos()) +
+                    R"("}]})");
   // The receiver only listens; a ping keeps it inside the server's idle limit.
-  if (++mTicks % 20 == 0) mReceiver->send(R"({"op":"ping"})");
-  mTimer.expires_after(std::chrono::milliseconds(25));
-  mTimer.async_wait([this](boost::system::error_code ec) {
+  if (++lane.ticks % 20 == 0) lane.receiver->send(R"({"op":"ping"})");
+  lane.timer.expires_after(std::chrono::milliseconds(25));
+  lane.timer.async_wait([this, l = &lane](boost::system::error_code ec) {
     if (ec) return;
-    mEcho->send(std::to_string(nowNanos()));
-    mTimer.expires_after(std::chrono::milliseconds(25));
-    mTimer.async_wait([this](boost::system::error_code waitError) {
-      if (!waitError) tick();
+    l->echo->send(std::to_string(nowNanos()));
+    l->timer.expires_after(std::chrono::milliseconds(25));
+    l->timer.async_wait([this, l](boost::system::error_code waitError) {
+      if (!waitError) tick(*l);
     });
   });
 }
@@ -370,10 +390,12 @@ void Probe::tick() {
 void Probe::stop() {
   if (!mThread.joinable()) return;
   boost::asio::post(mIo, [this] {
-    mTimer.cancel();
-    mSender->close();
-    mReceiver->close();
-    mEcho->close();
+    for (auto& lane : mLanes) {
+      lane->timer.cancel();
+      lane->sender->close();
+      lane->receiver->close();
+      lane->echo->close();
+    }
     mIo.stop();
   });
   mThread.join();

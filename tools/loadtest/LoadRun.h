@@ -86,33 +86,36 @@ class Shard {
   int mId;
 };
 
-// Single calls, one at a time, through the relay (a probe room of two) and
-// through the echo server, sampled by phase.
+// Single calls through the relay (probe rooms of two) and through the echo
+// server, sampled by phase. Each lane sends one call at a time, a relay call
+// and an echo in turn every 50 ms; the lanes are staggered so that together
+// they take enough samples for a p99 in a run of half a minute.
 class Probe {
  public:
+  static constexpr int kLanes = 20;
+
   Probe(RunState& state, boost::asio::ip::tcp::endpoint server, boost::asio::ip::tcp::endpoint echo,
         boost::asio::ssl::context* tls);
   ~Probe();
-  bool ready() const { return mReady.load(); }
+  bool ready() const { return mReady.load() == kLanes; }
   void stop();
 
   std::vector<std::uint32_t> relayIdle, relayLoad, echoIdle, echoLoad;
 
  private:
-  void tick();
+  struct Lane;
+  void tick(Lane& lane);
   void onRelayText(LoadClient& client, const std::string& text, Clock::time_point received);
   void onEchoText(const std::string& text, Clock::time_point received);
   void record(std::vector<std::uint32_t>& idle, std::vector<std::uint32_t>& load, Clock::duration latency);
 
   boost::asio::io_context mIo{1};
-  boost::asio::steady_timer mTimer;
   std::thread mThread;
   RunState& mState;
   LoadClient::Hooks mRelayHooks;
   LoadClient::Hooks mEchoHooks;
-  std::shared_ptr<LoadClient> mSender, mReceiver, mEcho;
-  std::atomic<bool> mReady{false};
-  int mTicks = 0;
+  std::vector<std::unique_ptr<Lane>> mLanes;
+  std::atomic<int> mReady{0};
 };
 
 }  // namespace loadtest

@@ -91,7 +91,8 @@ int runLoad(const Options& options, const std::string& programOrEmpty, RunSummar
   const std::uint64_t wantedFiles =
       (processes == 1 ? static_cast<std::uint64_t>(options.clients) : 0) + static_cast<std::uint64_t>(options.trickle) +
       static_cast<std::uint64_t>(options.vanish) * 2 * (options.seconds + 10) +
-      static_cast<std::uint64_t>(options.matchPairs) * 3 + static_cast<std::uint64_t>(processes) * 2 + 64;
+      static_cast<std::uint64_t>(options.matchPairs) * 3 + static_cast<std::uint64_t>(processes) * 2 +
+      static_cast<std::uint64_t>(Probe::kLanes) * 3 + 64;
   const std::uint64_t fileLimit = raiseOpenFileLimit(wantedFiles);
   if (fileLimit < wantedFiles) {
     std::fprintf(stderr, "ginrummy-loadtest: open-file limit is %llu; %d clients in %d process(es) need %llu\n",
