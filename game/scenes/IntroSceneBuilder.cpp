@@ -210,6 +210,7 @@ void buildIntroScene(engine::Scene& scene) {
   buildLeaderboardWindow(parts);
   buildAchievementsWindow(parts);
   buildTitleNewsWindow(parts);
+  buildStoreWindow(parts);
   buildBetSelectionWindow(parts);
   buildStatisticsWindow(parts);
   buildUpdateProfileWindow(parts);

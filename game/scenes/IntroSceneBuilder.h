@@ -85,6 +85,10 @@ void buildLeaderboardWindow(IntroParts& parts);
 void buildAchievementsWindow(IntroParts& parts);
 void buildAchievementBanner(Node& canvas);
 void buildTitleNewsWindow(IntroParts& parts);
+// The coins and the free ways to more (this edition sells nothing), and the
+// main menu's button for it beside the coins (online edition only).
+void buildStoreWindow(IntroParts& parts);
+void buildStoreButton(Node& menu, IntroParts& parts);
 void buildMainMenu(IntroParts& parts);
 void buildSettingsScreen(IntroParts& parts);
 void buildGuestLoginWindow(IntroParts& parts);

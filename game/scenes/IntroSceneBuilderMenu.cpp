@@ -148,6 +148,7 @@ void buildMainMenu(IntroParts& parts) {
   iconRow(menu, parts);
   pageLinks(menu, parts);
   buildOnlineMenuButtons(menu, parts);
+  buildStoreButton(menu, parts);
   auto& version = kit::labelAt(parts.canvas, "Version", {1080, 680, 180, 30}, "", 16.0f, colors::muted,
                                HorizontalAlign::Right, false);
   parts.ui.versionLabel = engine::refTo(version);

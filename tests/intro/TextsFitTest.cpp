@@ -224,6 +224,11 @@ TEST_P(TextsFit, OnEveryScreenOfTheMenuAndTheTable) {
   ASSERT_TRUE(windowUp(UIWindows::KikiAdsWindow));
   check("cross-promotion banner");
   closeWindow();
+  ui().ShowWindow(UIWindows::StoreWindow, nullptr, false);
+  advance(0.8);
+  ASSERT_TRUE(windowUp(UIWindows::StoreWindow));
+  check("store");
+  closeWindow();
   openWindow("daily reward", &Ui::ShowFreeRewardWindow, UIWindows::DailyRewardWindow);
 
   ex().onChangeBetTap(PlayMode::Online);

@@ -115,6 +115,8 @@ class IntroScreenUIController : public UIController {
   void OnBackendSetupComplete(bool success);
   void ShowLeaderboardWindow();
   void ShowAchievementsWindow();
+  // The coins and the free ways to more; this edition sells nothing.
+  void ShowStoreWindow();
   void ShowTitleNewsWindow();
   // A tap on the news text opens the address of its first link named "name".
   void onNewsItemClick(const engine::ui::Text& text);

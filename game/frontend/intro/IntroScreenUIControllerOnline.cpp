@@ -173,6 +173,11 @@ void IntroScreenUIController::ShowAchievementsWindow() {
   ShowWindow(UIWindows::AchievementsWindow, nullptr, false);
 }
 
+void IntroScreenUIController::ShowStoreWindow() {
+  if (!onlineFeatureAllowed()) return;
+  ShowWindow(UIWindows::StoreWindow, nullptr, false);
+}
+
 void IntroScreenUIController::ShowTitleNewsWindow() {
   if (!onlineFeatureAllowed()) return;
   auto close = [this] { HideWindow(UIWindows::TitleNewsWindow, nullptr); };
