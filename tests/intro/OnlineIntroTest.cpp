@@ -25,14 +25,17 @@
 #include "online/ServerAddress.h"
 #include "scenes/Scenes.h"
 #include "server/backend/ResetPeriod.h"
+#include "server/social/SocialStandIn.h"
 #include "server/storage/OpenStorage.h"
 #include "services/AchievementsHandler.h"
 #include "services/BackendManager.h"
+#include "services/FacebookManager.h"
 #include "services/Game.h"
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
 #include "tests/server/support/TestServer.h"
+#include "tests/services/SignedInNetwork.h"
 
 namespace introtest {
 namespace {
@@ -47,6 +50,7 @@ class OnlineIntroTest : public IntroFixture {
     IntroFixture::SetUp();
     auto options = servertest::testOptions();
     options.dataDir = folder.path() / "server";
+    options.devSocial = true;  // as the embedded server runs
     pictures["/pictures/small.png"] = pngBytes(64, 64);
     pictures["/pictures/wide.png"] = pngBytes(1500, 8);
     pictures["/pictures/heavy.png"] = std::string(3 * 1024 * 1024, 'x');
@@ -261,6 +265,41 @@ int sessionsOf(const std::filesystem::path& database, const std::string& account
   }
   sqlite3_close(db);
   return count;
+}
+
+TEST_F(OnlineIntroTest, ASocialLoginShowsTheNetworksPictureOnTheMenuAndInTheProfile) {
+  server::social::SocialStandIn standIn(storage(), std::make_shared<server::backend::SystemClock>());
+  const auto ann = standIn.createIdentity("Ann Social", "", {});
+  boot();
+  advance(2.5);
+  ASSERT_TRUE(screenUp(UIScreens::LoginScreen));
+  // The player has signed in at the network's page already.
+  game::FacebookManager::instance->setClient(std::make_unique<socialtest::SignedInNetwork>(
+      app->world().mainThread(), "http://127.0.0.1:" + std::to_string(server->port()),
+      *standIn.issueToken(ann.id, ann.loginCode)));
+  tapNode(node("IntroCanvas/LoginScreen/LanguageButtons/Language_en/Tap"));
+  advance(0.5);
+  tapNode(node("IntroCanvas/LoginScreen/LoginButtons/LoginWithFacebook"));
+  ASSERT_TRUE(waitFor([&] { return screenUp(UIScreens::MainMenuScreen) && !game::Game::tweeningUI; }));
+  // The network's /me names the stand-in's own picture of Ann, which the menu downloads.
+  const std::string address = game::BackendManager::instance->profileURL;
+  EXPECT_EQ(address.find("/social/" + ann.id + "/picture"), address.find("/social/")) << address;
+  ASSERT_TRUE(waitFor([&] {
+    const auto& shown = ui().avatarImage->sprite().texture;
+    return shown && shown->width() == 200;
+  }));
+  EXPECT_FALSE(game::PlayerProfile::facebookProfilePic().bytes.empty());
+  const auto picture = ui().avatarImage->sprite().texture;
+  advance(1.0);
+  saveScreenshot("menu-social-picture.png");
+
+  ui().ShowPlayerProfileWindow();
+  advance(1.0);
+  ASSERT_TRUE(windowUp(UIWindows::ProfileWindow));
+  EXPECT_EQ(ui().profileAvatarImage->sprite().texture, picture);
+  EXPECT_EQ(ui().profileNameLabel->text(), "Ann Social");
+  EXPECT_FALSE(node("IntroCanvas/StatisticsWindow/Box/UpdateProfile").activeInHierarchy())
+      << "the network gives the name and picture";
 }
 
 TEST_F(OnlineIntroTest, TheProfileWindowEditsTheGuestsNameAndAvatarOnTheAccount) {

@@ -37,6 +37,7 @@
 #include "services/GameConsts.h"
 #include "services/PlayerPreference.h"
 #include "tests/online/ChatTestSupport.h"
+#include "tests/services/SignedInNetwork.h"
 
 using namespace scenetest;
 using engine::render::HorizontalAlign;
@@ -54,37 +55,6 @@ std::string roomOf(const match::GameScene* table) {
   const auto* room = table ? table->relay().roomClient() : nullptr;
   return room && room->inRoom() ? room->room().name : std::string();
 }
-
-// The desktop's social network at the test server, for a player who has
-// signed in already: its login hands out the stand-in's token.
-class SignedInNetwork : public game::SocialNetworkClient {
- public:
-  SignedInNetwork(engine::MainThreadQueue& queue, std::string base, std::string token)
-      : mToken(std::move(token)), mReal(queue, [base] {
-          game::DesktopSocialClient::Settings settings;
-          settings.resolveBase = [base](game::DesktopSocialClient::BaseFound found) { found(base, ""); };
-          return settings;
-        }()) {}
-  void logIn(const std::vector<std::string>&, LoginDone done) override { done("", mToken); }
-  void graphGet(const std::string& path, const std::string& token, GraphDone done) override {
-    mReal.graphGet(path, token, std::move(done));
-  }
-  void graphPost(const std::string& path, const std::string& token, const std::string& type, const std::string& body,
-                 GraphDone done) override {
-    mReal.graphPost(path, token, type, body, std::move(done));
-  }
-  void downloadPicture(const std::string& url, PictureDone done) override {
-    mReal.downloadPicture(url, std::move(done));
-  }
-  std::string pictureAddress(const std::string& id, int width, int height) const override {
-    return mReal.pictureAddress(id, width, height);
-  }
-  void prepare() override { mReal.prepare(); }
-
- private:
-  std::string mToken;
-  game::DesktopSocialClient mReal;
-};
 
 class TableChatTest : public TableFixture {
  protected:
@@ -535,8 +505,8 @@ TEST_F(TableChatTest, ASocialLoginPlayerInvitesRealFriendsSharesAndPostsTheScree
   engine::Node& fbNode = app->world().createNode("FacebookManager");
   fbNode.setPersistent();
   auto& fb = fbNode.addComponent<game::FacebookManager>();
-  fb.setClient(
-      std::make_unique<SignedInNetwork>(app->world().mainThread(), base, *standIn.issueToken(ann.id, ann.loginCode)));
+  fb.setClient(std::make_unique<socialtest::SignedInNetwork>(app->world().mainThread(), base,
+                                                             *standIn.issueToken(ann.id, ann.loginCode)));
   fb.Init({});
   fb.LogInWithReadPermissions({"public_profile"}, {});
   ASSERT_TRUE(fb.isLoggedIn());
