@@ -8,6 +8,8 @@
 #include "services/AdsManager.h"
 #include "services/FacebookManager.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace game;
 
 namespace servicestest {
@@ -201,6 +203,131 @@ TEST(FacebookManagerOffline, IsNeverLoggedInAndNeverCallsBack) {
   EXPECT_EQ(facebook.friendsToInvite, std::vector<std::string>{"t1"});
   facebook.OnPlayerSelected(false, "t1");
   EXPECT_TRUE(facebook.friendsToInvite.empty());
+}
+
+// A network that records the posts and answers each at once, or with `failure`.
+class PostingNetwork : public SocialNetworkClient {
+ public:
+  struct Post {
+    std::string path, token, contentType, body;
+  };
+  std::vector<Post> posts;
+  std::string failure;
+  void logIn(const std::vector<std::string>&, LoginDone done) override { done("", "token-1"); }
+  void graphGet(const std::string&, const std::string&, GraphDone done) override { done(failure, "{}"); }
+  void graphPost(const std::string& path, const std::string& token, const std::string& type, const std::string& body,
+                 GraphDone done) override {
+    posts.push_back({path, token, type, body});
+    done(failure, failure.empty() ? "{}" : "");
+  }
+  void downloadPicture(const std::string&, PictureDone done) override { done(false, ""); }
+};
+
+class FacebookManagerPosts : public testing::Test {
+ protected:
+  void SetUp() override {
+    facebook = &world.createNode("Facebook").addComponent<FacebookManager>();
+    auto client = std::make_unique<PostingNetwork>();
+    network = client.get();
+    facebook->setClient(std::move(client));
+    facebook->Init({});
+    facebook->LogInWithReadPermissions({"public_profile"}, {});
+    facebook->ui.showDialog = [this](const std::string&, const std::string& body, const std::string&,
+                                     SocialUi::Closed) { dialogs.push_back(body); };
+    facebook->ui.showChoice = [this](const std::string&, const std::string& body, const std::string&,
+                                     const std::string&) { dialogs.push_back(body); };
+    facebook->ui.showNotice = [this](const std::string& text) { notices.push_back(text); };
+    facebook->ui.productName = [] { return std::string("Gin Rummy"); };
+    facebook->ui.appShareURL = [] { return std::string("https://store.test/gin"); };
+    Game::setReachability(&reachable);
+  }
+  void TearDown() override { Game::setReachability(nullptr); }
+  nlohmann::json lastBody() const { return nlohmann::json::parse(network->posts.back().body); }
+  std::string text(localization::LKeys key) const { return Game::GetLocTxt(key); }
+
+  engine::World world{engine::ClockMode::Manual};
+  engine::FakeReachability reachable{true};
+  FacebookManager* facebook = nullptr;
+  PostingNetwork* network = nullptr;
+  std::vector<std::string> dialogs, notices;
+};
+
+TEST_F(FacebookManagerPosts, InvitationsGoAsAppRequestsAndTheirFailuresAreTold) {
+  using localization::LKeys;
+  // Nothing selected, nobody to invite: told, nothing sent.
+  facebook->InviteSelected([](bool) { ADD_FAILURE() << "no request, no answer"; });
+  facebook->InviteAll({});
+  EXPECT_EQ(dialogs, (std::vector<std::string>{text(LKeys::SELECTATLEASETONEFRIEND), text(LKeys::INVITEFAILED)}));
+  EXPECT_TRUE(network->posts.empty());
+
+  std::vector<bool> answers;
+  facebook->OnPlayerSelected(true, "inv-a");
+  facebook->OnPlayerSelected(true, "inv-b");
+  facebook->InviteSelected([&](bool ok) { answers.push_back(ok); });
+  ASSERT_EQ(network->posts.size(), 1u);
+  EXPECT_EQ(network->posts[0].path, "/me/apprequests");
+  EXPECT_EQ(network->posts[0].token, "token-1");
+  EXPECT_EQ(lastBody(), (nlohmann::json{{"message", "Come Play Gin Rummy with me"},
+                                        {"title", "Gin Rummy"},
+                                        {"to", {"inv-a", "inv-b"}},
+                                        {"max_recipients", 5000}}));
+  EXPECT_TRUE(facebook->friendsToInvite.empty());
+  EXPECT_EQ(notices, std::vector<std::string>{text(LKeys::INVITESENT)});
+
+  // A refused request: told, and the selection is emptied all the same.
+  network->failure = "HTTP 400";
+  facebook->OnPlayerSelected(true, "inv-a");
+  facebook->InviteSelected([&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(facebook->friendsToInvite.empty());
+  EXPECT_EQ(dialogs.back(), text(LKeys::INVITEFAILED));
+
+  // No preset recipients, at most 1000; a player logged out is asked to switch instead.
+  network->failure.clear();
+  facebook->InviteToPlayGames();
+  EXPECT_FALSE(lastBody().contains("to"));
+  EXPECT_EQ(lastBody()["max_recipients"], 1000);
+  const std::size_t sent = network->posts.size();
+  facebook->logOut();
+  facebook->InviteToPlayGames();
+  EXPECT_EQ(dialogs.back(), text(LKeys::SWITCHTOFB));
+  EXPECT_EQ(network->posts.size(), sent);
+}
+
+TEST_F(FacebookManagerPosts, SharesPostTheStoresLinkAndTheScreenAsAForm) {
+  using localization::LKeys;
+  std::vector<bool> answers;
+  reachable.setReachable(false);
+  facebook->Share([&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(dialogs, std::vector<std::string>{text(LKeys::CHECKCONNECTION)});
+  EXPECT_TRUE(network->posts.empty());
+  reachable.setReachable(true);
+  facebook->Share([&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(network->posts.back().path, "/me/feed");
+  EXPECT_EQ(lastBody(), (nlohmann::json{{"link", "https://store.test/gin"},
+                                        {"name", "Gin Rummy"},
+                                        {"description", "Hey Check this new Gin Rummy game out. Its addictive"}}));
+
+  // No picture of the screen: told, nothing posted.
+  facebook->ShareScreenshot([&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(dialogs.back(), text(LKeys::SOMETHINGWENTWRONG));
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\0');
+  facebook->ui.captureScreenPng = [&png] { return png; };
+  facebook->ShareScreenshot([&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
+  const auto& post = network->posts.back();
+  EXPECT_EQ(post.path, "/me/photos");
+  const std::string prefix = "multipart/form-data; boundary=";
+  ASSERT_EQ(post.contentType.rfind(prefix, 0), 0u);
+  const std::string boundary = post.contentType.substr(prefix.size());
+  EXPECT_EQ(post.body, "--" + boundary +
+                           "\r\nContent-Disposition: form-data; name=\"image\"; filename=\"ScreenShot.png\"\r\n"
+                           "Content-Type: image/png\r\n\r\n" +
+                           png + "\r\n--" + boundary +
+                           "\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\n"
+                           "Friends Check this new game out https://store.test/gin\r\n--" +
+                           boundary + "--\r\n");
+  EXPECT_EQ(notices.back(), text(LKeys::SCREENSHOTSHARED));
 }
 
 TEST(AdsManagerOffline, ShowsNothingAndNeverCallsBack) {
