@@ -82,44 +82,89 @@ struct Redirect {
   bool arrived = false;
 };
 
-// Waits on `acceptor` for the browser's visit of /callback, answering every
-// other path with 404; bounded by `deadline` and `cancelled`.
-Redirect awaitRedirect(asio::io_context& io, tcp::acceptor& acceptor, std::chrono::steady_clock::time_point deadline,
-                       const std::atomic<bool>& cancelled) {
-  while (std::chrono::steady_clock::now() < deadline && !cancelled) {
-    tcp::socket socket(io);
-    bool accepted = false;
-    acceptor.async_accept(socket, [&accepted](beast::error_code ec) { accepted = !ec; });
-    io.restart();
-    while (!accepted && std::chrono::steady_clock::now() < deadline && !cancelled) {
-      io.run_for(std::chrono::milliseconds(100));
-      if (io.stopped()) break;
-    }
-    if (!accepted) {
-      acceptor.cancel();
-      io.restart();
-      io.run_for(std::chrono::milliseconds(50));
-      return {};
-    }
-    beast::tcp_stream stream(std::move(socket));
-    stream.expires_after(std::chrono::seconds(5));
+// Serves the loopback address the browser is sent back to: answers every
+// visit (404 for any path but /callback) and keeps the first /callback's
+// code and state. Visits are served side by side, each bounded in time, so
+// a connection that never sends a request (a browser's speculative one, or
+// anybody's) cannot hold the sign-in.
+class RedirectListener {
+ public:
+  RedirectListener(asio::io_context& io, tcp::acceptor& acceptor) : mIo(io), mAcceptor(acceptor) {}
+
+  // Until the redirect, `deadline` or `cancelled`.
+  Redirect wait(std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& cancelled) {
+    using Clock = std::chrono::steady_clock;
+    mIo.restart();
+    acceptNext();
+    while (!mResult.arrived && Clock::now() < deadline && !cancelled) mIo.run_for(std::chrono::milliseconds(100));
+    // The browser gets its page before the connections close.
+    const auto flushed = Clock::now() + std::chrono::seconds(1);
+    while (mResult.arrived && mWriting > 0 && Clock::now() < flushed) mIo.run_for(std::chrono::milliseconds(20));
+    beast::error_code ignored;
+    mAcceptor.cancel(ignored);
+    for (auto& visitor : mVisitors) visitor->stream.socket().close(ignored);
+    // Every pending step ends (aborted) before this goes.
+    mIo.restart();
+    mIo.run();
+    return mResult;
+  }
+
+ private:
+  struct Visitor {
+    explicit Visitor(asio::io_context& io) : stream(io) {}
+    beast::tcp_stream stream;
     beast::flat_buffer buffer;
     http::request<http::string_body> request;
-    beast::error_code ec;
-    http::read(stream, buffer, request, ec);
-    if (ec) continue;
-    const std::string target(request.target());
+    http::response<http::string_body> response;
+  };
+
+  void acceptNext() {
+    auto visitor = std::make_shared<Visitor>(mIo);
+    mAcceptor.async_accept(visitor->stream.socket(), [this, visitor](beast::error_code ec) {
+      if (ec) return;
+      mVisitors.push_back(visitor);
+      visitor->stream.expires_after(std::chrono::seconds(5));
+      http::async_read(visitor->stream, visitor->buffer, visitor->request,
+                       [this, visitor](beast::error_code readError, std::size_t) { answer(*visitor, readError); });
+      acceptNext();
+    });
+  }
+
+  void answer(Visitor& visitor, beast::error_code ec) {
+    beast::error_code ignored;
+    if (ec) {
+      visitor.stream.socket().close(ignored);
+      return;
+    }
+    const std::string target(visitor.request.target());
     const bool callback = target.starts_with("/callback");
-    http::response<http::string_body> response{callback ? http::status::ok : http::status::not_found, 11};
+    if (callback && !mResult.arrived) mResult = {queryValue(target, "code"), queryValue(target, "state"), true};
+    auto& response = visitor.response;
+    response = {callback ? http::status::ok : http::status::not_found, 11};
     response.set(http::field::content_type, "text/html; charset=utf-8");
     response.set(http::field::connection, "close");
     response.body() = callback ? kSignedInPage : "<!DOCTYPE html><p>Not here.</p>";
     response.prepare_payload();
-    http::write(stream, response, ec);
-    stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-    if (callback) return {queryValue(target, "code"), queryValue(target, "state"), true};
+    ++mWriting;
+    http::async_write(visitor.stream, response, [this, &visitor](beast::error_code, std::size_t) {
+      --mWriting;
+      beast::error_code closing;
+      visitor.stream.socket().shutdown(tcp::socket::shutdown_both, closing);
+      visitor.stream.socket().close(closing);
+    });
   }
-  return {};
+
+  asio::io_context& mIo;
+  tcp::acceptor& mAcceptor;
+  std::vector<std::shared_ptr<Visitor>> mVisitors;
+  Redirect mResult;
+  int mWriting = 0;
+};
+
+Redirect awaitRedirect(asio::io_context& io, tcp::acceptor& acceptor, std::chrono::steady_clock::time_point deadline,
+                       const std::atomic<bool>& cancelled) {
+  RedirectListener listener(io, acceptor);
+  return listener.wait(deadline, cancelled);
 }
 
 }  // namespace

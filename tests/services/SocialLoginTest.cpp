@@ -7,6 +7,8 @@
 
 #include <regex>
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include "server/social/SocialStandIn.h"
 #include "services/DesktopSocialClient.h"
 #include "services/FacebookManager.h"
@@ -186,6 +188,26 @@ TEST_F(SocialLoginTest, ARedirectWithAnotherStateIsRefused) {
   ASSERT_TRUE(runUntil([&] { return !dialogs.empty(); }));
   EXPECT_EQ(dialogs[0].body, game::Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG));
   EXPECT_FALSE(backend->loggedInToCurrentSession());
+}
+
+TEST_F(SocialLoginTest, AConnectionThatNeverSpeaksDoesNotHoldTheRedirect) {
+  const auto ann = standIn->createIdentity("Ann Lee", "", {});
+  // A browser's speculative connection (or anybody's) to the game's loopback
+  // port that sends nothing, kept open while the player signs in.
+  useDesktopClient(
+      [this, ann](const std::string& url) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(url, match, std::regex("redirect_uri=http%3A%2F%2F127.0.0.1%3A([0-9]+)")));
+        boost::asio::io_context io;
+        boost::asio::ip::tcp::socket silent(io);
+        silent.connect({boost::asio::ip::address_v4::loopback(), std::uint16_t(std::stoi(match[1].str()))});
+        browse(url, ann.id, ann.loginCode);
+      },
+      std::chrono::seconds(20));
+  ASSERT_TRUE(loginAndWait(LoginType::Facebook));
+  EXPECT_EQ(setupResults, std::vector<bool>{true});
+  EXPECT_TRUE(facebook->isLoggedIn());
+  EXPECT_EQ(browserAnswers, (std::vector<int>{200, 200}));
 }
 
 TEST_F(SocialLoginTest, LinkingAGuestAccountAnswersEachCaseWithItsDialog) {
