@@ -104,7 +104,7 @@ void WebSocketConnection<Stream>::onAccept(beast::error_code ec) {
   }
   mOpen = true;
   mIn.resize(kReadChunk);
-  mLastReceived = mHub.now();
+  mLastReceived.store(mHub.now(), std::memory_order_relaxed);
   // The handshake stream is done with; free it once its operation has
   // unwound, then open (on the service's own thread when it has one).
   asio::post(mExecutor, [self = this->shared_from_this()] {
@@ -242,7 +242,7 @@ void WebSocketConnection<Stream>::onRead(beast::error_code ec, std::size_t bytes
     finish(mCloseReason.empty() ? "connection lost: " + ec.message() : mCloseReason);
     return;
   }
-  mLastReceived = mHub.now();
+  mLastReceived.store(mHub.now(), std::memory_order_relaxed);
   mInSize += bytes;
   handleFrames();
   afterFrames();

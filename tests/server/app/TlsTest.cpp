@@ -78,6 +78,48 @@ Handshake handshake(std::uint16_t port, ssl::context& context, const std::string
   return result;
 }
 
+// A wss:// client of the relay or the chat whose waits are bounded.
+class SecureClient {
+ public:
+  SecureClient(std::uint16_t port, ssl::context& context, const std::string& path) : mWs(mIo, context) {
+    beast::get_lowest_layer(mWs).expires_after(5s);
+    SSL_set_tlsext_host_name(mWs.next_layer().native_handle(), "localhost");
+    mWs.next_layer().set_verify_callback(ssl::host_name_verification("localhost"));
+    beast::get_lowest_layer(mWs).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    mWs.next_layer().handshake(ssl::stream_base::client);
+    mWs.handshake("localhost", path);
+    beast::get_lowest_layer(mWs).expires_never();
+  }
+
+  void send(const nlohmann::json& message) { mWs.write(asio::buffer(message.dump())); }
+
+  // The next frame, which must have the given op.
+  nlohmann::json expect(const std::string& op) {
+    beast::flat_buffer buffer;
+    bool done = false;
+    beast::error_code error;
+    mWs.async_read(buffer, [&](beast::error_code ec, std::size_t) {
+      done = true;
+      error = ec;
+    });
+    mIo.restart();
+    mIo.run_for(5s);
+    if (!done) {
+      beast::get_lowest_layer(mWs).cancel();
+      mIo.restart();
+      mIo.run();
+    }
+    const auto frame = nlohmann::json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
+    EXPECT_TRUE(done && !error) << "no \"" << op << "\" frame arrived: " << error.message();
+    EXPECT_EQ(frame.is_object() ? frame.value("op", "") : "", op) << beast::buffers_to_string(buffer.data());
+    return frame;
+  }
+
+ private:
+  asio::io_context mIo;
+  beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>> mWs;
+};
+
 class Tls : public ::testing::Test {
  protected:
   Tls() : served(makeTestCertificate(folder.path(), "first")) {}
@@ -125,6 +167,37 @@ TEST_F(Tls, HttpsAndWssWithAVerifiedCertificate) {
   wss.read(frame);
   EXPECT_EQ(nlohmann::json::parse(beast::buffers_to_string(frame.data()), nullptr, false).value("op", ""), "welcome");
   wss.close(beast::websocket::close_code::normal);
+}
+
+// The guest's connection starts on another I/O thread than the host's room
+// and moves there with its TLS session; the chat's moves to the chat's thread.
+TEST_F(Tls, SecurePlayersOfDifferentThreadsShareARoomAndTheChat) {
+  auto options = tlsOptions();
+  options.ioThreads = 4;
+  TestServer server(options);
+  auto context = clientContext(served.certificate);
+  SecureClient host(server.port(), context, "/relay");
+  SecureClient guest(server.port(), context, "/relay");
+  for (auto* client : {&host, &guest}) {
+    client->send({{"op", "hello"}, {"version", "v1"}, {"nickname", client == &host ? "host" : "guest"}});
+    client->expect("welcome");
+    client->expect("joinedLobby");
+  }
+  host.send({{"op", "createRoom"}, {"name", "secure"}, {"maxPlayers", 2}});
+  host.expect("joined");
+  guest.send({{"op", "joinRoom"}, {"name", "secure"}});
+  EXPECT_EQ(guest.expect("joined")["actor"], 2);
+  EXPECT_EQ(host.expect("playerEntered")["player"]["nickname"], "guest");
+  for (int turn = 0; turn < 3; ++turn) {
+    guest.send({{"op", "rpc"}, {"method", "ThrowCard"}, {"target", "others"}, {"args", {{{"i", turn}}}}});
+    EXPECT_EQ(host.expect("rpc")["sender"], 2);
+    host.send({{"op", "rpc"}, {"method", "DrawCard"}, {"target", "others"}});
+    EXPECT_EQ(guest.expect("rpc")["method"], "DrawCard");
+  }
+
+  SecureClient chatter(server.port(), context, "/chat");  // accepted on a thread of its own
+  chatter.send({{"op", "auth"}, {"token", "dev:secure"}});
+  chatter.expect("authenticated");
 }
 
 TEST_F(Tls, OldProtocolsPlainRequestsAndWrongNamesGetNoConnection) {
