@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -73,6 +74,29 @@ class Client {
   beast::tcp_stream mStream;
   beast::flat_buffer mBuffer;
 };
+
+// The machine's busy share between two readings of /proc/stat: the machine
+// may be shared, and a rate means little without it.
+struct CpuTicks {
+  unsigned long long busy = 0, total = 0;
+};
+
+CpuTicks readCpuTicks() {
+  std::ifstream stat("/proc/stat");
+  std::string cpu;
+  unsigned long long field[8] = {};
+  stat >> cpu;
+  for (auto& value : field) stat >> value;
+  CpuTicks ticks;
+  for (const auto value : field) ticks.total += value;
+  ticks.busy = ticks.total - field[3] - field[4];  // less idle and iowait
+  return ticks;
+}
+
+double busyShare(const CpuTicks& before, const CpuTicks& after) {
+  const double total = static_cast<double>(after.total - before.total);
+  return total > 0 ? static_cast<double>(after.busy - before.busy) / total * 100.0 : 0.0;
+}
 
 // `count` calls spread over `connections` connections at once; the rate.
 double run(std::uint16_t port, int connections, long count, const std::function<nlohmann::json(long)>& body,
@@ -151,11 +175,14 @@ int measure(const Settings& settings) {
           [&](long i) { return login(i % settings.accounts, false); }, api::kLoginWithCustomId);
       server::storage::PostgresConnection(database).script("ANALYZE;");
     }
+    const CpuTicks before = readCpuTicks();
     const double rate = run(
         app.port(), settings.connections, settings.logins, [&](long i) { return login(i % settings.accounts, false); },
         api::kLoginWithCustomId);
-    std::printf("logins over HTTP with %d worker%s: %.0f/s (%ld logins, %d connections)\n", workers,
-                workers == 1 ? "" : "s", rate, settings.logins, settings.connections);
+    const CpuTicks after = readCpuTicks();
+    std::printf("logins over HTTP with %d worker%s: %.0f/s (%ld logins, %d connections; machine %.0f%% busy)\n",
+                workers, workers == 1 ? "" : "s", rate, settings.logins, settings.connections,
+                busyShare(before, after));
     std::fflush(stdout);
     app.stop();
     serving.join();
