@@ -133,6 +133,12 @@ bool ServerChoice::nodeLost(const std::string& lostUrl) {
   return true;
 }
 
+std::string ServiceNodeChooser::nodeToUse() {
+  if (!mGiven.empty()) ServerChoice::nodeLost(mGiven);
+  mGiven = ServerChoice::url;
+  return mGiven;
+}
+
 bool ServerChoice::areNodesOfOneService(const std::string& a, const std::string& b) {
   const auto first = nodeKey(a);
   const auto second = nodeKey(b);

@@ -85,4 +85,16 @@ struct ServerChoice {
   static bool areNodesOfOneService(const std::string& a, const std::string& b);
 };
 
+// Where a client that asks for the services again only when its requests
+// found no server goes: the node in use; asked again while the node it was
+// given last is still the one in use, that node counts as lost and the next
+// one is given.
+class ServiceNodeChooser {
+ public:
+  std::string nodeToUse();
+
+ private:
+  std::string mGiven;
+};
+
 }  // namespace online

@@ -29,14 +29,12 @@ std::string configuredTitle() {
 
 game::NetBackendService::ResolveServer serverOfTheRelay(engine::World& world) {
   auto starter = std::make_shared<online::LocalServerStarter>(world.mainThread());
-  auto given = std::make_shared<std::string>();
-  return [starter, given](const game::NetBackendService::ServerFound& found) {
+  auto nodes = std::make_shared<online::ServiceNodeChooser>();
+  return [starter, nodes](const game::NetBackendService::ServerFound& found) {
     if (!online::ServerChoice::url.empty()) {
       // Asked again: a request found the node given last gone, so the next
       // node of the service is tried (unless the room or chat moved on already).
-      if (!given->empty()) online::ServerChoice::nodeLost(*given);
-      *given = online::ServerChoice::url;
-      found(game::NetBackendService::httpUrlOf(online::ServerChoice::url), "");
+      found(game::NetBackendService::httpUrlOf(nodes->nodeToUse()), "");
       return;
     }
     online::LocalServerPlan plan;

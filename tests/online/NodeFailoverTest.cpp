@@ -25,6 +25,7 @@
 #include "online/ChatManager.h"
 #include "online/ServerAddress.h"
 #include "services/GameConsts.h"
+#include "services/NetBackendService.h"
 #include "services/PlayerProfile.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/server/app/ServerProcess.h"
@@ -216,9 +217,7 @@ TEST_F(NodeFailover, AJoinSkipsANodeThatDoesNotAnswerAndGivesUpAfterTryingEachOn
 }
 
 TEST_F(NodeFailover, TheChatAndTheBackendSessionGoOnOnAnotherNode) {
-  engine::net::IoThread io;
   engine::World world{engine::ClockMode::Manual};
-  engine::net::BackendClient backend(io, world.mainThread());
   auto wait = [&](const std::function<bool()>& done, double seconds) {
     for (int frame = 0; frame < int(seconds * 60); ++frame) {
       if (done()) return true;
@@ -228,18 +227,27 @@ TEST_F(NodeFailover, TheChatAndTheBackendSessionGoOnOnAnotherNode) {
     return done();
   };
   ServerChoice::choose(address(*doomedPort) + "," + address(live.port()));
-  ASSERT_TRUE(backend.setServer("http://127.0.0.1:" + std::to_string(*doomedPort)));
-  bool answered = false;
-  backend.loginWithCustomId("failover-player", true, [&](const engine::net::BackendResult&) { answered = true; });
-  ASSERT_TRUE(wait([&] { return answered; }, 10));
-  ASSERT_TRUE(backend.isLoggedIn());
+  // The backend as the game plugs it in: asking for the services again
+  // when a request finds no server.
+  online::ServiceNodeChooser nodes;
+  game::NetBackendService backend(world.mainThread(), [&nodes](const game::NetBackendService::ServerFound& found) {
+    found(game::NetBackendService::httpUrlOf(nodes.nodeToUse()), "");
+  });
+  backend.setSameService(ServerChoice::areNodesOfOneService);
+  std::optional<game::BackendService::Failure> login;
+  backend.loginWithCustomId(
+      "", "failover-player", {},
+      [&](const game::BackendService::Failure& failure, const game::LoginResult&) { login = failure; });
+  ASSERT_TRUE(wait([&] { return login.has_value(); }, 10));
+  ASSERT_FALSE(login->has_value()) << (*login)->ErrorMessage;
   const std::string ticket = backend.sessionTicket();
+  ASSERT_FALSE(ticket.empty());
 
   auto& chat = world.createNode("Chat").addComponent<online::ChatManager>();
   std::vector<std::string> urls;  // where each sign-in went
   chat.credentials = [&]() -> std::optional<online::ChatManager::Credentials> {
     urls.push_back(ServerChoice::url);
-    return online::ChatManager::Credentials{ServerChoice::url, ticket};
+    return online::ChatManager::Credentials{ServerChoice::url, backend.sessionTicket()};
   };
   chat.fetchFriends = [](online::ChatManager::FriendsAnswer answer) { answer(true, {}); };
   chat.playerName = [] { return std::string("Failover"); };
@@ -253,15 +261,24 @@ TEST_F(NodeFailover, TheChatAndTheBackendSessionGoOnOnAnotherNode) {
   EXPECT_EQ(urls.back(), address(live.port()));
   EXPECT_EQ(chat.userId(), backend.accountId());
 
-  // The backend client takes its session to the other node; a plain
-  // address is never where a session moves from a secure one.
-  ASSERT_TRUE(backend.moveToNode("http://127.0.0.1:" + std::to_string(live.port())));
+  // A backend request reaches the other node with the same login.
+  std::optional<game::BackendService::Failure> friends;
+  backend.getFriendsList(
+      [&](const game::BackendService::Failure& failure, const std::vector<game::FriendEntry>&) { friends = failure; });
+  ASSERT_TRUE(wait([&] { return friends.has_value(); }, 10));
+  EXPECT_FALSE(friends->has_value()) << "the session of one node serves on the other: " << (*friends)->ErrorMessage;
   EXPECT_EQ(backend.sessionTicket(), ticket);
-  std::optional<bool> ok;
-  backend.getFriendsList(true, [&](const engine::net::BackendResult& r) { ok = r.ok(); });
-  ASSERT_TRUE(wait([&] { return ok.has_value(); }, 10));
-  EXPECT_TRUE(*ok) << "the session of one node serves on the other";
   chat.CloseRelayChat();
+}
+
+TEST(BackendSession, MovesToAnotherNodeButNeverFromSecureToPlain) {
+  engine::net::IoThread io;
+  engine::World world{engine::ClockMode::Manual};
+  engine::net::BackendClient client(io, world.mainThread());
+  ASSERT_TRUE(client.setServer("https://127.0.0.1:1"));
+  EXPECT_FALSE(client.moveToNode("http://127.0.0.1:2"));
+  EXPECT_NE(client.refusal().find("secure"), std::string::npos) << client.refusal();
+  EXPECT_TRUE(client.moveToNode("https://127.0.0.1:2"));
 }
 
 }  // namespace

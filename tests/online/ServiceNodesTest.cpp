@@ -107,6 +107,16 @@ TEST_F(ServiceNodes, TheNodeInUseTellsTheOthersOfItsOwnSchemeOnly) {
   EXPECT_EQ(ServerChoice::nodes.size(), online::kMaxServiceNodes);
 }
 
+TEST_F(ServiceNodes, AClientAskingAgainAfterAFailureIsGivenTheNextNode) {
+  ServerChoice::choose("ws://127.0.0.1:1,ws://127.0.0.1:2");
+  online::ServiceNodeChooser backend;
+  EXPECT_EQ(backend.nodeToUse(), "ws://127.0.0.1:1");
+  EXPECT_EQ(backend.nodeToUse(), "ws://127.0.0.1:2");  // asked again: node 1 did not answer
+  // The room found node 2 gone first: asking again gives the node in use.
+  EXPECT_TRUE(ServerChoice::nodeLost("ws://127.0.0.1:2"));
+  EXPECT_EQ(backend.nodeToUse(), "ws://127.0.0.1:1");
+}
+
 TEST_F(ServiceNodes, ASessionGoesOnlyBetweenNodesOfTheServiceInUse) {
   ServerChoice::choose("ws://127.0.0.1:1,ws://127.0.0.1:2");
   EXPECT_TRUE(ServerChoice::areNodesOfOneService("http://127.0.0.1:1", "http://127.0.0.1:2"));
