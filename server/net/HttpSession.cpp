@@ -67,8 +67,27 @@ template <class Stream>
 void HttpSession<Stream>::readRequest() {
   mParser.emplace();
   mParser->header_limit(static_cast<std::uint32_t>(mLimits.maxHeaderBytes));
-  mParser->body_limit(mLimits.maxBodyBytes);
+  // The header's own check of a declared length takes the larger bound; the
+  // path's bound is set once the header is in.
+  mBodyLimit = std::max(mLimits.maxBodyBytes, mLimits.uploadPaths.empty() ? 0 : mLimits.maxUploadBodyBytes);
+  mParser->body_limit(mBodyLimit);
   beast::get_lowest_layer(mStream).expires_after(mLimits.readTimeout);
+  http::async_read_header(mStream, mBuffer, *mParser,
+                          beast::bind_front_handler(&HttpSession::onHeader, this->shared_from_this()));
+}
+
+// The body's bound depends on the path, known once the header is in.
+template <class Stream>
+void HttpSession<Stream>::onHeader(beast::error_code ec, std::size_t bytes) {
+  if (ec) return onRead(ec, bytes);
+  const std::string_view target(mParser->get().target().data(), mParser->get().target().size());
+  const std::string_view path = target.substr(0, target.find('?'));
+  const bool upload =
+      std::find(mLimits.uploadPaths.begin(), mLimits.uploadPaths.end(), path) != mLimits.uploadPaths.end();
+  mBodyLimit = upload ? mLimits.maxUploadBodyBytes : mLimits.maxBodyBytes;
+  const auto declared = mParser->content_length();
+  if (declared && *declared > mBodyLimit) return onRead(http::error::body_limit, bytes);
+  mParser->body_limit(mBodyLimit);
   http::async_read(mStream, mBuffer, *mParser,
                    beast::bind_front_handler(&HttpSession::onRead, this->shared_from_this()));
 }
@@ -87,7 +106,7 @@ void HttpSession<Stream>::onRead(beast::error_code ec, std::size_t) {
   }
   if (ec == http::error::body_limit) {
     return answer(HttpRouter::apiError(ErrorCode::RequestTooLarge,
-                                       "the body is larger than " + std::to_string(mLimits.maxBodyBytes) + " bytes"),
+                                       "the body is larger than " + std::to_string(mBodyLimit) + " bytes"),
                   false);
   }
   if (ec) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -21,6 +22,11 @@ namespace server::net {
 struct HttpLimits {
   std::size_t maxHeaderBytes = 8 * 1024;
   std::size_t maxBodyBytes = 64 * 1024;
+  // Paths that take uploads (the social stand-in's photo posts, a PNG of the
+  // screen) may carry bodies up to this bound instead; their handler checks
+  // the rest.
+  std::vector<std::string> uploadPaths{"/social/me/photos"};
+  std::size_t maxUploadBodyBytes = 8 * 1024 * 1024;
   std::chrono::seconds readTimeout{30};
   // Connections one client address may hold at once (AddressConnections);
   // 0: no limit.
@@ -45,6 +51,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   using StringResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
   void readRequest();
+  void onHeader(boost::beast::error_code ec, std::size_t bytes);
   void onRead(boost::beast::error_code ec, std::size_t bytes);
   void upgrade();
   void answer(HttpResponse response, bool keepAlive);
@@ -57,7 +64,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> mParser;
   std::shared_ptr<StringResponse> mResponse;
   std::optional<boost::beast::http::response_serializer<boost::beast::http::string_body>> mHeadSerializer;
-  bool mHeadOnly = false;  // the request being answered is HEAD
+  bool mHeadOnly = false;      // the request being answered is HEAD
+  std::size_t mBodyLimit = 0;  // the bound of the request being read
   const HttpRouter& mRouter;
   WebSocketHub& mHub;
   HttpLimits mLimits;

@@ -588,6 +588,16 @@ TEST_F(TableChatTest, ASocialLoginPlayerInvitesRealFriendsSharesAndPostsTheScree
       },
       5.0));
 
+  // At the table, the HUD's share posts the table's picture.
+  GameConsts::PLAY_MODE = PlayMode::Offline;
+  openTable();
+  engine::Node* shareTable = hud().node().findChild("ShareButton");
+  ASSERT_TRUE(shareTable && shareTable->activeInHierarchy());
+  tapNode(*shareTable);
+  ASSERT_TRUE(until([&] { return records("photo").size() == 2; }, 10.0))
+      << "message " << menu.messagePanel->activeSelf() << " " << menu.messageBody->text() << ", notices "
+      << menu.queuedNotices().size();
+
   // Logged out of the network, the invitation asks to switch and nothing is sent.
   fb.logOut();
   menu.InviteToPlayGames();
@@ -687,6 +697,7 @@ TEST_F(TableChatTest, WithoutAChatTheButtonStaysHiddenAndALineIsShownOnlyHere) {
   ASSERT_TRUE(until([&] { return dialogs.isDialogOpen(); }, 10.0));
   EXPECT_FALSE(hud().mChatButton->activeSelf());
   EXPECT_FALSE(hud().chatAvailable);
+  EXPECT_FALSE(hud().node().findChild("ShareButton")->activeSelf()) << "a guest posts no picture";
   type("hello");
   ASSERT_EQ(popup().lineLabels().size(), 1u);
   EXPECT_EQ(popup().lineLabels()[0]->horizontalAlign(), HorizontalAlign::Right);

@@ -168,6 +168,32 @@ TEST_F(HttpRouting, FailuresAnswerInTheBackendsErrorShape) {
   }
 }
 
+TEST(HttpUploads, OnlyTheUploadPathTakesABodyPastTheUsualBound) {
+  TestServer uploads{testOptions(), [](server::app::ServerApp& app) {
+                       app.router().addPrefix("/", [](const server::HttpRequest& r) -> server::HttpResponse {
+                         return {200, "application/json", nlohmann::json{{"bytes", r.body.size()}}.dump()};
+                       });
+                     }};
+  struct Case {
+    const char* target;
+    std::size_t bytes;
+    int status;
+  };
+  const Case cases[] = {
+      {"/social/me/photos", 1024 * 1024, 200},   {"/social/me/photos?access_token=t", 1024 * 1024, 200},
+      {"/social/me/feed", 1024 * 1024, 413},     {"/api/x", 1024 * 1024, 413},
+      {"/social/me/photos/x", 1024 * 1024, 413}, {"/social/me/photos", 9 * 1024 * 1024, 413},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target + (" with " + std::to_string(c.bytes)));
+    const Reply reply = request(uploads.port(), http::verb::post, c.target, std::string(c.bytes, 'p'));
+    EXPECT_EQ(reply.status, c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(nlohmann::json::parse(reply.body)["bytes"], c.bytes);
+    }
+  }
+}
+
 TEST_F(HttpRouting, AHeadAnswerHasNoBodySoTheNextAnswerIsIntact) {
   std::string bytes = exchange(server.port(),
                                "HEAD /api/x HTTP/1.1\r\nHost: h\r\n\r\n"
