@@ -1,6 +1,7 @@
 // Two headless online autoplay runs of the game connected to different nodes
 // of one service meet, by matchmaking and by a private table's code, and
-// play whole games exactly as on one node.
+// play whole games exactly as on one node; a run given several nodes skips
+// one that does not answer.
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -36,7 +37,13 @@ class ClusterOnline : public ::testing::Test {
 };
 
 TEST_F(ClusterOnline, RunsOnDifferentNodesMeetByMatchmakingAndPlayAGame) {
-  auto first = std::async(std::launch::async, [&] { return runGame(on(one, 1) + " --seed 5"); });
+  // The first run is given a node that does not answer before its own: it
+  // goes on to the next node of its list.
+  const std::string port = std::to_string(one.port());
+  auto first = std::async(std::launch::async, [&] {
+    return runGame("--headless --autoplay --online --games 1 --seed 5 --server ws://127.0.0.1:1,ws://127.0.0.1:" +
+                   port);
+  });
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   auto second = std::async(std::launch::async, [&] { return runGame(on(two, 1) + " --seed 6"); });
   expectMirrored(lastLine(first.get()), lastLine(second.get()), 1);
