@@ -10,6 +10,8 @@
 
 #include <atomic>
 
+#include "engine/net/ClientTls.h"
+
 namespace ads {
 
 namespace asio = boost::asio;
@@ -87,18 +89,19 @@ void exchange(Stream& stream, http::request<http::string_body>& request, HttpRep
       finish();
       return;
     }
-    http::async_read(stream, *buffer, *parser, [&reply, buffer, parser, finish](beast::error_code readError, std::size_t) {
-      if (readError) {
-        reply.failure = "answer: " + readError.message();
-      } else {
-        const auto& response = parser->get();
-        reply.reached = true;
-        reply.status = response.result_int();
-        reply.contentType = std::string(response[http::field::content_type]);
-        reply.body = response.body();
-      }
-      finish();
-    });
+    http::async_read(stream, *buffer, *parser,
+                     [&reply, buffer, parser, finish](beast::error_code readError, std::size_t) {
+                       if (readError) {
+                         reply.failure = "answer: " + readError.message();
+                       } else {
+                         const auto& response = parser->get();
+                         reply.reached = true;
+                         reply.status = response.result_int();
+                         reply.contentType = std::string(response[http::field::content_type]);
+                         reply.body = response.body();
+                       }
+                       finish();
+                     });
   });
 }
 
@@ -114,19 +117,30 @@ HttpReply perform(asio::io_context& io, const HttpTarget& target, const std::str
   }
   request.prepare_payload();
 
+  // Secured as the game's other connections are: the authorities of --ca
+  // (or the system's), the host dialled, and plain only to loopback hosts
+  // unless --insecure.
+  const engine::net::ClientSecurity security = engine::net::defaultClientSecurity();
+  if (std::string refusal =
+          engine::net::connectionRefusal({target.host, target.port, target.target, target.secure}, security);
+      !refusal.empty()) {
+    reply.failure = refusal;
+    return reply;
+  }
   tcp::resolver resolver(io);
   beast::tcp_stream plain(io);
-  std::optional<asio::ssl::context> tls;
+  std::optional<engine::net::ClientTls> tls;
   std::optional<beast::ssl_stream<beast::tcp_stream>> secure;
   if (target.secure) {
-    tls.emplace(asio::ssl::context::tls_client);
-    tls->set_default_verify_paths();
-    tls->set_verify_mode(asio::ssl::verify_peer);
-    tls->set_options(asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                     asio::ssl::context::no_tlsv1_1);
-    secure.emplace(io, *tls);
-    SSL_set_tlsext_host_name(secure->native_handle(), target.host.c_str());
-    secure->set_verify_callback(asio::ssl::host_name_verification(target.host));
+    tls.emplace(security);
+    std::string problem;
+    asio::ssl::context* context = tls->context(problem);
+    if (context == nullptr) {
+      reply.failure = "TLS: " + problem;
+      return reply;
+    }
+    secure.emplace(io, *context);
+    engine::net::ClientTls::expectHost(secure->native_handle(), target.host);
   }
   beast::tcp_stream& layer = secure ? beast::get_lowest_layer(*secure) : plain;
   layer.expires_after(limits.timeout);
@@ -146,7 +160,8 @@ HttpReply perform(asio::io_context& io, const HttpTarget& target, const std::str
       if (!secure) return exchange(plain, request, reply, limits.maxBodyBytes, finish);
       secure->async_handshake(asio::ssl::stream_base::client, [&](beast::error_code handshakeError) {
         if (handshakeError) {
-          reply.failure = "TLS: " + handshakeError.message();
+          reply.failure =
+              engine::net::ClientTls::describeFailure(secure->native_handle(), "TLS: " + handshakeError.message());
           return finish();
         }
         exchange(*secure, request, reply, limits.maxBodyBytes, finish);

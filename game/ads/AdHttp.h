@@ -1,7 +1,8 @@
 #pragma once
 // The ad networks' small HTTP client: GET for pictures and POST with JSON
-// for the ad service, http:// or https:// (the server's certificate and host
-// name checked against the system's authorities), one request at a time on
+// for the ad service, http:// or https:// (secured as the game's other
+// connections are, ClientTls.h: the authorities of --ca or the system's, the
+// host name, plain only to loopback unless allowed), one request at a time on
 // a worker thread of its own, each bounded by a timeout and a body limit.
 // Answers run on the main thread through the world's queue; a client that
 // is destroyed drops the answers still due and stops the one in flight.

@@ -1,7 +1,8 @@
 // Pictures from addresses over https from a real ginrummy-server on loopback
 // that serves a certificate the test makes: fetched through the social
 // client, checked (size, side), kept on disk by the address and fetched
-// once; refused when the certificate is not trusted, too wide or too heavy.
+// once; refused when the certificate is not trusted, too wide or too heavy;
+// the ad networks' client takes the same choice of authorities.
 // The requests under them give up at their deadline when a server never
 // answers, and a plain address of another machine is refused unless allowed.
 #include <SDL.h>
@@ -15,6 +16,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include "ads/AdHttp.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/net/ClientTls.h"
 #include "engine/render/NullRenderer.h"
@@ -133,6 +135,32 @@ TEST_F(PictureDownloadsTest, PicturesTooWideTooHeavyMissingOrFromAnUntrustedServ
     EXPECT_EQ(requests, c.requestsAfter);
     EXPECT_FALSE(cached(url));
   }
+}
+
+TEST_F(PictureDownloadsTest, TheAdNetworksFetchOverHttpsWithTheSameChoiceOfAuthorities) {
+  ads::AdHttp http(queue);
+  auto get = [&](const std::string& url) {
+    std::optional<ads::HttpReply> reply;
+    http.get(url, [&reply](const ads::HttpReply& answer) { reply = answer; });
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (!reply && std::chrono::steady_clock::now() < deadline) {
+      queue.runPending();
+      std::this_thread::sleep_for(1ms);
+    }
+    return reply.value_or(ads::HttpReply{});
+  };
+  const ads::HttpReply trusted = get(address("/pictures/small.png"));
+  EXPECT_TRUE(trusted.reached) << trusted.failure;
+  EXPECT_EQ(trusted.status, 200);
+  EXPECT_EQ(trusted.body, pictures["/pictures/small.png"]);
+  trust({});
+  const ads::HttpReply untrusted = get(address("/pictures/small.png"));
+  EXPECT_FALSE(untrusted.reached);
+  EXPECT_NE(untrusted.failure.find("certificate"), std::string::npos) << untrusted.failure;
+  EXPECT_EQ(requests, 1);
+  const ads::HttpReply plain = get("http://192.0.2.7/creative.png");
+  EXPECT_FALSE(plain.reached);
+  EXPECT_NE(plain.failure.find("plain connection"), std::string::npos) << plain.failure;
 }
 
 TEST_F(PictureDownloadsTest, ARequestEndsAtItsDeadlineAndPlainAddressesElsewhereAreRefused) {
