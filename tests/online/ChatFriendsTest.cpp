@@ -153,16 +153,23 @@ TEST_F(ChatFriendsTest, OneSenderHasAtMostOnePendingPanelAndTheStampedSenderCoun
   c.chat->SendPrivateMessage(id(b), "Carol declined|REJECTED");
   c.chat->SendPrivateMessage(id(b), "Carol joins|JOINGAME");
   c.chat->SendPrivateMessage(id(b), "Carol declines|REJECTGAME");
+  // The frames run faster than the wall clock: wait for what must come before
+  // giving strays the time to show up.
+  ASSERT_TRUE(until([&] { return b.requests.size() >= 2; }, 5));
   run(1.0);
   EXPECT_EQ(b.chat->findFriend(id(c)), nullptr);
   EXPECT_FALSE(heard(b, "Carol accepted"));
   EXPECT_FALSE(heard(b, "Carol joins"));
   EXPECT_TRUE(b.answers.empty());
   ASSERT_EQ(b.requests.size(), 2u);
-  EXPECT_EQ(b.requests[0].senderID, id(a));
-  EXPECT_EQ(b.requests[1].senderID, id(c)) << "from its real sender, whatever name it gives";
-  EXPECT_EQ(b.requests[1].senderName, "Alice");
-  b.chat->answerFriendRequest(b.requests[0], false);
+  // Two connections: the two senders' requests may arrive in either order.
+  const bool aliceFirst = b.requests[0].senderID == id(a);
+  const FriendRequest fromAlice = b.requests[aliceFirst ? 0 : 1];
+  const FriendRequest fromCarol = b.requests[aliceFirst ? 1 : 0];
+  EXPECT_EQ(fromAlice.senderID, id(a));
+  EXPECT_EQ(fromCarol.senderID, id(c)) << "from its real sender, whatever name it gives";
+  EXPECT_EQ(fromCarol.senderName, "Alice");
+  b.chat->answerFriendRequest(fromAlice, false);
   a.chat->AddFriend(id(b), "Bob");
   ASSERT_TRUE(until([&] { return b.requests.size() == 3; }, 5)) << "answered: the next one may come";
 
@@ -174,6 +181,7 @@ TEST_F(ChatFriendsTest, OneSenderHasAtMostOnePendingPanelAndTheStampedSenderCoun
   c.chat->SendPrivateMessage(id(b),
                              online::privateMessage(online::challengeText({"PlayWithFriends", "1234", "Carol", id(c)}),
                                                     online::kChallengeFriend));
+  ASSERT_TRUE(until([&] { return !b.challenges.empty(); }, 5));
   run(1.0);
   ASSERT_EQ(b.challenges.size(), 1u);
   EXPECT_EQ(b.challenges[0].senderID, id(c));
