@@ -9,9 +9,11 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include "engine/net/ClientTls.h"
 #include "server/social/SocialStandIn.h"
 #include "services/DesktopSocialClient.h"
 #include "services/FacebookManager.h"
+#include "tests/server/support/TestCertificate.h"
 #include "tests/services/LiveBackend.h"
 
 namespace servicestest {
@@ -72,7 +74,7 @@ class SocialLoginTest : public LiveBackend {
         std::make_unique<server::social::SocialStandIn>(storage(), std::make_shared<server::backend::SystemClock>());
   }
 
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+  virtual std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
 
   // The system browser: shows the sign-in page, fills in the identity and
   // its code, and follows the page back to the game's loopback address.
@@ -251,6 +253,62 @@ TEST_F(SocialLoginTest, LinkingAGuestAccountAnswersEachCaseWithItsDialog) {
   settle();
   const auto errors = storage()->events("GameError", 0, 10);
   EXPECT_EQ(errors.size(), 3u) << "each refusal is reported";
+}
+
+// The same services over TLS only: the sign-in page, the code exchange and
+// the graph are reached over https and trusted through the game's named
+// authority (--ca), as the backend is.
+class SocialLoginOverTlsTest : public SocialLoginTest {
+ protected:
+  server::app::ServerOptions serverOptions() override {
+    auto options = SocialLoginTest::serverOptions();
+    options.tlsCertificate = served.certificate;
+    options.tlsKey = served.key;
+    return options;
+  }
+  std::string base() const override { return "https://localhost:" + std::to_string(port); }
+  void SetUp() override {
+    engine::net::setDefaultClientSecurity({served.certificate, false});
+    SocialLoginTest::SetUp();
+  }
+  void TearDown() override {
+    SocialLoginTest::TearDown();
+    engine::net::setDefaultClientSecurity({});
+  }
+
+  testsupport::TempFolder certificates{"ginrummy-social-tls"};
+  servertest::TestCertificate served = servertest::makeTestCertificate(certificates.path(), "served");
+};
+
+TEST_F(SocialLoginOverTlsTest, TheSignInAndTheGraphGoOverHttpsToTheTrustedService) {
+  const auto ann = standIn->createIdentity("Ann Lee", "", {});
+  useDesktopClient([this, ann](const std::string& url) { browse(url, ann.id, ann.loginCode); },
+                   std::chrono::seconds(20));
+  std::optional<std::pair<std::string, std::string>> answer;
+  facebook->client()->logIn({"public_profile"}, [&answer](const std::string& error, const std::string& token) {
+    answer = std::make_pair(error, token);
+  });
+  ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://localhost:", 0), 0u) << opened[0];
+  EXPECT_EQ(answer->first, "");
+  ASSERT_FALSE(answer->second.empty());
+  std::optional<std::string> name;
+  facebook->client()->graphGet(
+      "/me?fields=name", answer->second, [&name](const std::string& error, const std::string& body) {
+        name = error.empty() ? nlohmann::json::parse(body, nullptr, false).value("name", "") : "error: " + error;
+      });
+  ASSERT_TRUE(runUntil([&] { return name.has_value(); }));
+  EXPECT_EQ(*name, "Ann Lee");
+
+  // Without the authority the same service is not trusted.
+  engine::net::setDefaultClientSecurity({});
+  std::optional<std::pair<std::string, std::string>> refused;
+  facebook->client()->graphGet(
+      "/me?fields=name", answer->second,
+      [&refused](const std::string& error, const std::string& body) { refused = std::make_pair(error, body); });
+  ASSERT_TRUE(runUntil([&] { return refused.has_value(); }));
+  EXPECT_NE(refused->first.find("certificate"), std::string::npos) << refused->first;
 }
 
 }  // namespace
