@@ -63,7 +63,7 @@ void buildTopBar(Node& root, GameSceneUIController& hud) {
   friends.setActive(false);
   hud.friendsButton = &friends;
   // A player of the social login posts a picture of the table to the network.
-  Node& share = kit::button(root, "ShareButton", {20, 236, 58, 58}, palette::calm, "\xE2\x86\x97", 28.0f, [] {
+  Node& share = kit::button(root, "ShareButton", {92, 164, 58, 58}, palette::calm, "\xE2\x86\x97", 28.0f, [] {
                   if (auto* fb = game::FacebookManager::instance) fb->ShareScreenshot();
                 }).node();
   const game::FacebookManager* fb = game::FacebookManager::instance;

@@ -11,7 +11,10 @@
 #include "engine/ui/RectTransform.h"
 #include "frontend/ui/UILocalizedText.h"
 #include "scenes/SceneServices.h"
+#include "scenes/SocialPictures.h"
 #include "scenes/UiKit.h"
+#include "services/BackendManager.h"
+#include "services/FacebookManager.h"
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
@@ -45,6 +48,7 @@ void keepInsideCanvas(Node& node) {
 
 void Profile::setAvatar(int position) {
   if (!mAvatar) return;
+  ++mPictureRequest;
   const std::vector<std::string> names = game::ServiceHooks::get().guestAvatarNames();
   SceneServices* s = services();
   if (!s || position < 0 || size_t(position) >= names.size()) return;
@@ -52,6 +56,20 @@ void Profile::setAvatar(int position) {
     mAvatar->setTexture(texture);
     mAvatar->setColor({1, 1, 1, 1});
   }
+}
+
+void Profile::setAvatarPicture(const std::string& url) {
+  if (!mAvatar || !game::isDownloadableAddress(url)) return;
+  if (!mFetch) mFetch = socialPictureFetch();
+  if (!mFetch) return;
+  const std::uint64_t request = ++mPictureRequest;
+  auto self = engine::refTo(*this);
+  mFetch(url, [self, request](engine::render::TexturePtr texture) {
+    Profile* profile = self.get();
+    if (!profile || !texture || profile->mPictureRequest != request || !profile->mAvatar) return;
+    profile->mAvatar->setTexture(texture);
+    profile->mAvatar->setColor({1, 1, 1, 1});
+  });
 }
 
 const engine::render::Sprite& Profile::avatarSprite() const {
@@ -82,6 +100,11 @@ void Profile::updateLocalProfileInfo(rules::Player& seat) {
   showName(seat.mName);
   if (mBetAmount) mBetAmount->setText(std::string("-").append(std::to_string(seat.mBetAmount)));
   if (game::PlayerPreference::store()) setAvatar(game::PlayerPreference::avatarIndex());
+  // A player of the social login sits with the network's picture.
+  if (game::PlayerPreference::store() && game::PlayerPreference::loginType() == game::LoginType::Facebook &&
+      game::BackendManager::instance) {
+    setAvatarPicture(game::BackendManager::instance->profileURL);
+  }
   enableProfiles();
 }
 
@@ -95,6 +118,7 @@ void Profile::updateOtherProfileInfo(rules::Player& seat, const std::string&, co
     position = 0;  // an address, not a guest picture's number
   }
   setAvatar(position);
+  setAvatarPicture(avatarUrl);
   enableProfiles();
 }
 

@@ -2,6 +2,8 @@
 // A seat at the table: round avatar with the turn-timer ring, name, stake,
 // a status line, the short-lived "PASS" bubble, and the banners of a gin, a
 // big gin, an undercut and a won game.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -41,6 +43,9 @@ class Profile : public engine::Component, public rules::SeatView, public match::
 
   // The avatar picture (a position in the configuration's guest avatars).
   void setAvatar(int guestAvatarPosition);
+  // A picture from an address, downloaded in the background; the avatar
+  // shown meanwhile stays when it fails.
+  void setAvatarPicture(const std::string& url);
   const engine::render::Sprite& avatarSprite() const;
   const std::string& shownName() const;
   const std::string& shownWinType() const;
@@ -73,7 +78,9 @@ class Profile : public engine::Component, public rules::SeatView, public match::
   void showBanner(const std::string& text, engine::Color color);
   void showName(const std::string& name);
   float mPulse = 0.0f;
-  bool mStakeInPot = false;  // the seat's stake went into this game's pot
+  std::function<void(const std::string&, std::function<void(engine::render::TexturePtr)>)> mFetch;
+  std::uint64_t mPictureRequest = 0;  // a later picture wins over an earlier download
+  bool mStakeInPot = false;           // the seat's stake went into this game's pot
 };
 
 // Builds a seat widget centred at `center` under `parent`; the status and

@@ -107,7 +107,11 @@ void SocialOverlay::update() {
   if (menuShelf) {
     online::ChatManager* m = manager();
     const bool onMenu = game::Game::uiScreen == game::UIScreens::MainMenuScreen && !(atTable && atTable());
-    const bool shown = onMenu && m && m->isConnected() && !menuCovered();
+    // Under this layer's own windows the shelves would lie above their dimming.
+    const bool ownWindow = (friendsWindow && friendsWindow->node().parent()->activeSelf()) ||
+                           (inviteWindow && inviteWindow->node().parent()->activeSelf()) ||
+                           (messagePanel && messagePanel->activeSelf());
+    const bool shown = onMenu && m && m->isConnected() && !menuCovered() && !ownWindow;
     if (menuShelf->activeSelf() != shown) menuShelf->setActive(shown);
     if (inviteShelf && inviteShelf->activeSelf() != shown) inviteShelf->setActive(shown);
     if (!onMenu && inviteWindow && inviteWindow->node().parent()->activeSelf()) CloseInviteWindow();

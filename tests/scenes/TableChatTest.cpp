@@ -31,6 +31,7 @@
 #include "server/social/Png.h"
 #include "server/social/SocialStandIn.h"
 #include "server/storage/OpenStorage.h"
+#include "services/BackendManager.h"
 #include "services/DesktopSocialClient.h"
 #include "services/FacebookManager.h"
 #include "services/Game.h"
@@ -588,9 +589,18 @@ TEST_F(TableChatTest, ASocialLoginPlayerInvitesRealFriendsSharesAndPostsTheScree
       },
       5.0));
 
-  // At the table, the HUD's share posts the table's picture.
+  // At the table, the player sits with the network's picture, and the HUD's share posts the table's picture.
+  engine::Node& backendNode = app->world().createNode("BackendManager");
+  backendNode.setPersistent();
+  backendNode.addComponent<game::BackendManager>().profileURL = fb.pictureAddress(ann.id, 120);
   GameConsts::PLAY_MODE = PlayMode::Offline;
   openTable();
+  ASSERT_TRUE(until(
+      [&] {
+        const auto& shown = view().mPlayerProfiles[0]->avatarSprite().texture;
+        return shown && shown->width() == 120;
+      },
+      10.0));
   engine::Node* shareTable = hud().node().findChild("ShareButton");
   ASSERT_TRUE(shareTable && shareTable->activeInHierarchy());
   tapNode(*shareTable);
