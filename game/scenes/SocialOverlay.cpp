@@ -335,12 +335,18 @@ void connectSocialNetwork(SocialOverlay& overlay) {
   game::FacebookManager* fb = game::FacebookManager::instance;
   if (!fb) return;
   game::SocialUi& ui = fb->ui;
-  // Above this layer's windows (the invite window), on every screen.
-  ui.showDialog = [&overlay](const std::string& title, const std::string& body, const std::string&,
-                             game::SocialUi::Closed closed) { overlay.showMessage(title, body, std::move(closed)); };
-  ui.showChoice = [&overlay](const std::string& title, const std::string& body, const std::string&,
-                             const std::string&) { overlay.showMessage(title, body, {}, true); };
-  ui.showNotice = [&overlay](const std::string& text) { overlay.showNotice(text); };
+  // Above this layer's windows (the invite window), on every screen; nothing once the layer is gone.
+  auto layer = engine::refTo(overlay);
+  ui.showDialog = [layer](const std::string& title, const std::string& body, const std::string&,
+                          game::SocialUi::Closed closed) {
+    if (SocialOverlay* shown = layer.get()) shown->showMessage(title, body, std::move(closed));
+  };
+  ui.showChoice = [layer](const std::string& title, const std::string& body, const std::string&, const std::string&) {
+    if (SocialOverlay* shown = layer.get()) shown->showMessage(title, body, {}, true);
+  };
+  ui.showNotice = [layer](const std::string& text) {
+    if (SocialOverlay* shown = layer.get()) shown->showNotice(text);
+  };
   ui.captureScreenPng = [] {
     engine::render::SurfacePtr frame = engine::ui::captureScreen();
     return frame ? engine::render::encodeRgbPng(*frame) : std::string();
