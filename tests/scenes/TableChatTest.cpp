@@ -686,7 +686,11 @@ TEST_F(TableChatTest, FriendRowsShowTheirPicturesRetryThroughTheSocialIdAndDropO
   ASSERT_EQ(slow.size(), 1u);
   slow[0](eve);
   step();
-  for (auto* row : friends.rows()) EXPECT_NE(row->avatar->sprite().texture, eve);
+  for (engine::Node* row : friends.list->content()->children()) {
+    if (auto* item = row->getComponent<scenes::UIFriendItem>()) {
+      EXPECT_NE(item->avatar->sprite().texture, eve) << "a row of a closed window took a late picture";
+    }
+  }
   menu.ShowFriendsWindow();
   ASSERT_TRUE(until([&] { return friends.rows().size() == 4 && slow.size() == 2; }, 5.0));
   slow[1](eve);
