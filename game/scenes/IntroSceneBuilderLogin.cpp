@@ -68,13 +68,33 @@ void buildOnlineMenuButtons(Node& menu, IntroParts& parts) {
       {"LinkAccount", "f", LKeys::LOGIN, [&ui] { ui.LinkFacebookAccount(); }},
       {"LogOut", "\u21A9", LKeys::LOGOUT, [&ui] { ui.LogOutFromBackend(); }},
   };
-  Node& shelf = kit::place(menu, "OnlineShelf", {1144, 186, 112, 474});
+  // Each slot holds a button and its caption (86 high) on a step of 92.
+  constexpr float kTop = 186.0f, kWidth = 112.0f, kStep = 92.0f, kContent = 86.0f, kMargin = 10.0f;
+  const auto shelfRect = [](size_t count) {
+    return RectF{1144, kTop, kWidth, 2 * kMargin + kStep * float(count - 1) + kContent};
+  };
+  const auto slotRect = [](size_t i) { return RectF{0, kMargin + kStep * float(i), kWidth, kStep}; };
+  Node& shelf = kit::place(menu, "OnlineShelf", shelfRect(std::size(icons)));
   kit::panel(shelf, colors::glass, 30.0f, 1.5f, {1, 1, 1, 0.12f}).setRaycastTarget(false);
+  std::vector<engine::Ref<Node>> slots;
   for (size_t i = 0; i < std::size(icons); ++i) {
-    const float y = 10.0f + 92.0f * float(i);
-    menuIcon(shelf, icons[i], {24, y, 64, 64}, 32.0f, {2, y + 62, 108, 24}, 13.0f).setWrap(false);
+    Node& slot = kit::place(shelf, std::string(icons[i].name) + "Slot", slotRect(i));
+    menuIcon(slot, icons[i], {24, 0, 64, 64}, 32.0f, {2, 62, 108, 24}, 13.0f).setWrap(false);
+    slots.push_back(engine::refTo(slot));
   }
   ui.onlineEditionButtons.push_back(engine::refTo(shelf));
+  constexpr size_t kLinkSlot = 3;
+  ui.showAccountLink = [shelf = engine::refTo(shelf), slots, shelfRect, slotRect](bool canLink) {
+    size_t shown = 0;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      Node* slot = slots[i].get();
+      if (!slot) continue;
+      const bool visible = canLink || i != kLinkSlot;
+      slot->setActive(visible);
+      if (visible) kit::moveTo(*slot, slotRect(shown++));
+    }
+    if (Node* node = shelf.get()) kit::moveTo(*node, shelfRect(shown));
+  };
 }
 
 }  // namespace scenes::intro

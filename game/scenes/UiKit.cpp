@@ -22,9 +22,15 @@ Node& place(Node& parent, std::string name, const RectF& rect) {
   auto& transform = node.addComponent<engine::ui::RectTransform>();
   transform.setAnchor({0.0f, 0.0f});
   transform.setPivot({0.5f, 0.5f});
-  transform.setSizeDelta({rect.width, rect.height});
-  transform.setAnchoredPosition({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
+  moveTo(node, rect);
   return node;
+}
+
+void moveTo(Node& node, const RectF& rect) {
+  auto* transform = node.getComponent<engine::ui::RectTransform>();
+  if (transform == nullptr) return;
+  transform->setSizeDelta({rect.width, rect.height});
+  transform->setAnchoredPosition({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
 }
 
 Node& placeAt(Node& parent, std::string name, Vec2 center, Vec2 size) {

@@ -39,6 +39,8 @@ inline constexpr Color muted{1.0f, 1.0f, 1.0f, 0.70f};
 // A child whose rectangle is `rect` in the parent's space, measured from the
 // parent rectangle's top left, pivoted at its centre.
 engine::Node& place(engine::Node& parent, std::string name, const engine::render::RectF& rect);
+// Gives a node made by `place` another rectangle in its parent.
+void moveTo(engine::Node& node, const engine::render::RectF& rect);
 // A child pinned at a point of the parent's space (its centre there).
 engine::Node& placeAt(engine::Node& parent, std::string name, Vec2 center, Vec2 size);
 // A root that covers the design canvas, with its origin at the top left.

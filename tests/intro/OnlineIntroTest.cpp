@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "engine/core/Node.h"
 #include "engine/platform/DeviceIdentity.h"
 #include "engine/render/Surface.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollList.h"
 #include "frontend/intro/UIAchievementsPanel.h"
 #include "frontend/intro/UILeaderboardPanel.h"
@@ -161,6 +163,8 @@ TEST_F(OnlineIntroTest, AFirstStartChoosesALanguageThenLogsInAsAGuest) {
   EXPECT_TRUE(backend->loggedInToCurrentSession());
   EXPECT_TRUE(backend->isNewAccount);
   EXPECT_TRUE(node("IntroCanvas/MainMenuScreen/OnlineShelf").activeInHierarchy());
+  EXPECT_TRUE(node("IntroCanvas/MainMenuScreen/OnlineShelf/LinkAccountSlot").activeInHierarchy())
+      << "a guest may link the account";
   EXPECT_EQ(ui().coinsLabel->text(), std::to_string(storage()->balances(game::PlayerProfile::backendID)["CN"]));
   saveScreenshot("menu-online.png");
   const auto account = storage()->accountById(game::PlayerProfile::backendID);
@@ -291,6 +295,15 @@ TEST_F(OnlineIntroTest, ASocialLoginShowsTheNetworksPictureOnTheMenuAndInTheProf
   EXPECT_FALSE(game::PlayerProfile::facebookProfilePic().bytes.empty());
   const auto picture = ui().avatarImage->sprite().texture;
   advance(1.0);
+  // Nothing is left to link: the shelf closes the link button's gap.
+  EXPECT_FALSE(node("IntroCanvas/MainMenuScreen/OnlineShelf/LinkAccountSlot").activeInHierarchy());
+  const auto slotY = [&](const std::string& slot) {
+    return node("IntroCanvas/MainMenuScreen/OnlineShelf/" + slot)
+        .getComponent<engine::ui::RectTransform>()
+        ->anchoredPosition()
+        .y;
+  };
+  EXPECT_FLOAT_EQ(std::abs(slotY("LogOutSlot") - slotY("NewsSlot")), 92.0f) << "Log Out moves up under News";
   saveScreenshot("menu-social-picture.png");
 
   ui().ShowPlayerProfileWindow();
@@ -391,7 +404,7 @@ TEST_F(OnlineIntroTest, LoggingOutEndsTheSessionAndTheNextLoginFindsTheSameAccou
   const std::string id = game::PlayerProfile::backendID;
   const auto database = folder.path() / "server" / "backend.sqlite3";
   EXPECT_EQ(sessionsOf(database, id), 1);
-  auto& logOut = node("IntroCanvas/MainMenuScreen/OnlineShelf/LogOutButton");
+  auto& logOut = node("IntroCanvas/MainMenuScreen/OnlineShelf/LogOutSlot/LogOutButton");
   tapNode(logOut);
   ASSERT_TRUE(dialogUp());
   EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::AREYOUSURETOLOGOUT));

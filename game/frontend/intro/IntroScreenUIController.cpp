@@ -203,6 +203,7 @@ void IntroScreenUIController::ContinueToMainMenu() {
   const bool offline = offlineEdition();
   for (auto& button : onlineEditionButtons)
     if (auto* node = button.get()) node->setActive(!offline);
+  if (showAccountLink) showAccountLink(PlayerPreference::loginType() != LoginType::Facebook);
   if (nameLabel) engine::ui::setTextEllipsized(*nameLabel, menuNameShown(PlayerProfile::playerName()));
   tweens().cancel(coinsLabel.get());
   if (coinsLabel) coinsLabel->setText(std::to_string(PlayerProfile::totalCoins()));

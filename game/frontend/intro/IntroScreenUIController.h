@@ -63,6 +63,9 @@ class IntroScreenUIController : public UIController {
   engine::Ref<engine::Node> coinIcon;
   // Shown only in the online edition (share, achievements, store, profile, leaderboard).
   std::vector<engine::Ref<engine::Node>> onlineEditionButtons;
+  // Shows or hides the account shelf's link button, closing the gap it leaves
+  // (a social login has nothing left to link).
+  std::function<void(bool canLink)> showAccountLink;
 
   // --- guest login window
   engine::Ref<engine::ui::InputField> guestNameField;
