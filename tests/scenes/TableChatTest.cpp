@@ -429,6 +429,10 @@ TEST_F(TableChatTest, TheInviteWindowSelectsFriendsAndEndsItsFailuresInAMessage)
     if (selected) tokens.push_back(token);
   };
   invite.selectedTokens = [&]() -> const std::vector<std::string>& { return tokens; };
+  std::vector<std::function<void(engine::render::TexturePtr)>> pictures;
+  invite.fetchPicture = [&](const std::string&, std::function<void(engine::render::TexturePtr)> done) {
+    pictures.push_back(std::move(done));
+  };
   invite.inviteSelected = [&](std::function<void(bool)> done) {
     sent.push_back(tokens);
     tokens.clear();
@@ -461,8 +465,20 @@ TEST_F(TableChatTest, TheInviteWindowSelectsFriendsAndEndsItsFailuresInAMessage)
   EXPECT_EQ(sent[0], (std::vector<std::string>{"tok-1", "tok-3"}));
   EXPECT_FALSE(invite.rows()[0]->tick->activeSelf()) << "deselected after the invitation";
 
-  // A failed list ends in the message, whose OK closes the window.
+  // Ann's picture comes after the window closed: no row takes it.
+  ASSERT_FALSE(pictures.empty());
+  EXPECT_TRUE(invite.rows()[0]->loader->activeSelf());
   menu.CloseInviteWindow();
+  engine::render::SurfacePtr pixels = engine::render::makeSurface({16, 16});
+  const auto late = app->renderer().createTexture(pixels.get());
+  for (auto& done : pictures) done(late);
+  for (engine::Node* row : invite.list->content()->children()) {
+    if (auto* item = row->getComponent<scenes::UIFacebookInviteItem>()) {
+      EXPECT_NE(item->picture->sprite().texture, late);
+    }
+  }
+
+  // A failed list ends in the message, whose OK closes the window.
   fail = true;
   menu.ShowInviteWindow();
   step();
