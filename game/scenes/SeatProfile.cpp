@@ -108,18 +108,25 @@ void Profile::updateLocalProfileInfo(rules::Player& seat) {
   enableProfiles();
 }
 
-void Profile::updateOtherProfileInfo(rules::Player& seat, const std::string&, const std::string& avatarUrl) {
+void Profile::updateOtherProfileInfo(rules::Player& seat, const std::string& backendId, const std::string& avatarUrl) {
   showName(seat.mName);
   if (mBetAmount) mBetAmount->setText(std::string("-").append(std::to_string(seat.mBetAmount)));
-  int position = 0;
-  try {
-    position = std::stoi(avatarUrl);
-  } catch (...) {
-    position = 0;  // an address, not a guest picture's number
-  }
-  setAvatar(position);
-  setAvatarPicture(avatarUrl);
+  // A guest picture at once (the first one while an address downloads); the
+  // backend then says which picture the player really has.
+  setAvatar(game::integerOr0(avatarUrl));
   enableProfiles();
+  auto* backend = game::BackendManager::instance;
+  if (!backend) return;
+  const std::uint64_t request = mPictureRequest;
+  auto self = engine::refTo(*this);
+  backend->GetProfileImage(backendId, avatarUrl, [self, request](const std::optional<game::PlayerPicture>& image) {
+    Profile* profile = self.get();
+    if (!profile || !image || profile->mPictureRequest != request) return;
+    if (!image->address.empty())
+      profile->setAvatarPicture(image->address);
+    else
+      profile->setAvatar(image->guestAvatar);
+  });
 }
 
 void Profile::showName(const std::string& name) {

@@ -28,16 +28,6 @@ namespace {
 
 constexpr float kRowHeight = 84.0f;
 
-// A guest picture's number; -1 for text that is a negative number, 0 for
-// text that is not a number at all.
-int guestNumber(const std::string& url) {
-  try {
-    return std::stoi(url);
-  } catch (...) {
-    return 0;
-  }
-}
-
 }  // namespace
 
 // --- a row -----------------------------------------------------------------------------
@@ -88,7 +78,7 @@ void UIFriendItem::showPicture() {
   // Never the last guest picture at random.
   const int randomLimit = std::max(1, panel ? panel->guestAvatarCount - 1 : 1);
   if (!game::isDownloadableAddress(url)) {
-    const int number = url.empty() ? -1 : guestNumber(url);
+    const int number = url.empty() ? -1 : game::integerOr0(url);
     showGuestAvatar(number >= 0 ? number : engine::Random::shared().range(0, randomLimit));
     return;
   }

@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "services/AchievementDefinitions.h"
 #include "services/AchievementsHandler.h"
+#include "services/FacebookManager.h"
 #include "services/Game.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
@@ -102,6 +103,18 @@ void BackendManager::GetPlayerAccountInfo(const std::string& backendId, AccountI
     if (failure) reportError("GetPlayerAccountInfoError", failure->ErrorMessage);
     bool success = !failure && info.has_value();
     if (callback) callback(success, success ? info : std::nullopt);
+  });
+}
+
+void BackendManager::GetProfileImage(const std::string& backendId, const std::string& avatarUrl,
+                                     std::function<void(const std::optional<PlayerPicture>&)> callback) {
+  if (!callback) return;
+  if (isDownloadableAddress(avatarUrl)) return callback(PlayerPicture{-1, avatarUrl});
+  if (const int number = integerOr0(avatarUrl); number >= 0) return callback(PlayerPicture{number, {}});
+  GetPlayerAccountInfo(backendId, [callback](bool success, const std::optional<UserAccountInfo>& info) {
+    if (!success || !info) return callback(std::nullopt);
+    if (isDownloadableAddress(info->avatarURL)) return callback(PlayerPicture{-1, info->avatarURL});
+    if (const int number = integerOr0(info->avatarURL); number >= 0) callback(PlayerPicture{number, {}});
   });
 }
 

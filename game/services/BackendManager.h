@@ -129,6 +129,12 @@ class BackendManager : public engine::Singleton<BackendManager> {
   // One player-data key of any account.
   void GetPlayerTitleData(const std::string& backendId, const std::string& key, TitleDataCallback callback);
   void GetPlayerAccountInfo(const std::string& backendId, AccountInfoCallback callback);
+  // Another player's picture: an address as it is, a guest avatar's number
+  // (text that is no number counts as 0), or for a negative number the one on
+  // the player's account; absent when that lookup fails, and no answer when
+  // the account names no picture either.
+  void GetProfileImage(const std::string& backendId, const std::string& avatarUrl,
+                       std::function<void(const std::optional<PlayerPicture>&)> callback);
   void UpdateUserTitleDisplayName(const std::string& name);
   // The same, telling the caller the service's answer (a refused name, or no
   // request at all offline or before login, arrives as a failure).

@@ -9,21 +9,6 @@
 
 namespace game {
 
-namespace {
-
-// The whole text as a decimal integer; 0 for anything else.
-int integerOr0(const std::string& text) {
-  try {
-    size_t used = 0;
-    const int value = std::stoi(text, &used);
-    return used == text.size() ? value : 0;
-  } catch (...) {
-    return 0;
-  }
-}
-
-}  // namespace
-
 void BackendManager::ProcessPlayerDataPayLoad(const LoginPayload& payload) {
   // 1. The coins: the service's balance, when it sent one.
   if (payload.virtualCurrency) {

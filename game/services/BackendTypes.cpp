@@ -2,6 +2,16 @@
 
 namespace game {
 
+int integerOr0(const std::string& text) {
+  try {
+    size_t used = 0;
+    const int value = std::stoi(text, &used);
+    return used == text.size() ? value : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 std::string_view gameEventName(GameEvents event) {
   switch (event) {
     case GameEvents::Login: return "Login";

@@ -44,6 +44,17 @@ struct UserAccountInfo {
   std::string facebookFullName;
 };
 
+// Which picture shows a player: a guest avatar by its position, or the
+// picture at an address (the scenes download it).
+struct PlayerPicture {
+  int guestAvatar = -1;
+  std::string address;
+};
+
+// The whole text as a decimal integer; 0 for anything else (an avatar URL
+// that is a guest picture's number, a stored counter).
+int integerOr0(const std::string& text);
+
 struct LeaderboardEntry {
   std::string backendID;
   std::string displayName;

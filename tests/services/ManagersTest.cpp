@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ServicesWorld.h"
@@ -153,6 +154,43 @@ TEST_F(ManagersOffline, FailuresOfALoggedInPlayerAreReportedAsGameError) {
   EXPECT_EQ(service->events,
             (std::vector<std::string>{"GameError SubmitStatsError=deniedkey HighScoreLeaderboard value 7",
                                       "GameError GetFriendsListError=denied"}));
+}
+
+TEST_F(ManagersOffline, AnotherPlayersPictureIsItsAddressItsGuestNumberOrTheOneOnItsAccount) {
+  logIn();
+  struct Case {
+    std::string avatarUrl, onAccount;
+    bool lookupFails;
+    std::string expected;  // "guest N", "at ADDRESS", "absent" or "" for no answer
+    bool looksUp;
+  } cases[] = {
+      {"https://pictures.example/p.png", "", false, "at https://pictures.example/p.png", false},
+      {"3", "", false, "guest 3", false},
+      {"3 cats", "", false, "guest 0", false},  // not a whole number: the first guest picture
+      {"", "", false, "guest 0", false},
+      {"ftp://pictures.example/p.png", "", false, "guest 0", false},
+      {"-1", "5", false, "guest 5", true},
+      {"-1", "http://pictures.example/q.png", false, "at http://pictures.example/q.png", true},
+      {"-1", "-1", false, "", true},  // the account names no picture either
+      {"-1", "5", true, "absent", true},
+  };
+  for (const Case& c : cases) {
+    service->requests.clear();
+    service->accountInfo.avatarURL = c.onAccount;
+    service->failure = c.lookupFails ? std::optional(BackendError{1000, "no such account", {}}) : std::nullopt;
+    std::string answer;
+    backend->GetProfileImage("other", c.avatarUrl, [&](const std::optional<game::PlayerPicture>& image) {
+      if (!image)
+        answer = "absent";
+      else if (!image->address.empty())
+        answer = "at " + image->address;
+      else
+        answer = "guest " + std::to_string(image->guestAvatar);
+    });
+    EXPECT_EQ(answer, c.expected) << c.avatarUrl << " / " << c.onAccount;
+    EXPECT_EQ(std::count(service->requests.begin(), service->requests.end(), "getAccountInfo"), c.looksUp ? 1 : 0)
+        << c.avatarUrl;
+  }
 }
 
 TEST_F(ManagersOffline, HooksReachTheManagerUntilItIsGone) {

@@ -72,9 +72,10 @@ class RecordingBackend : public game::BackendService {
     record("getUserData");
     answer(failure, {{key, "value"}});
   }
+  game::UserAccountInfo accountInfo;  // what getAccountInfo answers
   void getAccountInfo(const std::string&, Answer<std::optional<game::UserAccountInfo>> answer) override {
     record("getAccountInfo");
-    answer(failure, game::UserAccountInfo{});
+    answer(failure, accountInfo);
   }
   void updateUserTitleDisplayName(const std::string&, Done done) override {
     record("updateUserTitleDisplayName");
