@@ -156,7 +156,9 @@ Node& TableCardFactory::createCardNode(Node& parent, rules::Card& card) {
   kit::panel(tint, {1, 1, 1, 0.3f}, 7.0f).setRaycastTarget(false);
   tint.setActive(false);
 
-  Node& badge = layer(face, "Badge", {34, 34}, {size.x * 0.5f - 14.0f, -size.y * 0.5f + 14.0f});
+  // Bottom left: the part of a card that shows when the result panel lays the
+  // next card over its right side, and clear of the corner indices.
+  Node& badge = layer(face, "Badge", {34, 34}, {-size.x * 0.5f + 24.0f, size.y * 0.5f - 22.0f});
   kit::panel(badge, kit::palette::knock, 17.0f, 2.0f, {1, 1, 1, 0.9f}).setRaycastTarget(false);
   Node& value = layer(badge, "Value", {34, 34});
   // 20 points: still 14 on the smaller cards of the result panel.

@@ -126,6 +126,7 @@ bool GameSceneUIController::showResultScreen(int round) {
   if (!mGameOverPanel) return false;
   CloseWindow();
   gamePaused = false;
+  mGameOverPanel->prepare(round);
   showScreen(UIScreens::GameOverScreen);
   invoke("startResultPanel", 0.3, [this, round] { mGameOverPanel->Init(false, false, round); });
   return true;

@@ -33,7 +33,7 @@ void UIGameOverPanel::onEnable() {
 
 void UIGameOverPanel::onDisable() { online::RelayManager::onRelayNewGameEvent.unsubscribe(mCountdownToken); }
 
-void UIGameOverPanel::Init(bool /*won*/, bool /*showNewGame*/, int round) {
+void UIGameOverPanel::prepare(int round) {
   stopAllRoutines();
   if (mNewGameBtn) mNewGameBtn->node().setActive(false);
   if (mNewGameNoticeText) mNewGameNoticeText->node().setActive(false);
@@ -42,6 +42,13 @@ void UIGameOverPanel::Init(bool /*won*/, bool /*showNewGame*/, int round) {
   for (engine::Node* screen : {winAnimationScreen, looseAnimationScreen})
     if (screen) screen->setActive(false);
   resetResItems();
+  // A row shows again once it holds this round's cards.
+  for (ResultItem* row : mResItems)
+    if (row) row->node().setActive(false);
+}
+
+void UIGameOverPanel::Init(bool /*won*/, bool /*showNewGame*/, int round) {
+  prepare(round);
   startRoutine(populateResultScreen());
 }
 

@@ -31,6 +31,9 @@ class UIGameOverPanel : public engine::Component {
   engine::Node* winAnimationScreen = nullptr;
   engine::Node* looseAnimationScreen = nullptr;
 
+  // What the panel shows while it fades in: this round's heading, neither the
+  // countdown nor the button of the last display, and no rows until filled.
+  void prepare(int round);
   // Starts the display of the round just ended; `won` has no effect.
   void Init(bool won, bool showNewGame, int round);
   void resetResItems();

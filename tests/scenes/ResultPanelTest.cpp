@@ -1,7 +1,11 @@
 // Whole games through the real table and HUD: the result panel's beats, a
 // round scored once, the bonuses, the countdown, the pot and the coins.
+#include <algorithm>
+#include <cmath>
 #include "TableFixture.h"
+
 #include "engine/core/Node.h"
+#include "engine/ui/RectTransform.h"
 #include "frontend/ui/TextCase.h"
 #include "online/RelayManager.h"
 #include "scenes/TableDialogs.h"
@@ -14,6 +18,21 @@ using namespace scenetest;
 namespace {
 
 class ResultPanelTest : public TableFixture {};
+
+// A node's box on the design canvas.
+engine::render::RectF designBox(const engine::Node& node) {
+  const auto* rect = node.getComponent<engine::ui::RectTransform>();
+  if (!rect) return {};
+  const engine::render::RectF local = rect->rect();
+  const engine::render::Affine toDesign = rect->toDesign();
+  const engine::Vec2 a = toDesign.apply({local.x, local.y});
+  const engine::Vec2 b = toDesign.apply({local.x + local.width, local.y + local.height});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool overlap(const engine::render::RectF& a, const engine::render::RectF& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 std::string bonusCaption(rules::RoundBonus bonus) {
   switch (bonus) {
@@ -99,6 +118,59 @@ TEST_F(ResultPanelTest, TooFewCoinsForTheNextGameHideTheButtonAndLeadBackToATabl
   dialogs->press(0);
   advance(0.7);  // the answer comes when the dialog has faded out
   EXPECT_TRUE(old.isGone()) << "the way back reloads a table";
+}
+
+TEST_F(ResultPanelTest, ThePanelFadesInWithItsOwnRoundAndNothingLeftOfTheLastDisplay) {
+  openTable(/*autoplay=*/true);
+  scenes::UIGameOverPanel& panel = *hud().mGameOverPanel;
+  engine::Node* screen = hud().screens[size_t(scenes::UIScreens::GameOverScreen)];
+  ASSERT_NE(screen, nullptr);
+  bool wasUp = false;
+  int shown = 0;
+  runUntil(
+      [&] {
+        const bool up = screen->activeInHierarchy();
+        if (up && !wasUp) {
+          // The first frame of the fade: the heading is this round's, the last
+          // display's countdown and rows are gone.
+          ++shown;
+          const std::string round = hud().mRound->text();
+          EXPECT_EQ(panel.mRoundText->text(), round);
+          EXPECT_FALSE(panel.noticeShown()) << "round " << round;
+          EXPECT_FALSE(panel.newGameShown()) << "round " << round;
+          for (scenes::ResultItem* row : panel.mResItems) EXPECT_FALSE(row->node().activeSelf()) << "round " << round;
+        }
+        wasUp = up;
+        return shown >= 2;
+      },
+      2000.0);
+  EXPECT_GE(shown, 2);
+}
+
+TEST_F(ResultPanelTest, EveryDeadwoodValueShowsBesideTheCardLaidOverIt) {
+  openTable(/*autoplay=*/true);
+  scenes::UIGameOverPanel& panel = *hud().mGameOverPanel;
+  int scored = 0;
+  size_t badges = 0;
+  runUntil(
+      [&] {
+        if (panel.scoredRounds() == scored) return false;
+        scored = panel.scoredRounds();
+        for (scenes::ResultItem* row : panel.mResItems) {
+          const auto cards = row->mDeadwoodTarget->children();
+          for (size_t i = 0; i + 1 < cards.size(); ++i) {
+            const engine::Node* badge =
+                cards[i]->findChild("Face") ? cards[i]->findChild("Face")->findChild("Badge") : nullptr;
+            const engine::Node* next = cards[i + 1]->findChild("Face");
+            if (!badge || !next || !badge->activeInHierarchy()) continue;
+            ++badges;
+            EXPECT_FALSE(overlap(designBox(*badge), designBox(*next))) << cards[i]->name() << " under the next card";
+          }
+        }
+        return badges >= 4;
+      },
+      2000.0);
+  EXPECT_GE(badges, 4u);
 }
 
 }  // namespace
