@@ -1,7 +1,11 @@
 // The command line of ginrummy-server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "server/app/ServerOptions.h"
+#include "server/net/IoThreads.h"
 
 namespace server::app {
 namespace {
@@ -66,6 +70,22 @@ TEST(CommandLine, ParsesKnownOptionsAndNamesTheFault) {
     EXPECT_EQ(options.listenPort, 0);
     EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/d"));
     EXPECT_TRUE(options.devAuth);
+  }
+}
+
+TEST(CommandLine, IoThreadsAreAFewByDefaultAndBoundedWhenGiven) {
+  ServerOptions defaults;
+  EXPECT_EQ(parseArguments(defaults, {}).error, "");
+  EXPECT_EQ(defaults.ioThreads, 0u);  // the server takes IoThreads::defaultCount()
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  EXPECT_EQ(server::net::IoThreads::defaultCount(), std::min<std::size_t>(4, cores));
+
+  ServerOptions three;
+  EXPECT_EQ(parseArguments(three, {"--io-threads", "3"}).error, "");
+  EXPECT_EQ(three.ioThreads, 3u);
+  for (const std::string_view bad : {"0", "65", "many"}) {
+    ServerOptions options;
+    EXPECT_NE(parseArguments(options, {"--io-threads", bad}).error.find("--io-threads"), std::string::npos) << bad;
   }
 }
 
