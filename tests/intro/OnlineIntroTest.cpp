@@ -8,10 +8,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -142,6 +143,14 @@ TEST_F(OnlineIntroTest, AFirstStartChoosesALanguageThenLogsInAsAGuest) {
   tapNode(node("IntroCanvas/LoginScreen/LoginButtons/LoginAsGuest"));
   advance(1.0);
   ASSERT_TRUE(windowUp(UIWindows::GuestLoginWindow));
+  // No avatar is chosen yet, and none looks chosen.
+  auto selectedFrames = [&] {
+    std::vector<size_t> selected;
+    for (size_t i = 0; i < ui().guestAvatarFrames.size(); ++i)
+      if (ui().guestAvatarFrames[i]->color() == ui().avatarSelectedColor) selected.push_back(i);
+    return selected;
+  };
+  EXPECT_TRUE(selectedFrames().empty());
   // A guest of the online edition chooses an avatar and a name of three characters or more.
   ui().guestNameField->setText("Al");
   ui().SubmitUserName();
@@ -149,6 +158,7 @@ TEST_F(OnlineIntroTest, AFirstStartChoosesALanguageThenLogsInAsAGuest) {
   EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::CHOOSESUITABLEAVATAR));
   answerDialog(true);
   ui().SelectAvatar(3);
+  EXPECT_EQ(selectedFrames(), std::vector<size_t>{3});
   ui().SubmitUserName();
   ASSERT_TRUE(dialogUp());
   EXPECT_EQ(dialogBody(), game::Game::GetLocTxt(LKeys::PLAYERNAMEERROR));

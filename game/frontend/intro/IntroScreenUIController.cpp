@@ -112,7 +112,9 @@ void IntroScreenUIController::CloseSplashScreen() {
 void IntroScreenUIController::ShowGuestLoginWindow() {
   // An offline game never asks for the network to let a guest in.
   if (!offlineEdition() && !CheckIfConnectedToInternet(true, [] { AppPlatform::quitApplication(); })) return;
-  colourAvatarFrames(PlayerPreference::avatarIndex());
+  // The ring marks the avatar the login would send: online, none until the player picks one.
+  const BackendManager* backend = BackendManager::instance;
+  colourAvatarFrames(!offlineEdition() && backend ? backend->guestAvatarIndex : PlayerPreference::avatarIndex());
   ShowWindow(
       UIWindows::GuestLoginWindow,
       [this] {
