@@ -11,6 +11,7 @@
 #include "engine/ui/UiServices.h"
 #include "frontend/config/ConfigFile.h"
 #include "frontend/config/GameSkins.h"
+#include "frontend/intro/UIAchievementsPanel.h"
 #include "frontend/ui/Dialog.h"
 #include "frontend/ui/DialogBox.h"
 #include "frontend/ui/UIController.h"
@@ -137,6 +138,12 @@ void SocialOverlay::nextNotice() {
     return;
   }
   mShowingNotice = true;
+  // The achievement banner takes the same place: the notice waits for it.
+  if (game::frontend::UIAchievementsNotification::anyShowing()) {
+    if (noticeBanner) noticeBanner->setActive(false);
+    invoke("nextNotice", kNoticeWaitSeconds, [this] { nextNotice(); });
+    return;
+  }
   if (noticeText) noticeText->setText(mNotices.front());
   mNotices.pop_front();
   if (noticeBanner) noticeBanner->setActive(true);

@@ -36,6 +36,7 @@ std::string shareGameText(const game::config::GameData& data);
 class SocialOverlay : public engine::Component {
  public:
   static constexpr double kNoticeSeconds = 2.5;
+  static constexpr double kNoticeWaitSeconds = 0.25;  // looking again while an achievement banner shows
   static constexpr std::size_t kMaxNotices = 8;
 
   // --- widgets, filled by the builder

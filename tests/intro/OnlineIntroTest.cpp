@@ -27,6 +27,7 @@
 #include "frontend/ui/DialogBox.h"
 #include "online/ServerAddress.h"
 #include "scenes/Scenes.h"
+#include "scenes/SocialOverlay.h"
 #include "server/backend/ResetPeriod.h"
 #include "server/social/SocialStandIn.h"
 #include "server/storage/OpenStorage.h"
@@ -457,8 +458,16 @@ TEST_F(OnlineIntroTest, AnAchievementCompletedAtTheTableShowsItsBannerThere) {
             "First Deal");
   advance(0.5);
   saveScreenshot("achievement-banner-table.png");
+  // A friend's notice takes the same place: it waits until the banner is gone.
+  auto* overlay = node("SocialOverlay").getComponent<scenes::SocialOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  overlay->showNotice("Bob is online");
+  advance(0.5);
+  EXPECT_FALSE(overlay->noticeBanner->activeSelf());
   advance(5.0);
   EXPECT_FALSE(plate.activeInHierarchy()) << "it goes back up";
+  ASSERT_TRUE(waitFor([&] { return overlay->noticeBanner->activeSelf(); }));
+  EXPECT_EQ(overlay->noticeText->text(), "Bob is online");
 }
 
 // The seventh launch shows the banner of title data "crosspromotiondata" a

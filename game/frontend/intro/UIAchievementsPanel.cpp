@@ -77,12 +77,16 @@ void UIAchievementsNotification::onEnable() {
   mToken = AchievementsHandler::onAchievementComplete.subscribe([this](const Achievement& a) { show(a); });
 }
 
-void UIAchievementsNotification::onDisable() { AchievementsHandler::onAchievementComplete.unsubscribe(mToken); }
+void UIAchievementsNotification::onDisable() {
+  AchievementsHandler::onAchievementComplete.unsubscribe(mToken);
+  sShowing.erase(this);
+}
 
 void UIAchievementsNotification::show(const Achievement& achievement) {
   playUISound(AudioClips::LevelWin);
   if (auto* label = nameLabel.get()) label->setText(achievement.achievementTitle);
   if (auto* shown = plate.get()) shown->setActive(true);
+  sShowing.insert(this);
   engine::Node& root = node();
   tweens().cancel(&root);
   root.setLocalPosition(hidden());
@@ -95,6 +99,7 @@ void UIAchievementsNotification::show(const Achievement& achievement) {
         .setEase(engine::Ease::OutBounce)
         .onComplete([this] {
           if (auto* shown = plate.get()) shown->setActive(false);
+          sShowing.erase(this);
         });
   });
 }

@@ -10,6 +10,7 @@
 // completed (with the LevelWin sound), shows its title and goes back up
 // after `hideDelay` seconds.
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -53,6 +54,8 @@ class UIAchievementsNotification : public engine::Component {
   engine::Ref<engine::Node> plate;
 
   void show(const Achievement& achievement);
+  // Whether any banner is on its way in, shown or on its way out.
+  static bool anyShowing() { return !sShowing.empty(); }
 
  protected:
   void awake() override;
@@ -63,6 +66,7 @@ class UIAchievementsNotification : public engine::Component {
   engine::Vec3 hidden() const;
   engine::EventToken mToken;
   engine::Vec3 mShown{};
+  static inline std::set<const UIAchievementsNotification*> sShowing;
 };
 
 }  // namespace game::frontend
