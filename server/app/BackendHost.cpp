@@ -66,6 +66,10 @@ BackendHost::BackendHost(const std::string& databaseUrl, bool devSocial, std::si
   mAds = makeAdService(storage, clock);
 }
 
+void BackendHost::setServedOverTls(bool secure) {
+  if (mSocial) mSocial->setServedOverTls(secure);
+}
+
 BackendHost::~BackendHost() {
   mWorker.stop();
   mWorker.join();

@@ -38,6 +38,8 @@ class BackendHost {
   // "/api/", "/ads/" and, with the stand-in, "/social/".
   void registerRoutes(HttpRouter& router);
   std::shared_ptr<backend::BackendService> service() const { return mService; }
+  // The stand-in's addresses follow the scheme the server speaks.
+  void setServedOverTls(bool secure);
 
   // Runs `job` on the worker, unless as many jobs as the bound are waiting
   // or running already: false then, and the job is dropped.

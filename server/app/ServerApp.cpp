@@ -47,8 +47,11 @@ std::shared_ptr<chat::SessionVerifier> chooseVerifier(const ServerOptions& optio
 std::unique_ptr<BackendHost> makeBackend(const ServerOptions& options) {
   if (options.databaseUrl.empty() && options.dataDir.empty()) return nullptr;
   const backend::BackendOptions where{options.databaseUrl, options.dataDir, options.devSocial};
-  return std::make_unique<BackendHost>(backend::resolvedDatabaseUrl(where), options.devSocial,
-                                       options.maxQueuedStorageCalls, options.storageWorkers, options.backendLimits);
+  auto host =
+      std::make_unique<BackendHost>(backend::resolvedDatabaseUrl(where), options.devSocial,
+                                    options.maxQueuedStorageCalls, options.storageWorkers, options.backendLimits);
+  host->setServedOverTls(!options.tlsCertificate.empty());
+  return host;
 }
 
 // Where the other nodes send clients to reach this one's relay.

@@ -289,8 +289,12 @@ std::string SocialStandIn::pictureAddressOf(const storage::SocialIdentity& ident
   if (!identity.pictureUrl.empty()) return identity.pictureUrl;
   const auto host = request.headers.find("host");
   const std::string name = host != request.headers.end() && isPlainHost(host->second) ? host->second : "127.0.0.1";
-  // A development stand-in, reached over plain http on this machine.
-  return "http://" + name + "/social/" + identity.id + "/picture?width=200&height=200";
+  // A development stand-in: its own address, on the scheme the server speaks.
+  return std::string(mServedOverTls ? "https://" : "http://")
+      .append(name)
+      .append("/social/")
+      .append(identity.id)
+      .append("/picture?width=200&height=200");
 }
 
 bool SocialStandIn::plays(const std::string& identityId) { return mStore->accountBySocialId(identityId).has_value(); }

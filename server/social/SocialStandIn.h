@@ -65,6 +65,8 @@ class SocialStandIn final : public backend::SocialVerifier {
   static constexpr std::size_t kMaxLinkBytes = 2048;
 
   HttpResponse handle(const HttpRequest& request);
+  // Behind TLS the addresses it hands out (its pictures) are https ones.
+  void setServedOverTls(bool secure) { mServedOverTls = secure; }
   backend::SocialVerification verify(const std::string& accessToken) override;
 
   // Test identities, made by the operator's admin command; friendships are
@@ -82,6 +84,7 @@ class SocialStandIn final : public backend::SocialVerifier {
   std::optional<std::string> photoOf(std::int64_t recordId);
 
  private:
+  bool mServedOverTls = false;
   static std::string tokenOf(const HttpRequest& request);
   std::optional<storage::SocialIdentity> caller(const HttpRequest& request);
   bool fromTheStandIn(const HttpRequest& request);

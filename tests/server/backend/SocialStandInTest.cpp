@@ -316,6 +316,12 @@ TEST_F(SocialStandInTest, EveryIdentityHasAPictureOfItsOwnAtTheAddressItsProfile
   EXPECT_EQ(json::parse(social->handle(me).body)["picture"]["data"]["url"],
             "http://127.0.0.1/social/" + plain.id + "/picture?width=200&height=200")
       << "a Host header that is no host name is not copied into an address";
+  me.headers["host"] = "127.0.0.1:4100";
+  social->setServedOverTls(true);
+  EXPECT_EQ(json::parse(social->handle(me).body)["picture"]["data"]["url"],
+            "https://127.0.0.1:4100/social/" + plain.id + "/picture?width=200&height=200")
+      << "behind TLS the address is an https one";
+  social->setServedOverTls(false);
 
   struct Case {
     std::string query;
