@@ -71,7 +71,11 @@ engine::Routine UIGameOverPanel::populateResultScreen() {
     row->table = scene;
     row->node().setActive(true);
     if (auto* profile = dynamic_cast<Profile*>(p.mProfile); profile && row->mAvatar) {
-      if (profile->avatarSprite()) row->mAvatar->setSprite(profile->avatarSprite());
+      if (profile->avatarSprite()) {
+        row->mAvatar->setSprite(profile->avatarSprite());
+        // The placeholder's colour would tint the picture.
+        row->mAvatar->setColor({1, 1, 1, 1});
+      }
     }
     if (row->mName) engine::ui::setTextEllipsized(*row->mName, p.mName);
     if (row->mDeadwoodTarget) {

@@ -147,7 +147,7 @@ TEST_F(ResultPanelTest, ThePanelFadesInWithItsOwnRoundAndNothingLeftOfTheLastDis
   EXPECT_GE(shown, 2);
 }
 
-TEST_F(ResultPanelTest, EveryDeadwoodValueShowsBesideTheCardLaidOverIt) {
+TEST_F(ResultPanelTest, TheRowsShowTheSeatsPicturesUntintedAndEveryDeadwoodValueBesideTheCardLaidOverIt) {
   openTable(/*autoplay=*/true);
   scenes::UIGameOverPanel& panel = *hud().mGameOverPanel;
   int scored = 0;
@@ -157,6 +157,7 @@ TEST_F(ResultPanelTest, EveryDeadwoodValueShowsBesideTheCardLaidOverIt) {
         if (panel.scoredRounds() == scored) return false;
         scored = panel.scoredRounds();
         for (scenes::ResultItem* row : panel.mResItems) {
+          EXPECT_EQ(row->mAvatar->color(), (engine::Color{1, 1, 1, 1})) << "the picture as it is";
           const auto cards = row->mDeadwoodTarget->children();
           for (size_t i = 0; i + 1 < cards.size(); ++i) {
             const engine::Node* badge =
