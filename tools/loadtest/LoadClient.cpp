@@ -1,5 +1,10 @@
 #include "tools/loadtest/LoadClient.h"
 
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <atomic>
+
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -33,8 +38,48 @@ beast::tcp_stream& LoadClient::tcpLayer() {
   return mSecure ? beast::get_lowest_layer(*mSecure) : beast::get_lowest_layer(*mPlain);
 }
 
+namespace {
+
+// Connections from this process leave from loopback addresses in turn, this
+// many from each, rather than all from 127.0.0.1: Linux picks the local port
+// of a connect() by searching the ports already in use from its address, so
+// with tens of thousands of connections (and those in TIME_WAIT) from one
+// address each connect() spends milliseconds in the kernel, blocking the
+// thread that asked and delaying every client that thread serves.
+constexpr unsigned kConnectionsPerSource = 256;
+
+std::atomic<unsigned> gConnections{0};
+
+// 127.P.H.L: P from the process, so that the tool's processes use different
+// addresses; H.L moves on every kConnectionsPerSource connections.
+boost::asio::ip::address_v4 nextSourceAddress() {
+  static const unsigned process = 2 + static_cast<unsigned>(::getpid()) % 250;
+  const unsigned block = gConnections.fetch_add(1, std::memory_order_relaxed) / kConnectionsPerSource;
+  const unsigned high = (block / 250) % 256;
+  const unsigned low = 1 + block % 250;
+  return boost::asio::ip::address_v4((127u << 24) | (process << 16) | (high << 8) | low);
+}
+
+// The local port is then chosen by connect(), for the whole address pair,
+// not by bind() for the address alone.
+using BindAddressNoPort = boost::asio::detail::socket_option::boolean<IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT>;
+
+}  // namespace
+
 void LoadClient::connect(const tcp::endpoint& endpoint, std::string path) {
   tcpLayer().expires_after(std::chrono::seconds(20));
+  if (endpoint.address().is_loopback() && endpoint.address().is_v4()) {
+    beast::error_code ec;
+    auto& socket = tcpLayer().socket();
+    socket.open(tcp::v4(), ec);
+    if (!ec) socket.set_option(BindAddressNoPort(true), ec);
+    if (!ec) socket.bind(tcp::endpoint(nextSourceAddress(), 0), ec);
+    if (ec) {
+      // Then from wherever the system picks.
+      beast::error_code ignored;
+      socket.close(ignored);
+    }
+  }
   tcpLayer().async_connect(
       endpoint, [self = shared_from_this(), path = std::move(path), endpoint](beast::error_code ec) {
         if (ec) return self->fail("connect: " + ec.message());
