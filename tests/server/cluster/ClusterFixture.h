@@ -41,6 +41,25 @@ class RedisProbe {
     return found;
   }
 
+  // Forgets the command counts of INFO commandstats.
+  void resetCommandCounts() const {
+    ask("CONFIG", "RESETSTAT", [](const redisReply&) {});
+  }
+
+  // How often Redis ran `command` (lower case) since the last reset, the
+  // commands scripts ran included.
+  long long commandCount(const std::string& command) const {
+    long long count = 0;
+    ask("INFO", "commandstats", [&](const redisReply& reply) {
+      if (reply.type != REDIS_REPLY_STRING) return;
+      const std::string info(reply.str, reply.len);
+      const std::string key = "cmdstat_" + command + ":calls=";
+      const auto at = info.find(key);
+      if (at != std::string::npos) count = std::stoll(info.substr(at + key.size()));
+    });
+    return count;
+  }
+
   // How many connections (nodes) subscribe the pub/sub channel.
   long long subscribers(const std::string& channel) const {
     long long count = 0;

@@ -4,6 +4,9 @@
 // leaves the directory; a restarted Redis learns the rooms again.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "tests/server/cluster/ClusterFixture.h"
 
 namespace servertest {
@@ -97,6 +100,54 @@ TEST_F(RoomDirectory, OldestRoomFirstAndVersionsApartAcrossNodes) {
     EXPECT_EQ(moved->expect("joined")["room"]["name"], t.room);
     seated.push_back(std::move(moved));
   }
+}
+
+// A random join reads the open rooms of its version only: full rooms, rooms
+// of other versions and invisible ones add nothing to its work in Redis.
+TEST_F(RoomDirectory, ARandomJoinsWorkInRedisDoesNotGrowWithTheRooms) {
+  const auto joinWork = [this](std::uint16_t node, const std::string& nickname) {
+    probe.resetCommandCounts();
+    auto seeker = relayClient(node, nickname);
+    seeker->send(joinRandomKnock());
+    seeker->expect("redirect");
+    // Every room a join looks at is one HMGET; nothing walks the keys.
+    return std::make_pair(probe.commandCount("hmget"), probe.commandCount("scan") + probe.commandCount("keys"));
+  };
+
+  auto open = relayClient(a->port(), "open");
+  createRoom(*open, "the-open-one", knockRoom(), {"RT"});
+  const auto [alone, walkedAlone] = joinWork(b->port(), "seeker1");
+
+  // Many full rooms of the same version and properties on every node, rooms
+  // of another version and private tables.
+  std::vector<std::unique_ptr<TestSocket>> seated;
+  constexpr int kFullRooms = 24;
+  for (int i = 0; i < kFullRooms; ++i) {
+    const std::uint16_t node = std::array{a->port(), b->port(), c->port()}[i % 3];
+    const std::string name = "full-" + std::to_string(i);
+    seated.push_back(relayClient(node, "host"));
+    createRoom(*seated.back(), name, knockRoom(), {"RT"});
+    seated.push_back(relayClient(node, "guest"));
+    seated.back()->send({{"op", "joinRoom"}, {"name", name}});
+    seated.back()->expect("joined");
+    seated.push_back(relayClient(node, "other", "v9.9"));
+    createRoom(*seated.back(), "other-" + std::to_string(i), knockRoom(), {"RT"});
+    seated.push_back(relayClient(node, "private"));
+    seated.back()->send({{"op", "createRoom"},
+                         {"name", "code-" + std::to_string(i)},
+                         {"maxPlayers", 2},
+                         {"visible", false},
+                         {"props", knockRoom()},
+                         {"lobbyProps", {"RT"}}});
+    seated.back()->expect("joined");
+  }
+  ASSERT_TRUE(eventually([&] { return probe.keys("gr:room:*").size() >= 1 + 3 * kFullRooms; }));
+  const auto [crowded, walkedCrowded] = joinWork(c->port(), "seeker2");
+
+  EXPECT_EQ(alone, 1);
+  EXPECT_EQ(crowded, alone);
+  EXPECT_EQ(walkedAlone, 0);
+  EXPECT_EQ(walkedCrowded, 0);
 }
 
 TEST_F(RoomDirectory, PrivateCodesAreOneNamespaceAcrossNodes) {
