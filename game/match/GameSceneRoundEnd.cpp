@@ -159,6 +159,8 @@ void GameScene::resetForNewRound() {
     mView->showStock(true);
     mView->setStockCountText("0");
     updateDeadwoodSum(0);
+    // Shown again with the dealt hand's value, not as a 0 beside the cards coming in.
+    mView->showDeadwoodSum(false);
     hideTurnIndicator();
     mView->showSpreadHint(true);
     showKnockSum(false);

@@ -174,4 +174,23 @@ TEST_F(ResultPanelTest, TheRowsShowTheSeatsPicturesUntintedAndEveryDeadwoodValue
   EXPECT_GE(badges, 4u);
 }
 
+TEST_F(ResultPanelTest, TheNextRoundIsDealtWithoutTheDeadwoodCounterShowingZero) {
+  openTable(/*autoplay=*/true);
+  std::string round = hud().mRound->text();
+  bool dealing = false;
+  runUntil(
+      [&] {
+        const std::string now = hud().mRound->text();
+        if (now != round && now == "#2") {
+          dealing = true;
+          EXPECT_FALSE(view().mOppntDeadWoodSumObj->activeSelf()) << "a 0 beside the cards coming in";
+        }
+        round = now;
+        return dealing;
+      },
+      2000.0);
+  ASSERT_TRUE(dealing);
+  runUntil([&] { return view().mOppntDeadWoodSumObj->activeSelf(); }, 30.0);
+}
+
 }  // namespace
