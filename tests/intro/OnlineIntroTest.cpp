@@ -339,7 +339,7 @@ TEST_F(OnlineIntroTest, TheProfileWindowEditsTheGuestsNameAndAvatarOnTheAccount)
   EXPECT_EQ(ex().gamesPlayedLabel->text(), "0");
   auto& update = node("IntroCanvas/StatisticsWindow/Box/UpdateProfile");
   ASSERT_TRUE(update.activeInHierarchy()) << "a guest may edit the profile";
-  ASSERT_TRUE(waitFor([&] { return ex().rankLabel->text() == "#1"; }));
+  ASSERT_TRUE(waitFor([&] { return ex().rankLabel->text() == "-"; })) << "no score, no place on the board";
   saveScreenshot("profile.png");
 
   tapNode(update);

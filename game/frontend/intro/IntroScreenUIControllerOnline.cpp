@@ -336,8 +336,10 @@ void IntroScreenUIController::RequestRank() {
       "HighScoreLeaderboard", 1, [label](bool success, const std::vector<LeaderboardEntry>& entries) {
         engine::ui::Text* text = label.get();
         if (text == nullptr || !success || entries.empty()) return;
-        // Around the player, one entry: the player's own.
-        text->setText(std::string("#").append(std::to_string(entries.front().Position + 1)));
+        // Around the player, one entry: the player's own. Without a score yet the
+        // player is on no board, whatever place the service gives.
+        const LeaderboardEntry& own = entries.front();
+        text->setText(own.StatValue > 0 ? std::string("#").append(std::to_string(own.Position + 1)) : "-");
       });
 }
 
