@@ -74,7 +74,7 @@ bool RoomClient::connect(const std::string& url, const std::string& appVersion, 
   mRoundTripMs = 0;
   mStage = Stage::Connecting;
   mJoinRequest.clear();
-  mFollowing = mRedirected = false;
+  mFollowing = mRedirected = mFellBack = false;
   mAnnouncedNodes.clear();
   openSession(*parsed);
   return true;
@@ -109,7 +109,7 @@ void RoomClient::queueJoin(const Json& request) {
   mStage = Stage::Joining;
   mJoinRequest = request.value("op", "");
   mJoinFrame = request.dump();
-  mRedirected = false;
+  mRedirected = mFellBack = false;
   mOutgoing.push_back(mJoinFrame);
 }
 
@@ -393,12 +393,32 @@ void RoomClient::onRedirect(const Json& message) {
   mSession->close("joining a room on another node");
   mRedirected = true;
   mFollowing = true;
+  mHomeUrl = mUrl;
   mOutgoing.clear();
   openSession(*target);
   if (!mLocalProps.empty()) {
     mSession->send(Json{{"op", op::setPlayerProps}, {"props", protocol::propertiesToJson(mLocalProps)}}.dump());
   }
   mSession->send(again.dump());
+}
+
+bool RoomClient::fallBackHome() {
+  if (!mFollowing || mFellBack || mJoinRequest.empty()) return false;
+  Json again = Json::parse(mJoinFrame, nullptr, false);
+  if (!again.is_object()) return false;
+  // Marked as redirected: the node answers from its own rooms and sends the
+  // client nowhere else (the dead node's rooms may still be listed).
+  again["redirected"] = true;
+  engine::log::warning("room service: the node of the redirect did not answer; joining on " + serviceAddress(mHomeUrl) +
+                       " again");
+  mFellBack = true;
+  mOutgoing.clear();
+  openSession(mHomeUrl);
+  if (!mLocalProps.empty()) {
+    mSession->send(Json{{"op", op::setPlayerProps}, {"props", protocol::propertiesToJson(mLocalProps)}}.dump());
+  }
+  mSession->send(again.dump());
+  return true;
 }
 
 void RoomClient::failJoin(const std::string& request, const std::string& code, const std::string& message) {
@@ -441,6 +461,7 @@ void RoomClient::onPong(const Json& message, WebSocketSession::Clock::time_point
 
 void RoomClient::onClosed(CloseKind kind, const std::string& reason) {
   mSession.reset();
+  if ((kind == CloseKind::ConnectFailed || kind == CloseKind::Lost) && fallBackHome()) return;
   mJoinRequest.clear();
   mFollowing = mRedirected = false;
   mOutgoing.clear();

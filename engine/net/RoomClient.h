@@ -10,6 +10,9 @@
 // once, with the same nickname and player properties, and asks again; the
 // caller sees only the join's outcome. A second redirect, or one to a plain
 // address from a secure one, fails the join as if no room had been found.
+// A node that died just before (its rooms stay listed until its heartbeat
+// expires) does not answer the redirect: the client then goes back to the
+// node it came from, once, and asks there for that node's own rooms.
 // A node's welcome may name the service's live nodes (announcedNodes()), for
 // the caller to try another when this one is lost.
 #include <chrono>
@@ -128,6 +131,9 @@ class RoomClient {
   void queueJoin(const nlohmann::json& request);
   void openSession(const WebSocketUrl& url);
   void onRedirect(const nlohmann::json& message);
+  // The redirect's node did not answer: the join is asked again, once, on
+  // the node it came from, for that node's own rooms.
+  bool fallBackHome();
   void failJoin(const std::string& request, const std::string& code, const std::string& message);
   void onText(const std::string& text, WebSocketSession::Clock::time_point received);
   void onClosed(CloseKind kind, const std::string& reason);
@@ -158,6 +164,8 @@ class RoomClient {
   std::string mJoinFrame;    // that join as first sent
   bool mFollowing = false;   // connecting to the node a redirect named
   bool mRedirected = false;  // the join in flight has been redirected once
+  WebSocketUrl mHomeUrl;     // the node the redirect came from
+  bool mFellBack = false;    // the join in flight went back there once
 
   std::chrono::milliseconds mBackgroundTimeout = defaultBackgroundTimeout;
   std::chrono::milliseconds mPingInterval = defaultPingInterval;

@@ -3,6 +3,8 @@
 // when the nodes serve it and never from wss:// to ws://.
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+
 #include "engine/net/RoomClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/server/cluster/ClusterFixture.h"
@@ -123,6 +125,62 @@ TEST_F(RoomRedirect, APrivateCodeOnTheOtherNodeIsJoinedAndAFullOneRefused) {
   ASSERT_TRUE(until([&] { return b.lobbyJoins == 2; }));
   ASSERT_TRUE(c.client.joinRoom("4321"));
   ASSERT_TRUE(until([&] { return c.roomJoins == 1; }));
+}
+
+// A node killed moments ago keeps its rooms listed until its heartbeat
+// expires, and a redirect there finds no one: the client goes back to the
+// node it came from, once, and is answered there from that node's own rooms,
+// never seeing the connection lost.
+TEST_F(RoomRedirect, ARedirectToANodeThatDoesNotAnswerFallsBackToItsOwnNodeOnce) {
+  std::uint16_t deadPort = 0;
+  {
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::acceptor closed(context, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    deadPort = closed.local_endpoint().port();
+  }
+  probe.run({"SET", "gr:node:ghost",
+             R"({"id":"ghost","url":"ws://127.0.0.1:)" + std::to_string(deadPort) + R"(/relay"})", "PX", "60000"});
+  probe.run({"HSET",       "gr:room:4:v4.1:ghost-table",
+             "node",       "ghost",
+             "version",    "v4.1",
+             "name",       "ghost-table",
+             "seq",        "0",
+             "maxPlayers", "2",
+             "players",    "1",
+             "open",       "1",
+             "visible",    "1",
+             "props",      R"({"RT":{"s":"knock"}})",
+             "lobbyProps", R"(["RT"])"});
+  probe.run({"ZADD", "gr:open:4:v4.1", "0", "ghost-table"});  // the oldest room
+
+  connect(a, one, "host");
+  connect(b, one, "guest");
+  RoomOptions options;
+  options.props = {{"RT", Value{std::string("knock")}}};
+  options.lobbyProps = {"RT"};
+  ASSERT_TRUE(a.client.createRoom("table", options));
+  ASSERT_TRUE(until([&] { return a.roomJoins == 1; }));
+
+  ASSERT_TRUE(b.client.setPlayerProperties({{"avatar", Value{std::int32_t{3}}}}));
+  ASSERT_TRUE(b.client.joinRandomRoom({{"RT", Value{std::string("knock")}}}, 2));
+  ASSERT_TRUE(until([&] { return b.roomJoins == 1 || b.disconnected || !b.failures.empty(); }));
+  EXPECT_EQ(b.client.room().name, "table");
+  EXPECT_FALSE(b.disconnected);
+  EXPECT_TRUE(b.failures.empty());
+  EXPECT_EQ(b.connects, 1);
+  EXPECT_EQ(b.lobbyJoins, 1);
+  EXPECT_EQ(b.client.nodeUrl(), url(one));
+  ASSERT_TRUE(until([&] { return !a.entered.empty(); }));
+  EXPECT_EQ(std::get<std::int32_t>(a.entered.front().props.at("avatar")), 3);
+
+  // By name: the dead node's table is answered as missing, by the own node.
+  connect(c, two, "late");
+  ASSERT_TRUE(c.client.joinRoom("ghost-table"));
+  ASSERT_TRUE(until([&] { return !c.failures.empty() || c.disconnected; }));
+  EXPECT_EQ(c.failures, std::vector<std::string>{"join:roomMissing"});
+  EXPECT_FALSE(c.disconnected);
+  EXPECT_TRUE(c.client.inLobby());
+  EXPECT_EQ(c.client.nodeUrl(), url(two));
 }
 
 }  // namespace

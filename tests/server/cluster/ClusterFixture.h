@@ -41,6 +41,24 @@ class RedisProbe {
     return found;
   }
 
+  // Runs one command (its reply is not read).
+  void run(const std::vector<std::string>& argv) const {
+    redisContext* context = redisConnect("127.0.0.1", mPort);
+    if (!context) return;
+    std::vector<const char*> args;
+    std::vector<std::size_t> lengths;
+    for (const auto& arg : argv) {
+      args.push_back(arg.data());
+      lengths.push_back(arg.size());
+    }
+    if (!context->err) {
+      if (auto* reply = redisCommandArgv(context, static_cast<int>(args.size()), args.data(), lengths.data())) {
+        freeReplyObject(reply);
+      }
+    }
+    redisFree(context);
+  }
+
   // Forgets the command counts of INFO commandstats.
   void resetCommandCounts() const {
     ask("CONFIG", "RESETSTAT", [](const redisReply&) {});
