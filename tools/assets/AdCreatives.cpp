@@ -154,6 +154,8 @@ std::vector<uint8_t> interstitialOnline() {
   c.fill(capsule(450, 110, 510, 110, 6), INK);
   c.fill(capsule(480, 80, 480, 140, 6), INK);
   c.fill(roundedBox(480, 480, 150, 34, 17), RED);
+  // A play mark, so the button reads as one.
+  c.fill(triangle(472, 469, 472, 491, 492, 480), WHITE);
   return c.rgba();
 }
 
@@ -163,6 +165,7 @@ std::vector<uint8_t> interstitialExpert() {
   crown(c, 480, 150, 220);
   for (int i = 0; i < 10; ++i) card(c, 300 + i * 40.0f, 360, 96, -27 + i * 6.0f, i % 3 != 0);
   c.fill(roundedBox(480, 500, 150, 28, 14), GOLD);
+  c.fill(triangle(473, 491, 473, 509, 489, 500), INK);
   return c.rgba();
 }
 
