@@ -216,10 +216,11 @@ void buildGameOverScreen(Node& root, GameSceneUIController& hud) {
   panel.mResItems[0] = &resultRow(box, "Row0", 66);
   panel.mResItems[1] = &resultRow(box, "Row1", 244);
   panel.mNewGameNoticeText = &kit::labelAt(box, "Notice", {240, 424, 600, 44}, "", 22.0f, palette::paper);
-  panel.mNewGameBtn = &kit::button(box, "NewGame", {430, 478, 220, 62}, palette::calm, localize(LKeys::NEWGAME), 24.0f,
+  // At the game's end the win or loss banner and the button sit side by side, centred as a pair.
+  panel.mNewGameBtn = &kit::button(box, "NewGame", {620, 478, 220, 62}, palette::calm, localize(LKeys::NEWGAME), 24.0f,
                                    [&hud] { hud.RetryGame(); });
   auto banner = [&](const char* name, LKeys text, engine::Color color) {
-    Node& node = kit::placeAt(box, name, {240, 509}, {360, 58});
+    Node& node = kit::placeAt(box, name, {420, 509}, {360, 58});
     kit::panel(node, {0, 0, 0, 0.6f}, 29.0f, 3.0f, color).setRaycastTarget(false);
     localization::followLanguage(
         kit::labelAt(node, "Text", {0, 0, 360, 58}, localize(text), 32.0f, color, HorizontalAlign::Center, true), text);

@@ -95,6 +95,15 @@ TEST_F(ResultPanelTest, AWholeGameIsScoredOncePerRoundWithItsBonusesAndPaysThePo
   EXPECT_EQ(hud().coinsShown(), expected) << "the coin label counts to the new balance";
   EXPECT_EQ(jingles, winner == 0 ? 3 : 2) << "pot shown, stake taken, and a win paid";
   scenes::TableSounds::onEffect.unsubscribe(jingle);
+  // The win or loss banner and the button, centred as a pair under the rows.
+  const engine::Node* banner = winner == 0 ? panel.winAnimationScreen : panel.looseAnimationScreen;
+  ASSERT_TRUE(banner && banner->activeSelf());
+  const engine::render::RectF box = designBox(panel.node());
+  const engine::render::RectF left = designBox(*banner);
+  const engine::render::RectF right = designBox(panel.mNewGameBtn->node());
+  EXPECT_LT(left.x + left.width, right.x);
+  EXPECT_NEAR(left.x - box.x, box.x + box.width - (right.x + right.width), 2.0f);
+  writePicture("result-game-over.png");
 }
 
 TEST_F(ResultPanelTest, TooFewCoinsForTheNextGameHideTheButtonAndLeadBackToATable) {
