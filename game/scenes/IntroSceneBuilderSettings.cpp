@@ -50,7 +50,9 @@ void buildSettingsScreen(IntroParts& parts) {
     face.setRaycastTarget(false);
     ui.settingsLanguageButtons[i] = engine::refTo(face);
     const std::string_view code = ui.kLanguageButtonCodes[i];
-    kit::labelAt(chip, "Name", {0, 0, 180, 62}, kLanguageNames[i], 23.0f, colors::cream, HorizontalAlign::Center, true);
+    ui.settingsLanguageNames[i] =
+        engine::refTo(kit::labelAt(chip, "Name", {0, 0, 180, 62}, kLanguageNames[i], 23.0f,
+                                   ui.languageDeselectedTextColor, HorizontalAlign::Center, true));
     tapArea(chip, "Tap", {0, 0, 180, 62}, [&ui, code] { ui.ChangeLanguage(code); });
   }
 

@@ -111,6 +111,9 @@ TEST_F(IntroFlow, ALanguageChosenInTheSettingsIsStoredAndTheMenuFollowsIt) {
   EXPECT_EQ(PlayerPreference::defaultSelectedLangCode(), "fr");
   EXPECT_EQ(ui().settingsLanguageButtons[1]->color(), ui().languageSelectedColor);
   EXPECT_EQ(ui().settingsLanguageButtons[0]->color(), ui().languageDeselectedColor);
+  // The chosen one's name is dark on its gold, the others' light on grey.
+  EXPECT_EQ(ui().settingsLanguageNames[1]->color(), ui().languageSelectedTextColor);
+  EXPECT_EQ(ui().settingsLanguageNames[0]->color(), ui().languageDeselectedTextColor);
   std::filesystem::create_directories(GINRUMMY_TEST_OUTPUT_DIR);
   EXPECT_TRUE(app->saveScreenshot(std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR) / "settings.png"));
 

@@ -385,9 +385,13 @@ void IntroScreenUIController::ChangeLanguage(std::string_view langCode) {
 
 void IntroScreenUIController::colourLanguageButtons() {
   const std::string_view current = localization::languageCode(Game::localizationTable().currentLanguage());
-  for (size_t i = 0; i < settingsLanguageButtons.size(); ++i)
+  for (size_t i = 0; i < settingsLanguageButtons.size(); ++i) {
+    const bool chosen = kLanguageButtonCodes[i] == current;
     if (auto* button = settingsLanguageButtons[i].get())
-      button->setColor(kLanguageButtonCodes[i] == current ? languageSelectedColor : languageDeselectedColor);
+      button->setColor(chosen ? languageSelectedColor : languageDeselectedColor);
+    if (auto* name = settingsLanguageNames[i].get())
+      name->setColor(chosen ? languageSelectedTextColor : languageDeselectedTextColor);
+  }
 }
 
 // --- windows ------------------------------------------------------------------------

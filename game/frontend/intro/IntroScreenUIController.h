@@ -97,8 +97,11 @@ class IntroScreenUIController : public UIController {
   // --- settings screen
   engine::Ref<engine::ui::Toggle> musicTickMark, sfxTickMark, expertTickMark;
   std::array<engine::Ref<engine::ui::Image>, 6> settingsLanguageButtons;
+  std::array<engine::Ref<engine::ui::Text>, 6> settingsLanguageNames;  // dark on the chosen one's gold
   engine::Color languageSelectedColor{0.95f, 0.7f, 0.24f, 1.0f};
   engine::Color languageDeselectedColor{1.0f, 1.0f, 1.0f, 0.12f};
+  engine::Color languageSelectedTextColor{0.12f, 0.11f, 0.10f, 1.0f};
+  engine::Color languageDeselectedTextColor{0.99f, 0.97f, 0.90f, 1.0f};
 
   // --- operations bound to controls
   void InitApp() override;
