@@ -269,7 +269,25 @@ constexpr std::array<std::string_view, LKEYS_COUNT> KEY_NAMES = {"TITLE",
                                                                  "SCREENSHOTSHARED",
                                                                  "GAMESHARED",
                                                                  "NOPURCHASES",
-                                                                 "SPINTHEWHEEL"};
+                                                                 "SPINTHEWHEEL",
+                                                                 "ACHIEVEMENT_PLAY1GAME",
+                                                                 "ACHIEVEMENT_PLAY25GAMES",
+                                                                 "ACHIEVEMENT_PLAY50GAMES",
+                                                                 "ACHIEVEMENT_WIN1GAME",
+                                                                 "ACHIEVEMENT_WIN5GAMES",
+                                                                 "ACHIEVEMENT_WIN10GAMES",
+                                                                 "ACHIEVEMENT_WIN20GAMES",
+                                                                 "ACHIEVEMENT_SCORE2000XP",
+                                                                 "ACHIEVEMENT_COMPLETELEVEL2",
+                                                                 "ACHIEVEMENT_COMPLETELEVEL5",
+                                                                 "ACHIEVEMENT_COMPLETELEVEL10",
+                                                                 "ACHIEVEMENT_ADD1FRIEND",
+                                                                 "ACHIEVEMENT_ADD10FRIENDS",
+                                                                 "ACHIEVEMENT_ADD25FRIENDS",
+                                                                 "ACHIEVEMENT_SHAREONFACEBOOK",
+                                                                 "ACHIEVEMENT_RATEUS",
+                                                                 "ACHIEVEMENT_LIKEFACEBOOKPAGE",
+                                                                 "ACHIEVEMENT_LOGINWITHFACEBOOK"};
 
 std::array<LKeys, LKEYS_COUNT> makeAllKeys() {
   std::array<LKeys, LKEYS_COUNT> keys{};

@@ -69,7 +69,9 @@ void buildAchievementBanner(Node& canvas) {
   kit::labelAt(plate, "Star", {16, 0, 80, 110}, "\u2605", 58.0f, colors::gold, HorizontalAlign::Center, true);
   localizedLabel(plate, "Caption", {100, 12, 380, 36}, LKeys::ACHIEVEMENTS, 20.0f, colors::muted, HorizontalAlign::Left,
                  false);
-  auto& name = kit::labelAt(plate, "Name", {100, 46, 380, 52}, "", 28.0f, colors::cream, HorizontalAlign::Left, true);
+  // Titles run longer in some languages: a size that fits them on one line.
+  auto& name = kit::labelAt(plate, "Name", {100, 46, 380, 52}, "", 25.0f, colors::cream, HorizontalAlign::Left, true);
+  name.setWrap(false);
   // Made last, so that it finds its parts when it wakes.
   auto& banner = root.addComponent<game::frontend::UIAchievementsNotification>();
   banner.nameLabel = engine::refTo(name);

@@ -48,7 +48,7 @@ TEST(LKeysTest, ValuesAndNamesMatchTheKeyList) {
 }
 
 TEST(LKeysTest, EveryKeyHasOneDistinctNameThatLeadsBackToIt) {
-  ASSERT_EQ(LKEYS_COUNT, 264);
+  ASSERT_EQ(LKEYS_COUNT, 282);
   std::set<std::string> names;
   for (int32_t value = 0; value < LKEYS_COUNT; ++value) {
     auto key = LKeys(value);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <optional>
 
 #include "ServicesWorld.h"
+#include "localization/LocalizationTable.h"
 #include "services/AchievementDefinitions.h"
 #include "tests/support/TempFolder.h"
 
@@ -194,6 +196,8 @@ TEST_F(Achievements, AFriendAddedOnTheBackendAdvancesTheFriendAchievements) {
 // The identifiers the game advances, each with a definition a player can reach.
 TEST(AchievementDefinitionsFile, TheShippedFileDefinesEveryIdentifierTheGameUses) {
   const std::vector<Achievement> definitions = loadAchievementDefinitions(shippedAchievementsFile());
+  localization::LocalizationTable texts;
+  ASSERT_FALSE(texts.loadFile(GINRUMMY_LOCALIZATION_TABLE));
   const char* used[] = {"play1game",       "play25games",      "play50games",      "win1game",       "win5games",
                         "win10games",      "win20games",       "score2000xp",      "completelevel2", "completelevel5",
                         "completelevel10", "add1friend",       "add10friends",     "add25friends",   "shareonfacebook",
@@ -205,6 +209,12 @@ TEST(AchievementDefinitionsFile, TheShippedFileDefinesEveryIdentifierTheGameUses
     ASSERT_NE(found, definitions.end()) << id;
     EXPECT_FALSE(found->achievementTitle.empty()) << id;
     EXPECT_GT(found->completionReward, 0) << id;
+    // Its title in every language (the table holds them all), the English one as the file writes it.
+    std::string keyName = "ACHIEVEMENT_";
+    for (const char* c = id; *c; ++c) keyName += char(std::toupper(static_cast<unsigned char>(*c)));
+    const auto key = localization::keyFromName(keyName);
+    ASSERT_TRUE(key) << keyName;
+    EXPECT_EQ(texts.text(*key, localization::Language::en), found->achievementTitle);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "frontend/intro/UIAchievementsPanel.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/core/Node.h"
 #include "engine/core/Tweens.h"
@@ -18,13 +19,22 @@ namespace {
 
 AchievementsHandler* handler() { return BackendManager::instance ? BackendManager::instance->achievements : nullptr; }
 
+// The title in the player's language; the definition's own for an
+// achievement the texts do not know.
+std::string titleOf(const Achievement& achievement) {
+  std::string name = "ACHIEVEMENT_";
+  for (char c : achievement.achievementID) name += char(std::toupper(static_cast<unsigned char>(c)));
+  const auto key = localization::keyFromName(name);
+  return key ? Game::GetLocTxt(*key) : achievement.achievementTitle;
+}
+
 }  // namespace
 
 void UIAchievementItem::show(const Achievement& definition, const AchievementData* progress) {
   const int goal = std::max(1, progress ? progress->stepsToComplete : definition.stepsToComplete);
   const int done = progress ? std::clamp(progress->completedSteps, 0, goal) : 0;
   const bool completed = progress && progress->completed;
-  if (auto* label = titleLabel.get()) label->setText(definition.achievementTitle);
+  if (auto* label = titleLabel.get()) engine::ui::setTextEllipsized(*label, titleOf(definition));
   if (auto* label = rewardLabel.get()) label->setText(std::to_string(definition.completionReward));
   if (auto* label = progressLabel.get())
     label->setText(completed ? Game::GetLocTxt(LKeys::COMPLETED) : std::to_string(done) + "/" + std::to_string(goal));
@@ -84,7 +94,7 @@ void UIAchievementsNotification::onDisable() {
 
 void UIAchievementsNotification::show(const Achievement& achievement) {
   playUISound(AudioClips::LevelWin);
-  if (auto* label = nameLabel.get()) label->setText(achievement.achievementTitle);
+  if (auto* label = nameLabel.get()) engine::ui::setTextEllipsized(*label, titleOf(achievement));
   if (auto* shown = plate.get()) shown->setActive(true);
   sShowing.insert(this);
   engine::Node& root = node();
