@@ -1,5 +1,7 @@
 #include "IntroFixture.h"
 
+#include <thread>
+
 #include "online/ServerAddress.h"
 
 #include "engine/core/Node.h"
@@ -79,6 +81,16 @@ void IntroFixture::boot() {
 void IntroFixture::openIntro() {
   scenes::loadIntroScene(app->world());
   app->world().advanceFrames(1);
+}
+
+bool IntroFixture::waitFor(const std::function<bool()>& done, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    app->world().advanceFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 void IntroFixture::tapNode(const engine::Node& target) {

@@ -4,6 +4,8 @@
 // browser, quitting) and the player's pointer scripted in design space.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,9 @@ class IntroFixture : public testing::Test {
   // Straight into the intro scene, as on the way back from a game.
   void openIntro();
   void advance(double seconds) { app->world().advance(seconds); }
+  // Frames of the manual clock with real time between them for the network;
+  // false when `done` is still false after `timeout`.
+  bool waitFor(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15));
   void tapNode(const engine::Node& node);
   void pressBack();
 

@@ -84,17 +84,6 @@ class OnlineIntroTest : public IntroFixture {
     return server::storage::openStorage("sqlite:" + (folder.path() / "server" / "backend.sqlite3").string());
   }
 
-  // Frames of the manual clock with real time between them for the network.
-  bool waitFor(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      app->world().advanceFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
   void saveScreenshot(const std::string& name) {
     std::filesystem::create_directories(GINRUMMY_TEST_OUTPUT_DIR);
     EXPECT_TRUE(app->saveScreenshot(std::filesystem::path(GINRUMMY_TEST_OUTPUT_DIR) / name));

@@ -45,16 +45,6 @@ class StoreWindowTest : public IntroFixture {
     server.reset();
   }
 
-  // Frames of the manual clock with real time between them for the network.
-  bool waitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      app->world().advanceFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
   std::string text(const std::string& path) { return node(path).getComponentInChildren<engine::ui::Text>()->text(); }
 
   engine::FakeDeviceIdentity device{"5a0e11223344556677889900aabbccdd"};
