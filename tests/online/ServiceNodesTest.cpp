@@ -37,7 +37,7 @@ TEST_F(ServiceNodes, AServerSettingIsOneAddressOrAListOfOneScheme) {
 
   std::string seventeen;
   for (int port = 1; port <= 17; ++port)
-    seventeen += (port > 1 ? "," : "") + ("ws://127.0.0.1:" + std::to_string(port));
+    seventeen.append(port > 1 ? "," : "").append("ws://127.0.0.1:").append(std::to_string(port));
   EXPECT_EQ(online::parseServerList(seventeen), std::nullopt);
   EXPECT_EQ(online::parseServerList(seventeen.substr(0, seventeen.rfind(','))).value_or(List{}).size(), 16u);
 }
