@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "TableFixture.h"
+#include "OnlineTableFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/net/RoomClient.h"
@@ -25,19 +25,7 @@ using localization::LKeys;
 
 namespace {
 
-class OnlineEndingsTableTest : public TableFixture {
- protected:
-  void SetUp() override {
-    TableFixture::SetUp();
-    online::ServerChoice::reset();
-    online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(server.port());
-  }
-  void TearDown() override {
-    online::ServerChoice::reset();
-    TableFixture::TearDown();
-  }
-  servertest::TestServer server;
-};
+using OnlineEndingsTableTest = OnlineTableFixture;
 
 TEST_F(OnlineEndingsTableTest, TheFriendsRematchIsAskedOnTheTableAndItsDepartureEndsTheNextGameWithThePot) {
   GameConsts::PLAY_MODE = PlayMode::PlayWithFriends;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "TableFixture.h"
+#include "OnlineTableFixture.h"
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
 #include "engine/net/RoomClient.h"
@@ -28,18 +28,8 @@ using game::PvtTableMode;
 
 namespace {
 
-class OnlineTableTest : public TableFixture {
+class OnlineTableTest : public OnlineTableFixture {
  protected:
-  void SetUp() override {
-    TableFixture::SetUp();
-    online::ServerChoice::reset();
-    online::ServerChoice::url = "ws://127.0.0.1:" + std::to_string(server.port());
-  }
-  void TearDown() override {
-    online::ServerChoice::reset();
-    TableFixture::TearDown();
-  }
-
   // The game-wide settings are read as a table connects, so each table's are
   // set just before it does.
   void openOnlineTable(PlayMode mode, PvtTableMode pvt = PvtTableMode::None) {
@@ -58,8 +48,6 @@ class OnlineTableTest : public TableFixture {
     step();
     return peer;
   }
-
-  servertest::TestServer server;
 };
 
 TEST_F(OnlineTableTest, TwoPeopleMeetAndPlayWithThePingOnTheHud) {

@@ -10,6 +10,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "engine/net/ClientTls.h"
+#include "server/social/SignInPage.h"
 #include "server/social/SocialStandIn.h"
 #include "services/DesktopSocialClient.h"
 #include "services/FacebookManager.h"
@@ -44,21 +45,6 @@ std::string htmlUnescape(std::string text) {
   return text;
 }
 
-std::string formEncode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += char(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 class SocialLoginTest : public LiveBackend {
  protected:
   server::app::ServerOptions serverOptions() override {
@@ -87,9 +73,9 @@ class SocialLoginTest : public LiveBackend {
       std::smatch match;
       const std::regex input(std::string("name=\"") + field + "\" value=\"([^\"]*)\"");
       ASSERT_TRUE(std::regex_search(page.body, match, input)) << field;
-      form += std::string(field) + "=" + formEncode(htmlUnescape(match[1])) + "&";
+      form += std::string(field) + "=" + server::social::urlEncode(htmlUnescape(match[1])) + "&";
     }
-    form += "id=" + formEncode(id) + "&code=" + formEncode(code);
+    form += "id=" + server::social::urlEncode(id) + "&code=" + server::social::urlEncode(code);
     const auto signedIn = game::httpRequest("POST", base() + "/social/oauth/authorize",
                                             {{"Content-Type", "application/x-www-form-urlencoded"}}, form, 5s, 1 << 20);
     browserAnswers.push_back(signedIn.status);

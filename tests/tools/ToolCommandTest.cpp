@@ -1,42 +1,20 @@
 // Runs the real ginrummy-tool binary and reads what it prints.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/CommandRun.h"
 
 using nlohmann::json;
 
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ToolRun = testsupport::CommandRun;
 
 // Runs the tool with `args` (already shell-quoted), feeding `input` on stdin.
 ToolRun runTool(const std::string& args, const std::string& input = "") {
-  const testsupport::TempFolder folder("ginrummy-tool");
-  const std::string inPath = folder / "in", outPath = folder / "out", errPath = folder / "err";
-  std::ofstream(inPath) << input;
-  std::string command =
-      std::string("'") + GINRUMMY_TOOL_PATH + "' " + args + " <'" + inPath + "' >'" + outPath + "' 2>'" + errPath + "'";
-  int status = std::system(command.c_str());
-  ToolRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readFile(outPath);
-  run.err = readFile(errPath);
-  return run;
+  return testsupport::runCommand(std::string("'") + GINRUMMY_TOOL_PATH + "' " + args, input);
 }
 
 json runJson(const std::string& args) {

@@ -3,39 +3,20 @@
 // machine; what is checked is that every room sat down, every measured call
 // arrived, the rooms were spread as asked and each figure has its samples.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/CommandRun.h"
 
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ToolRun = testsupport::CommandRun;
 
 ToolRun runLoadTool(const std::string& args) {
-  const testsupport::TempFolder folder("ginrummy-loadtest-test");
-  const std::string outPath = folder / "out", errPath = folder / "err";
-  const std::string command = std::string("'") + GINRUMMY_LOADTEST_PATH + "' --server '" + GINRUMMY_SERVER_PATH + "' " +
-                              args + " </dev/null >'" + outPath + "' 2>'" + errPath + "'";
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = readFile(outPath);
-  run.err = readFile(errPath);
-  return run;
+  return testsupport::runCommand(std::string("'") + GINRUMMY_LOADTEST_PATH + "' --server '" + GINRUMMY_SERVER_PATH +
+                                 "' " + args);
 }
 
 // The first match's groups as numbers; fails the test when absent.
