@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "services/Game.h"
 #include "tests/online/ChatTestSupport.h"
+#include "tests/support/FrameWait.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -59,12 +60,7 @@ class ChatFriendsTest : public testing::Test {
     server = std::make_unique<servertest::TestServer>(options);
   }
   bool until(const std::function<bool()>& done, double limitSeconds) {
-    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
-      if (done()) return true;
-      world.advanceFrames(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return done();
+    return testsupport::untilFrames(done, limitSeconds, [this] { world.advanceFrames(1); });
   }
   void run(double seconds) {
     until([] { return false; }, seconds);

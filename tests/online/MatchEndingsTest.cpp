@@ -23,6 +23,7 @@
 #include "services/ServiceHooks.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/server/support/TestServer.h"
+#include "tests/support/FrameWait.h"
 
 namespace {
 
@@ -116,13 +117,10 @@ class MatchEndings : public testing::Test {
   // Frames of game time on each world that is not suspended, each with a
   // moment of real time for the network.
   bool until(const std::function<bool()>& done, double limitSeconds) {
-    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
-      if (done()) return true;
+    return testsupport::untilFrames(done, limitSeconds, [this] {
       for (Side* s : {&a, &b})
         if (s->world && !s->frozen) s->world->advanceFrames(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return done();
+    });
   }
   void run(double seconds) {
     until([] { return false; }, seconds);

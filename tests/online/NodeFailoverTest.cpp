@@ -31,6 +31,7 @@
 #include "tests/server/app/ServerProcess.h"
 #include "tests/server/cluster/ClusterFixture.h"
 #include "tests/server/support/TestSocket.h"
+#include "tests/support/FrameWait.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -110,13 +111,10 @@ class NodeFailover : public testing::Test {
     ASSERT_TRUE(until([&] { return a.playing() && b.playing(); }, 30));
   }
   bool until(const std::function<bool()>& done, double limitSeconds) {
-    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
-      if (done()) return true;
+    return testsupport::untilFrames(done, limitSeconds, [this] {
       for (Player* p : {&a, &b})
         if (p->world) p->world->advanceFrames(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    return done();
+    });
   }
   // The live nodes a fresh connection to the doomed node is told of.
   bool doomedKnowsBothNodes() const {

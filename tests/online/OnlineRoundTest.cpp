@@ -22,6 +22,7 @@
 #include "tests/match/DealOrder.h"
 #include "tests/online/OnlineTestSupport.h"
 #include "tests/server/support/TestServer.h"
+#include "tests/support/FrameWait.h"
 
 namespace {
 
@@ -52,13 +53,10 @@ class OnlineRound : public testing::Test {
   bool inRoom(const match::GameScene& t) const { return t.relay().roomClient() && t.relay().roomClient()->inRoom(); }
   // Frames of game time, each with a moment of real time for the network.
   bool until(const std::function<bool()>& done, double limitSeconds) {
-    for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
-      if (done()) return true;
+    return testsupport::untilFrames(done, limitSeconds, [this] {
       world.advanceFrames(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
       if (everyFrame) everyFrame();
-    }
-    return done();
+    });
   }
 
   // Where the two tables have applied the same moves, they hold the same cards.

@@ -14,6 +14,7 @@
 #include "services/PlayerPreference.h"
 #include "services/PlayerProfile.h"
 #include "services/ServiceHooks.h"
+#include "tests/support/FrameWait.h"
 
 namespace scenetest {
 
@@ -83,12 +84,7 @@ double TableFixture::runUntil(const std::function<bool()>& done, double limit) {
 }
 
 bool TableFixture::until(const std::function<bool()>& done, double limitSeconds) {
-  for (int frame = 0; frame < int(limitSeconds * 60); ++frame) {
-    if (done()) return true;
-    step();
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
-  return done();
+  return testsupport::untilFrames(done, limitSeconds, [this] { step(); });
 }
 
 void TableFixture::writePicture(const std::string& name) {
