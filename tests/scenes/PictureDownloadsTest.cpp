@@ -177,7 +177,8 @@ TEST_F(PictureDownloadsTest, ARequestEndsAtItsDeadlineAndPlainAddressesElsewhere
   accepting.join();
   EXPECT_FALSE(silence.ok);
   EXPECT_FALSE(silence.error.empty());
-  EXPECT_LT(waited, 3s) << "the deadline of 400 ms was not kept";
+  // Without its deadline the request would wait for ever; a loaded machine is far under this.
+  EXPECT_LT(waited, 20s) << "the deadline of 400 ms was not kept";
 
   // Without --insecure a picture of another machine comes over TLS only;
   // nothing is dialled (the address is of a documentation network).

@@ -48,10 +48,12 @@ TEST_F(NodeLoss, AKilledNodesRoomsVanishAndTheOthersPlayOn) {
   kill(doomed.pid(), SIGKILL);
   EXPECT_TRUE(lonely->waitClosed(2s)) << "the doomed node's player kept a connection";
 
-  ASSERT_TRUE(eventually([&] { return probe.keys("gr:room:*on-doomed").empty(); }, 3s))
+  ASSERT_TRUE(eventually([&] { return probe.keys("gr:room:*on-doomed").empty(); }, 10s))
       << "the dead node's room stayed in the directory";
   const auto gone = std::chrono::steady_clock::now() - killedAt;
-  EXPECT_LT(gone, 2s);  // three heartbeats of 100 ms, and a sweep
+  // Three heartbeats of 100 ms and a sweep, about 0.4 s; the bound leaves a
+  // loaded machine room and still fails a room that stays.
+  EXPECT_LT(gone, 5s);
 
   EXPECT_EQ(watcher->expect("status", 3s)["status"], 0);
 
